@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Shared by play.sh and test.sh: package checks and the build.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# Debian packages the native build and its tests need.
+TP_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libglm-dev nlohmann-json3-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libglfw3-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
+  xvfb xauth
+)
+
+tp_missing_packages() {
+  local missing=()
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  echo "${missing[@]:-}"
+}
+
+# Installs whatever of the given packages is missing; apt-get update runs only then.
+tp_ensure_packages() {
+  local missing
+  missing="$(tp_missing_packages "$@")"
+  [ -z "$missing" ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "trackpaint needs these Debian packages:" >&2
+    echo "  sudo apt-get install -y $missing" >&2
+    exit 1
+  fi
+  echo "Installing: $missing"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  # shellcheck disable=SC2086
+  apt-get install -y -qq --no-install-recommends $missing
+}
+
+tp_jobs() { nproc 2>/dev/null || echo 2; }
+
+# Configures (once) and builds a preset.
+tp_build() {
+  local preset="$1"
+  cd "$ROOT"
+  if [ ! -f "build/$preset/CMakeCache.txt" ]; then
+    cmake --preset "$preset"
+  fi
+  cmake --build --preset "$preset" -j "$(tp_jobs)"
+}
