@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tp {
+
+class Engine;
+class GameObject;
+class Transform;
+
+// Base of everything attached to a scene object. The engine calls the hooks:
+//  - Awake: creation hook, once, when the component exists on an active object (for objects
+//    built from a template or a scene, after the whole build, so authored fields are set);
+//  - OnEnable / OnDisable: when it starts or stops taking part in the frame
+//    (enabled on an object active in the hierarchy);
+//  - Start: once, at the start of the first frame in which it takes part;
+//  - FixedUpdate: every fixed step (0.02 s of game time; 0..n per frame);
+//  - Update: every frame;
+//  - LateUpdate: every frame after every Update;
+//  - OnDestroy: when it or its object is destroyed.
+// In each pass, components are visited in the order in which they last became active.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    [[nodiscard]] GameObject& gameObject() const { return *owner_; }
+    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] Engine& engine() const;
+
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled on an object that is active in the hierarchy and not destroyed.
+    [[nodiscard]] bool isActiveAndEnabled() const;
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Engine;
+    friend class GameObject;
+
+    GameObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;          // takes part in the frame passes
+    std::uint64_t serial_ = 0;   // when it last became live; 0 while not live
+};
+
+}  // namespace tp

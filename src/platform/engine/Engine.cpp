@@ -1,0 +1,257 @@
+#include "platform/engine/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace tp {
+
+namespace {
+constexpr double kFrameUnits = 5.0;      // one frame in 1/300 s
+
+// A fixed step in 1/300 s units, snapped to a whole number when float rounding of the
+// step length (0.02 is not exact in binary) is all that keeps it from one.
+double FixedStepUnits(float fixedDeltaTime) {
+    const double units = static_cast<double>(fixedDeltaTime) * 300.0;
+    const double whole = std::round(units);
+    return std::abs(units - whole) < 1e-4 ? whole : units;
+}
+}  // namespace
+
+Engine::Engine() {
+    live_.reserve(1024);
+    joining_.reserve(1024);
+}
+
+Engine::~Engine() {
+    live_.clear();
+    joining_.clear();
+    pendingAwake_.clear();
+    objects_.clear();
+    deadComponents_.clear();
+}
+
+GameObject& Engine::CreateGameObject(std::string name, Transform* parent) {
+    auto owned = std::make_unique<GameObject>(*this, std::move(name), nextObjectId_++);
+    GameObject& object = *owned;
+    objects_.push_back(std::move(owned));
+    roots_.push_back(&object.transform());
+    if (parent) {
+        object.transform().SetParent(parent, false);
+    }
+    return object;
+}
+
+std::vector<GameObject*> Engine::RootObjects() const {
+    std::vector<GameObject*> out;
+    out.reserve(roots_.size());
+    for (Transform* t : roots_) out.push_back(&t->gameObject());
+    return out;
+}
+
+// --- activation -------------------------------------------------------------------------------
+
+void Engine::OnComponentAttached(Component& component) {
+    if (loadDepth_ > 0) {
+        pendingAwake_.push_back(&component);
+        return;
+    }
+    RefreshComponent(component);
+}
+
+void Engine::RefreshComponent(Component& component) {
+    GameObject& object = component.gameObject();
+    if (!component.awoken_ && object.activeInHierarchy() && !object.destroyed()) {
+        component.awoken_ = true;
+        component.Awake();
+    }
+    RefreshLive(component);
+}
+
+void Engine::RefreshLive(Component& component) {
+    GameObject& object = component.gameObject();
+    const bool shouldLive =
+        component.awoken_ && component.enabled_ && object.activeInHierarchy() && !object.destroyed();
+    if (shouldLive == component.live_) return;
+    component.live_ = shouldLive;
+    if (shouldLive) {
+        component.serial_ = nextSerial_++;
+        joining_.push_back({&component, component.serial_});
+        component.OnEnable();
+    } else {
+        component.serial_ = 0;
+        component.OnDisable();
+    }
+}
+
+void Engine::OnActiveChanged(GameObject& object) {
+    if (loadDepth_ > 0) {
+        // Hooks wait for the end of the load; only deactivation takes effect at once.
+        for (std::size_t i = 0; i < object.components_.size(); ++i) {
+            Component& c = *object.components_[i];
+            if (c.awoken_) RefreshLive(c);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < object.components_.size(); ++i) RefreshComponent(*object.components_[i]);
+}
+
+void Engine::OnParentChanged(Transform& transform, Transform* oldParent) {
+    if (!oldParent) {
+        auto it = std::find(roots_.begin(), roots_.end(), &transform);
+        if (it != roots_.end()) roots_.erase(it);
+    }
+    if (!transform.parent()) roots_.push_back(&transform);
+    transform.gameObject().RefreshActiveInHierarchy();
+}
+
+Engine::LoadScope::LoadScope(Engine& engine) : engine_(engine) { ++engine_.loadDepth_; }
+
+Engine::LoadScope::~LoadScope() {
+    if (--engine_.loadDepth_ == 0) engine_.EndLoad();
+}
+
+void Engine::EndLoad() {
+    // Hooks may create further objects; those are handled as they come (no scope is open).
+    std::vector<Component*> pending;
+    pending.swap(pendingAwake_);
+    for (Component* c : pending) {
+        if (c->gameObject().destroyed()) continue;
+        RefreshComponent(*c);
+    }
+}
+
+// --- destruction ------------------------------------------------------------------------------
+
+void Engine::MarkDestroyed(GameObject& object) {
+    // Children first lose their activity through the parent; mark top-down.
+    object.destroyed_ = true;
+    const bool wasActive = object.activeInHierarchy_;
+    object.activeInHierarchy_ = false;
+    if (wasActive) {
+        for (std::size_t i = 0; i < object.components_.size(); ++i) RefreshLive(*object.components_[i]);
+    }
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component& c = *object.components_[i];
+        if (c.awoken_) c.OnDestroy();
+    }
+    for (std::size_t i = 0; i < object.transform_.children().size(); ++i)
+        MarkDestroyed(object.transform_.children()[i]->gameObject());
+}
+
+void Engine::Destroy(GameObject& object) {
+    if (object.destroyed_) return;
+    MarkDestroyed(object);
+    Transform& t = object.transform();
+    if (t.parent()) {
+        t.DetachFromParent();
+    } else {
+        auto it = std::find(roots_.begin(), roots_.end(), &t);
+        if (it != roots_.end()) roots_.erase(it);
+    }
+    anyDestroyed_ = true;
+}
+
+void Engine::DestroyImmediate(GameObject& object) {
+    assert(!inFrame_ && "DestroyImmediate inside a frame; use Destroy");
+    Destroy(object);
+    CollectDestroyed();
+}
+
+void Engine::RemoveComponentNow(GameObject& object, Component& component) {
+    auto it = std::find_if(object.components_.begin(), object.components_.end(),
+                           [&](const auto& c) { return c.get() == &component; });
+    if (it == object.components_.end()) return;
+    std::unique_ptr<Component> owned = std::move(*it);
+    object.components_.erase(it);
+    if (owned->live_) {
+        owned->live_ = false;
+        owned->serial_ = 0;
+        owned->OnDisable();
+    }
+    if (owned->awoken_) owned->OnDestroy();
+    deadComponents_.push_back(std::move(owned));
+    anyDestroyed_ = true;
+}
+
+void Engine::CollectDestroyed() {
+    if (!anyDestroyed_) return;
+    auto stale = [](const Entry& e) { return e.component->serial_ != e.serial; };
+    std::erase_if(live_, stale);
+    std::erase_if(joining_, stale);
+    std::erase_if(pendingAwake_, [](Component* c) { return c->gameObject().destroyed(); });
+    deadComponents_.clear();
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
+    anyDestroyed_ = false;
+}
+
+// --- frame ------------------------------------------------------------------------------------
+
+void Engine::JoinNewcomers() {
+    auto stale = [](const Entry& e) { return e.component->serial_ != e.serial; };
+    std::erase_if(live_, stale);
+    for (const Entry& e : joining_)
+        if (!stale(e)) live_.push_back(e);
+    joining_.clear();
+}
+
+void Engine::RunPass(void (Component::*hook)()) {
+    const std::size_t n = live_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Entry e = live_[i];
+        if (e.component->serial_ != e.serial) continue;
+        (e.component->*hook)();
+    }
+}
+
+void Engine::Frame() {
+    assert(!inFrame_ && "Frame called from inside a frame");
+    inFrame_ = true;
+
+    ++time_.frameCount;
+    time_.unscaledDeltaTime = kFrameSeconds;
+    time_.unscaledTime = static_cast<float>(static_cast<double>(time_.frameCount) / 60.0);
+    time_.deltaTime = kFrameSeconds * time_.timeScale;
+    time_.time += time_.deltaTime;
+
+    JoinNewcomers();
+
+    // 1. start hooks due
+    {
+        const std::size_t n = live_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Entry e = live_[i];
+            Component& c = *e.component;
+            if (c.serial_ != e.serial || c.started_) continue;
+            c.started_ = true;
+            c.Start();
+        }
+    }
+
+    // 2. input
+    input_.BeginFrame();
+
+    // 3. fixed steps
+    fixedAccumulator_ += kFrameUnits * static_cast<double>(time_.timeScale);
+    const float frameDelta = time_.deltaTime;
+    const double stepUnits = FixedStepUnits(time_.fixedDeltaTime);
+    while (stepUnits > 0.0 && fixedAccumulator_ >= stepUnits) {
+        fixedAccumulator_ -= stepUnits;
+        time_.deltaTime = time_.fixedDeltaTime;
+        RunPass(&Component::FixedUpdate);
+    }
+    time_.deltaTime = frameDelta;
+
+    // 4. Update, 5. LateUpdate
+    RunPass(&Component::Update);
+    RunPass(&Component::LateUpdate);
+
+    // 6. tween step
+    // (the tween facility steps here)
+
+    // 7. end of frame
+    CollectDestroyed();
+    inFrame_ = false;
+}
+
+}  // namespace tp

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Time.h"
+
+namespace tp {
+
+// One game world: its scene, clock, input and log. Nothing here is process-wide, so several
+// engines can run side by side (the solver runs matches on threads, one engine each).
+//
+// Engine::Frame runs one frame of exactly kFrameSeconds of real time, in this order:
+//   1. start hooks due (components that became active before this frame and never started);
+//   2. input (one queued press lands on this frame);
+//   3. fixed steps, as many as the accumulated game time asks (0..n);
+//   4. Update;  5. LateUpdate;  6. tween step;  7. end of frame (destroyed objects are freed).
+// Each pass visits components in the order in which they last became active (created, enabled,
+// or their object activated, which includes being taken out of an inactive pool parent).
+// Components that become active during a frame join the passes from the next frame; those that
+// become inactive or are destroyed during a pass are skipped for the rest of it.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // A new active object under `parent` (nullptr: the scene root), at local identity.
+    GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+
+    // Removes the object and everything below it from the scene at once: it stops taking part in
+    // the frame, in searches and in ray casts, its components get OnDisable and OnDestroy, and its
+    // tweens are killed. Memory is freed at the end of the frame (or of the next frame when called
+    // between frames), so pointers held during the frame stay valid until then.
+    void Destroy(GameObject& object);
+    // Destroy and free at once. Not allowed inside Frame.
+    void DestroyImmediate(GameObject& object);
+    // Frees what Destroy left. Frame does this itself; tools outside a frame may call it.
+    void CollectDestroyed();
+
+    void Frame();
+
+    [[nodiscard]] Time& time() { return time_; }
+    [[nodiscard]] const Time& time() const { return time_; }
+    [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] Log& log() { return log_; }
+
+    // Frames per second the window and the browser pace to; -1 means no cap was set.
+    int targetFrameRate = -1;
+
+    [[nodiscard]] std::vector<GameObject*> RootObjects() const;
+    [[nodiscard]] std::size_t ObjectCount() const { return objects_.size(); }
+    [[nodiscard]] bool InFrame() const { return inFrame_; }
+
+    // While a LoadScope is open, creation hooks wait; they run, in creation order, when the
+    // outermost scope closes. Template instances and scene loading use it, so authored fields
+    // are set before any hook sees the components.
+    class LoadScope {
+    public:
+        explicit LoadScope(Engine& engine);
+        ~LoadScope();
+        LoadScope(const LoadScope&) = delete;
+        LoadScope& operator=(const LoadScope&) = delete;
+
+    private:
+        Engine& engine_;
+    };
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class Component;
+
+    struct Entry {
+        Component* component;
+        std::uint64_t serial;
+    };
+
+    void OnComponentAttached(Component& component);
+    void OnActiveChanged(GameObject& object);  // after activeInHierarchy may have changed below it
+    void RefreshComponent(Component& component);
+    void RefreshLive(Component& component);
+    void OnParentChanged(Transform& transform, Transform* oldParent);
+    void RemoveComponentNow(GameObject& object, Component& component);
+    void MarkDestroyed(GameObject& object);
+    void JoinNewcomers();
+    void RunPass(void (Component::*hook)());
+    void EndLoad();
+
+    Time time_;
+    Input input_;
+    Log log_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Transform*> roots_;
+    std::vector<Entry> live_;
+    std::vector<Entry> joining_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
+    bool anyDestroyed_ = false;
+    std::uint64_t nextSerial_ = 1;
+    std::uint64_t nextObjectId_ = 1;
+    int loadDepth_ = 0;
+    bool inFrame_ = false;
+    // Game time not yet spent on fixed steps, in 1/300 s units: a frame is 5 units at time
+    // scale 1 and a fixed step 6, so steps fall exactly 50 in every 60 frames.
+    double fixedAccumulator_ = 0.0;
+};
+
+}  // namespace tp

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+
+#include <glm/vec2.hpp>
+
+namespace tp {
+
+// The primary pointer (left mouse button or first touch). Positions are screen pixels,
+// origin bottom-left, y up. Presses are queued by the window, the browser or a script and
+// each lands on exactly one frame, one per frame in queue order.
+class Input {
+public:
+    // A press of the primary pointer at `screen` (pixels).
+    void QueuePress(glm::vec2 screen);
+    // The pointer moved without pressing (hover, drag).
+    void SetPointerPosition(glm::vec2 screen) { pointer_ = screen; }
+
+    // True in the frame in which the primary pointer went down.
+    [[nodiscard]] bool GetPrimaryDown() const { return downThisFrame_; }
+    [[nodiscard]] glm::vec2 pointerPosition() const { return pointer_; }
+    [[nodiscard]] std::size_t QueuedPresses() const { return queue_.size(); }
+
+    // Called by the engine at the input phase of every frame.
+    void BeginFrame();
+
+private:
+    std::deque<glm::vec2> queue_;
+    glm::vec2 pointer_{0.0f, 0.0f};
+    bool downThisFrame_ = false;
+};
+
+}  // namespace tp

@@ -1,0 +1,12 @@
+#include "platform/engine/Template.h"
+
+#include "platform/engine/Engine.h"
+
+namespace tp {
+
+GameObject& Template::Instantiate(Engine& engine, Transform* parent) const {
+    Engine::LoadScope scope(engine);
+    return builder_(engine, parent);
+}
+
+}  // namespace tp
