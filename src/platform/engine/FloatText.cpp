@@ -17,8 +17,8 @@ std::string FormatShortest(T v) {
     if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
 
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v,
-                                      std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::scientific);
     // Cannot fail: the longest scientific double is about 24 characters.
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
 
@@ -61,8 +61,12 @@ std::string FormatShortest(T v) {
 
 }  // namespace
 
-std::string FormatFloat(float v) { return FormatShortest(v); }
+std::string FormatFloat(float v) {
+    return FormatShortest(v);
+}
 
-std::string FormatDouble(double v) { return FormatShortest(v); }
+std::string FormatDouble(double v) {
+    return FormatShortest(v);
+}
 
 }  // namespace tp

@@ -7,11 +7,17 @@ constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
 constexpr std::uint64_t kDefaultIncrement = 1442695040888963407ULL;
 }  // namespace
 
-Random::Random(std::uint64_t seed) { Seed(seed); }
+Random::Random(std::uint64_t seed) {
+    Seed(seed);
+}
 
-Random::Random(std::uint64_t seed, std::uint64_t stream) { Seed(seed, stream); }
+Random::Random(std::uint64_t seed, std::uint64_t stream) {
+    Seed(seed, stream);
+}
 
-void Random::Seed(std::uint64_t seed) { SeedWithIncrement(seed, kDefaultIncrement); }
+void Random::Seed(std::uint64_t seed) {
+    SeedWithIncrement(seed, kDefaultIncrement);
+}
 
 void Random::Seed(std::uint64_t seed, std::uint64_t stream) {
     SeedWithIncrement(seed, (stream << 1U) | 1U);

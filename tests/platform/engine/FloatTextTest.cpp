@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <charconv>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,7 +17,9 @@
 namespace tp {
 namespace {
 
-std::string Zeros(std::size_t count) { return std::string(count, '0'); }
+std::string Zeros(std::size_t count) {
+    return std::string(count, '0');
+}
 
 TEST(FormatFloat, WritesPlainShortestText) {
     struct Case {
@@ -51,8 +53,8 @@ TEST(FormatFloat, WritesPlainShortestText) {
         {std::nextafter(1.0f, 0.0f), "0.99999994"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormatFloat(c.value), c.expected) << "bits 0x" << std::hex
-                                                    << std::bit_cast<std::uint32_t>(c.value);
+        EXPECT_EQ(FormatFloat(c.value), c.expected)
+            << "bits 0x" << std::hex << std::bit_cast<std::uint32_t>(c.value);
     }
 }
 
@@ -77,8 +79,8 @@ TEST(FormatDouble, WritesPlainShortestText) {
         {std::numeric_limits<double>::denorm_min(), "0." + Zeros(323) + "5"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FormatDouble(c.value), c.expected) << "bits 0x" << std::hex
-                                                     << std::bit_cast<std::uint64_t>(c.value);
+        EXPECT_EQ(FormatDouble(c.value), c.expected)
+            << "bits 0x" << std::hex << std::bit_cast<std::uint64_t>(c.value);
     }
 }
 
