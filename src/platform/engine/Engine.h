@@ -8,6 +8,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/PreferenceStore.h"
+#include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
 
 namespace tp {
@@ -50,6 +52,10 @@ public:
     [[nodiscard]] const Time& time() const { return time_; }
     [[nodiscard]] Input& input() { return input_; }
     [[nodiscard]] Log& log() { return log_; }
+    [[nodiscard]] Random& random() { return random_; }
+    // The key-value preference store; an empty in-memory one unless another is set.
+    [[nodiscard]] PreferenceStore& prefs() { return *prefs_; }
+    void SetPreferenceStore(std::unique_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
 
     // Frames per second the window and the browser pace to; -1 means no cap was set.
     int targetFrameRate = -1;
@@ -96,6 +102,8 @@ private:
     Time time_;
     Input input_;
     Log log_;
+    Random random_;
+    std::unique_ptr<PreferenceStore> prefs_ = std::make_unique<MemoryPreferenceStore>();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
