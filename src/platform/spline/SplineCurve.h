@@ -1,0 +1,130 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace tp {
+
+// A point of a spline and its direction of travel.
+struct SplineFrame {
+    glm::vec3 position;  // world units
+    glm::vec3 tangent;   // unit length, toward growing distance
+};
+
+// The curve of a track: a centripetal Catmull-Rom spline (alpha 0.5) through every control
+// point, measured by arc length.
+//
+// Positions along the curve are distances from its start in world units (0..Length()), or
+// relative positions (distance / Length(), 0..1). An open spline starts at point 0 and ends at
+// the last point; its ends behave as if a point were mirrored through each end point. A closed
+// spline runs on from the last point back to point 0 and is smooth there; its seam is point 0,
+// which stands at distance 0 and again at Length().
+//
+// Control points come from validated content: at least 2, at least 3 for a closed spline,
+// finite, no two consecutive ones equal. Fewer points assert in debug builds; in release
+// builds (and whenever the points span no length at all) the spline is degenerate: length 0,
+// every position at the first point. A closed spline given only 2 points is built open.
+//
+// The math runs in double precision; the interface is float like the rest of the game.
+// Queries never allocate: only SetPoints does.
+class SplineCurve {
+public:
+    SplineCurve() = default;
+    SplineCurve(std::vector<glm::vec3> points, bool closed);
+
+    // Replaces the control points (world positions) and rebuilds the arc-length table and the
+    // search structure of the nearest-point query.
+    void SetPoints(std::vector<glm::vec3> points, bool closed);
+
+    // Arc length in world units.
+    [[nodiscard]] float Length() const;
+    [[nodiscard]] bool Closed() const;
+    [[nodiscard]] std::size_t PointCount() const;
+    // Control point i (world position), i < PointCount().
+    [[nodiscard]] glm::vec3 Point(std::size_t i) const;
+
+    // Distance d in world units; an open spline clamps it to [0, Length()], a closed one wraps
+    // it modulo Length().
+    [[nodiscard]] glm::vec3 PositionAtDistance(float d) const;
+    [[nodiscard]] glm::vec3 TangentAtDistance(float d) const;
+    [[nodiscard]] SplineFrame FrameAtDistance(float d) const;
+
+    // Relative position t; an open spline clamps it to [0, 1], a closed one wraps it modulo 1.
+    [[nodiscard]] glm::vec3 PositionAtRelative(float t) const;
+    [[nodiscard]] glm::vec3 TangentAtRelative(float t) const;
+
+    // Relative position t to distance, t clamped to [0, 1] (also on closed splines).
+    [[nodiscard]] float RelativeToDistance(float t) const;
+    // Distance d to relative position, clamped to [0, 1] (also on closed splines).
+    [[nodiscard]] float DistanceToRelative(float d) const;
+
+    // Where control point i (i < PointCount()) lies along the curve: point 0 at 0, the last
+    // point of an open spline at Length().
+    [[nodiscard]] float ControlPointDistance(std::size_t i) const;
+    [[nodiscard]] float ControlPointRelative(std::size_t i) const;
+
+    // The curve point nearest to p (world position): its distance in world units, in
+    // [0, Length()] on an open spline and in [0, Length()) on a closed one (the seam is 0).
+    [[nodiscard]] float NearestDistance(glm::vec3 p) const;
+    // The same as a relative position, in [0, 1] open and in [0, 1) closed.
+    [[nodiscard]] float NearestRelative(glm::vec3 p) const;
+
+private:
+    // One span between two control points: p(u) = a + u (b + u (c + u d)), u in [0, 1].
+    struct Segment {
+        glm::dvec3 a, b, c, d;
+    };
+    // Arc-length table entry: local parameter and distance from the segment's start.
+    struct ArcSample {
+        double u;
+        double s;
+    };
+    // A short stretch of one segment, a leaf of the nearest-point search.
+    struct Piece {
+        std::uint32_t segment;
+        double u0, u1;
+    };
+    // Bounding-box tree over the pieces. A leaf holds pieces [index, index + count); an inner
+    // node (count 0) has its first child right after itself and its second at index.
+    struct Node {
+        glm::vec3 lo, hi;
+        std::uint32_t index;
+        std::uint32_t count;
+    };
+    struct Location {
+        std::uint32_t segment;
+        double u;
+    };
+
+    void BuildSegments();
+    void BuildArcTable();
+    void BuildSearchTree();
+    std::uint32_t BuildNode(const std::vector<Piece>& pieces, const std::vector<glm::vec3>& boxes,
+                            std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end);
+
+    [[nodiscard]] bool Degenerate() const { return length_ <= 0.0; }
+    // Distance in [0, length_]: clamped when open, wrapped when closed.
+    [[nodiscard]] double NormalizeDistance(double d) const;
+    [[nodiscard]] Location Locate(double d) const;
+    [[nodiscard]] double DistanceAt(Location loc) const;
+    [[nodiscard]] double SegmentArc(const Segment& seg, double u0, double u1) const;
+    [[nodiscard]] glm::vec3 UnitTangent(Location loc) const;
+    [[nodiscard]] double NearestArc(glm::vec3 p) const;
+
+    std::vector<glm::vec3> points_;
+    bool closed_ = false;
+    std::vector<Segment> segments_;
+    // segmentStart_[i] is the distance of segment i's start; the last entry is the length.
+    std::vector<double> segmentStart_;
+    // Samples of segment i are samples_[sampleBegin_[i] .. sampleBegin_[i + 1]).
+    std::vector<std::uint32_t> sampleBegin_;
+    std::vector<ArcSample> samples_;
+    std::vector<Piece> pieces_;
+    std::vector<Node> nodes_;
+    double length_ = 0.0;
+};
+
+}  // namespace tp
