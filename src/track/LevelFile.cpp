@@ -1,0 +1,302 @@
+#include "track/LevelFile.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/content/JsonNode.h"
+#include "platform/engine/FloatText.h"
+#include "platform/spline/SplineCurve.h"
+
+namespace tp {
+
+namespace {
+
+// Tracks drawn on top of another sit a little nearer the camera, behind the start markers.
+constexpr float kMinTrackZ = -0.2f;
+constexpr float kMaxTrackZ = 0.0f;
+// Two balls of a launch must get 0.2 apart before they can meet again on a loop.
+constexpr float kMinLoopLength = 1.0f;
+
+std::string TrackList(const LevelFile& level) {
+    std::string out;
+    for (const auto& t : level.tracks) {
+        if (!out.empty()) out += ", ";
+        out += t.id;
+    }
+    return out;
+}
+
+std::optional<LevelFile::PointRef> ReadPointRef(const JsonNode& node, const LevelFile& level,
+                                                const std::vector<SplineCurve>& curves) {
+    if (!node.IsArray() || node.json().size() != 2 || !node.json()[0].is_string() ||
+        !node.json()[1].is_number_integer()) {
+        node.Error(ContentErrorKind::WrongType, "expected [track id, control point index]");
+        return std::nullopt;
+    }
+    const std::string id = node.json()[0].get<std::string>();
+    const int track = level.TrackIndex(id);
+    if (track < 0) {
+        node.errors().Add(ContentErrorKind::UnknownReference, node.file(), node.path() + "/0",
+                          "unknown track \"" + id + "\" (tracks: " + TrackList(level) + ")");
+        return std::nullopt;
+    }
+    const auto index = node.json()[1].get<std::int64_t>();
+    const auto count = static_cast<std::int64_t>(level.tracks[static_cast<std::size_t>(track)].points.size());
+    if (index < 0 || index >= count) {
+        node.errors().Add(ContentErrorKind::OutOfRange, node.file(), node.path() + "/1",
+                          "control point " + std::to_string(index) + " is out of range (track \"" +
+                              id + "\" has " + std::to_string(count) + " points)");
+        return std::nullopt;
+    }
+    (void)curves;
+    return LevelFile::PointRef{track, static_cast<int>(index)};
+}
+
+LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level,
+                           const std::vector<SplineCurve>& curves, bool& ok) {
+    LevelFile::Place place;
+    const bool hasTrack = node.Has("track");
+    const bool hasPosition = node.Has("position");
+    if (hasTrack == hasPosition) {
+        node.Error(ContentErrorKind::Inconsistent,
+                   "give either \"track\" and \"distance\" or \"position\", not both or neither");
+        ok = false;
+        return place;
+    }
+    if (hasPosition) {
+        auto p = node.Member("position")->AsVec3();
+        if (!p) ok = false;
+        else place.position = *p;
+        return place;
+    }
+    const std::string id = node.String("track");
+    const int track = level.TrackIndex(id);
+    if (track < 0) {
+        if (node.Member("track")->json().is_string())
+            node.ErrorAt("track", ContentErrorKind::UnknownReference,
+                         "unknown track \"" + id + "\" (tracks: " + TrackList(level) + ")");
+        ok = false;
+        return place;
+    }
+    place.track = track;
+    const float length = curves[static_cast<std::size_t>(track)].Length();
+    const std::size_t before = node.errors().size();
+    place.distance = node.Float("distance", 0.0f);
+    if (node.errors().size() != before) {
+        ok = false;
+    } else if (place.distance < 0.0f || place.distance > length) {
+        node.ErrorAt("distance", ContentErrorKind::OutOfRange,
+                     "distance " + FormatFloat(place.distance) + " is outside track \"" + id +
+                         "\" (length " + FormatFloat(length) + ")");
+        ok = false;
+    }
+    return place;
+}
+
+LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, ContentErrors& errors) {
+    LevelFile level;
+    level.file = shownName;
+    JsonNode root(json, shownName, errors);
+    if (!root.IsObject()) {
+        root.Error(ContentErrorKind::WrongType, "a level file holds one JSON object");
+        return level;
+    }
+
+    level.name = root.String("name");
+    {
+        const std::string color = root.String("playerColor");
+        if (auto c = PlayerColorFromName(color)) level.playerColor = *c;
+        else if (root.Has("playerColor") && root.Member("playerColor")->json().is_string())
+            root.ErrorAt("playerColor", ContentErrorKind::UnknownReference, "unknown colour \"" + color + "\"");
+    }
+    level.playerPointCount = root.Int("playerPointCount", 1, 1);
+    level.tutorialLevel = root.Bool("tutorialLevel", false, false);
+
+    // Tracks.
+    std::vector<SplineCurve> curves;
+    auto tracks = root.Array("tracks");
+    if (root.Has("tracks") && root.Member("tracks")->IsArray() && tracks.empty())
+        root.ErrorAt("tracks", ContentErrorKind::OutOfRange, "a level needs at least one track");
+    for (const JsonNode& t : tracks) {
+        LevelFile::Track track;
+        track.id = t.String("id");
+        if (t.Has("id") && track.id.empty()) t.ErrorAt("id", ContentErrorKind::OutOfRange, "track id is empty");
+        if (!track.id.empty() && level.TrackIndex(track.id) >= 0)
+            t.ErrorAt("id", ContentErrorKind::Duplicate, "track id \"" + track.id + "\" is used twice");
+        track.closed = t.Bool("closed", false, false);
+        track.active = t.Bool("active", true, false);
+        track.width = t.Float("width", track.width, 0.01f, 5.0f, false);
+        track.hitWidth = t.Float("hitWidth", track.hitWidth, 0.01f, 10.0f, false);
+        track.shape = t.String("shape", track.shape, false);
+        if (track.shape != "round" && track.shape != "flat")
+            t.ErrorAt("shape", ContentErrorKind::UnknownReference,
+                      "unknown shape \"" + track.shape + "\" (shapes: round, flat)");
+        auto points = t.Array("points");
+        for (const JsonNode& p : points) {
+            auto v = p.AsVec3();
+            if (!v) continue;
+            if (v->z < kMinTrackZ || v->z > kMaxTrackZ)
+                p.Error(ContentErrorKind::OutOfRange,
+                        "z " + FormatFloat(v->z) + " is outside [-0.2, 0]: tracks lie in the plane z = 0, "
+                        "or a little in front of it where they cross over another track");
+            track.points.push_back(*v);
+        }
+        const std::size_t minPoints = track.closed ? 3 : 2;
+        if (t.Has("points") && t.Member("points")->IsArray() && points.size() < minPoints)
+            t.ErrorAt("points", ContentErrorKind::OutOfRange,
+                      std::string(track.closed ? "a closed track" : "a track") + " needs at least " +
+                          std::to_string(minPoints) + " control points, found " +
+                          std::to_string(points.size()));
+        bool geometryOk = track.points.size() == points.size() && track.points.size() >= minPoints;
+        const std::size_t n = track.points.size();
+        for (std::size_t i = 0; i + 1 < n + (track.closed ? 1 : 0) && n >= 2; ++i) {
+            const std::size_t j = (i + 1) % n;
+            if (track.points[i] == track.points[j]) {
+                t.errors().Add(ContentErrorKind::Geometry, shownName, t.path() + "/points/" + std::to_string(j),
+                               "control point " + std::to_string(j) + " is at the same place as point " +
+                                   std::to_string(i));
+                geometryOk = false;
+            }
+        }
+        SplineCurve curve;
+        if (geometryOk) curve.SetPoints(track.points, track.closed);
+        if (geometryOk && track.closed && curve.Length() < kMinLoopLength)
+            t.ErrorAt("points", ContentErrorKind::Geometry,
+                      "closed track is " + FormatFloat(curve.Length()) +
+                          " units long; loops need at least 1 unit so the two balls of a start can part");
+        curves.push_back(std::move(curve));
+        level.tracks.push_back(std::move(track));
+    }
+
+    // Junctions.
+    std::map<std::pair<int, int>, std::string> junctionOf;  // point -> path of its junction
+    auto junctions = root.Array("junctions", false);
+    for (const JsonNode& j : junctions) {
+        std::vector<LevelFile::PointRef> refs;
+        auto elems = j.Elements();
+        if (j.IsArray() && elems.size() < 2)
+            j.Error(ContentErrorKind::OutOfRange, "a junction joins at least two control points");
+        for (const JsonNode& e : elems) {
+            auto ref = ReadPointRef(e, level, curves);
+            if (!ref) continue;
+            if (std::find(refs.begin(), refs.end(), *ref) != refs.end()) {
+                e.Error(ContentErrorKind::Duplicate, "the junction lists this control point twice");
+                continue;
+            }
+            const auto key = std::make_pair(ref->track, ref->point);
+            if (auto it = junctionOf.find(key); it != junctionOf.end() && it->second != j.path()) {
+                e.Error(ContentErrorKind::Duplicate, "this control point is already in the junction at " + it->second);
+                continue;
+            }
+            junctionOf[key] = j.path();
+            refs.push_back(*ref);
+        }
+        level.junctions.push_back(std::move(refs));
+    }
+
+    // Portals.
+    auto portals = root.Array("portals", false);
+    std::map<std::pair<int, int>, std::size_t> portalAt;
+    for (std::size_t i = 0; i < portals.size(); ++i) {
+        const JsonNode& p = portals[i];
+        LevelFile::Portal portal;
+        if (auto at = p.Member("at")) {
+            if (auto ref = ReadPointRef(*at, level, curves)) {
+                portal.at = *ref;
+                const auto key = std::make_pair(ref->track, ref->point);
+                if (portalAt.count(key))
+                    at->Error(ContentErrorKind::Duplicate,
+                              "this control point already carries portal " + std::to_string(portalAt[key]));
+                else portalAt[key] = i;
+            }
+        }
+        portal.neightbour = p.Int("neightbour", -1);
+        if (p.Has("neightbour") && p.Member("neightbour")->json().is_number_integer()) {
+            if (portal.neightbour < 0 || static_cast<std::size_t>(portal.neightbour) >= portals.size())
+                p.ErrorAt("neightbour", ContentErrorKind::UnknownReference,
+                          "no portal " + std::to_string(portal.neightbour) + " (the level has " +
+                              std::to_string(portals.size()) + ")");
+            else if (static_cast<std::size_t>(portal.neightbour) == i)
+                p.ErrorAt("neightbour", ContentErrorKind::Inconsistent, "a portal cannot be its own neightbour");
+        }
+        level.portals.push_back(portal);
+    }
+
+    // Start points.
+    for (const JsonNode& s : root.Array("startPoints")) {
+        LevelFile::StartPoint sp;
+        sp.path = s.path();
+        const std::string color = s.String("color");
+        if (auto c = PlayerColorFromName(color)) sp.color = *c;
+        else if (s.Has("color") && s.Member("color")->json().is_string())
+            s.ErrorAt("color", ContentErrorKind::UnknownReference, "unknown colour \"" + color + "\"");
+        bool ok = true;
+        if (s.IsObject()) sp.place = ReadPlace(s, level, curves, ok);
+        sp.active = s.Bool("active", true, false);
+        level.startPoints.push_back(sp);
+    }
+
+    // Tutorial points.
+    if (root.Has("tutorialPoints")) {
+        level.tutorialPoints.emplace();
+        for (const JsonNode& t : root.Array("tutorialPoints")) {
+            LevelFile::TutorialPoint tp;
+            tp.path = t.path();
+            bool ok = true;
+            if (t.IsObject()) tp.place = ReadPlace(t, level, curves, ok);
+            level.tutorialPoints->push_back(tp);
+        }
+    } else if (level.tutorialLevel) {
+        root.ErrorAt("tutorialPoints", ContentErrorKind::Missing,
+                     "a tutorial level needs a tutorialPoints list (it may be empty)");
+    }
+
+    // Decorations.
+    for (const JsonNode& d : root.Array("decorations", false)) {
+        LevelFile::Decoration deco;
+        deco.path = d.path();
+        deco.kind = d.String("kind", deco.kind, false);
+        deco.position = d.Vec3("position");
+        deco.size = d.Vec3("size", deco.size, false);
+        level.decorations.push_back(deco);
+    }
+    return level;
+}
+
+}  // namespace
+
+int LevelFile::TrackIndex(const std::string& id) const {
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (tracks[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+glm::vec3 LevelFile::PositionOf(const Place& place) const {
+    if (place.position) return *place.position;
+    if (!place.track) return glm::vec3(0.0f);
+    const Track& t = tracks.at(static_cast<std::size_t>(*place.track));
+    SplineCurve curve(t.points, t.closed);
+    return curve.PositionAtDistance(place.distance);
+}
+
+LevelFile ParseLevelJson(const std::string& text, const std::string& shownName, ContentErrors& errors) {
+    auto json = ParseJsonText(text, shownName, errors);
+    if (!json) {
+        LevelFile level;
+        level.file = shownName;
+        return level;
+    }
+    return ParseRoot(*json, shownName, errors);
+}
+
+LevelFile ParseLevelFile(const std::string& diskPath, const std::string& shownName, ContentErrors& errors) {
+    auto json = ReadJsonFile(diskPath, shownName, errors);
+    if (!json) {
+        LevelFile level;
+        level.file = shownName;
+        return level;
+    }
+    return ParseRoot(*json, shownName, errors);
+}
+
+}  // namespace tp
