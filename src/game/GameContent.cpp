@@ -1,0 +1,275 @@
+#include "game/GameContent.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "platform/content/JsonNode.h"
+#include "platform/engine/FloatText.h"
+
+namespace tp {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Balls closer than 0.2 meet; two head-on balls close in at twice their speed, so at 60 frames
+// per second they pass through each other between two checks at 6 or more units per second each.
+// Keep well under the point where a frame's step crosses the meeting distance.
+constexpr float kMaxBallSpeed = 12.0f;
+
+MaterialRef ReadMaterial(const JsonNode& node, const std::string& fallbackName) {
+    auto m = std::make_shared<Material>();
+    m->name = node.String("name", fallbackName, false);
+    m->color = node.Color("color");
+    m->ambient = node.Float("ambient", m->ambient, 0.0f, 1.0f, false);
+    m->rim = node.Float("rim", m->rim, 0.0f, 1.0f, false);
+    m->unlit = node.Bool("unlit", m->unlit, false);
+    return m;
+}
+
+MaterialRef ReadMaterialAt(const JsonNode& parent, std::string_view key, const std::string& name,
+                           bool required = true) {
+    auto n = parent.Object(key, required);
+    if (!n) return std::make_shared<Material>(Material{name, glm::vec4(1.0f), 0.45f, 0.25f, false});
+    return ReadMaterial(*n, name);
+}
+
+ParticleSettings ReadParticles(const JsonNode& parent, std::string_view key) {
+    ParticleSettings p;
+    auto n = parent.Object(key, false);
+    if (!n) return p;
+    p.burst = n->Int("burst", p.burst, 0, 1000, false);
+    p.rate = n->Float("rate", p.rate, 0.0f, 1000.0f, false);
+    p.loop = n->Bool("loop", p.loop, false);
+    p.duration = n->Float("duration", p.duration, 0.0f, 60.0f, false);
+    p.lifetime = n->Float("lifetime", p.lifetime, 0.01f, 60.0f, false);
+    p.speed = n->Float("speed", p.speed, 0.0f, 100.0f, false);
+    p.spread = n->Float("spread", p.spread, 0.0f, 1.0f, false);
+    p.startSize = n->Float("startSize", p.startSize, 0.0f, 10.0f, false);
+    p.endSize = n->Float("endSize", p.endSize, 0.0f, 10.0f, false);
+    p.endAlpha = n->Float("endAlpha", p.endAlpha, 0.0f, 1.0f, false);
+    p.gravity = n->Float("gravity", p.gravity, -100.0f, 100.0f, false);
+    p.additive = n->Bool("additive", p.additive, false);
+    p.maxParticles = n->Int("maxParticles", p.maxParticles, 1, 10000, false);
+    return p;
+}
+
+std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key, const std::string& dir) {
+    std::vector<std::string> out;
+    for (const JsonNode& e : root.Array(key)) {
+        auto s = e.AsString();
+        if (!s) continue;
+        const fs::path rel(*s);
+        if (rel.is_absolute() || s->find("..") != std::string::npos) {
+            e.Error(ContentErrorKind::OutOfRange, "level files are named relative to the content directory, "
+                                                  "without \"..\": \"" + *s + "\"");
+            continue;
+        }
+        if (!fs::is_regular_file(fs::path(dir) / rel)) {
+            e.Error(ContentErrorKind::UnknownReference, "no level file \"" + *s + "\"");
+            continue;
+        }
+        out.push_back(*s);
+    }
+    return out;
+}
+
+GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const std::string& shown,
+                      ContentErrors& errors) {
+    GameContent g;
+    g.dir = dir;
+    g.file = shown;
+    JsonNode root(json, shown, errors);
+    if (!root.IsObject()) {
+        root.Error(ContentErrorKind::WrongType, "game.json holds one JSON object");
+        return g;
+    }
+    if (auto c = root.Object("controller")) {
+        g.controller.startSpeed = c->Float("startSpeed", g.controller.startSpeed);
+        g.controller.FinalSpeed = c->Float("FinalSpeed", g.controller.FinalSpeed);
+        g.controller.Aceleration = c->Float("Aceleration", g.controller.Aceleration);
+        g.controller.CheckToWpDistangce = c->Float("CheckToWpDistangce", g.controller.CheckToWpDistangce, 0.0f);
+        g.controller.CheckDistanceStartPoints =
+            c->Float("CheckDistanceStartPoints", g.controller.CheckDistanceStartPoints, 0.0f);
+        if (g.controller.startSpeed <= 0.0f)
+            c->ErrorAt("startSpeed", ContentErrorKind::OutOfRange, "startSpeed must be above 0, or balls never move");
+        if (g.controller.Aceleration < 0.0f)
+            c->ErrorAt("Aceleration", ContentErrorKind::OutOfRange, "Aceleration must be at least 0, or balls slow down");
+        const float top = std::max(g.controller.startSpeed, g.controller.FinalSpeed + g.controller.Aceleration);
+        if (top >= kMaxBallSpeed)
+            c->ErrorAt("FinalSpeed", ContentErrorKind::OutOfRange,
+                       "balls could reach " + FormatFloat(top) +
+                           " units per second; keep the larger of startSpeed and FinalSpeed + Aceleration "
+                           "below 12 so head-on balls cannot pass each other between two frames");
+    }
+    if (auto m = root.Object("meshSettings")) {
+        g.meshSettings.resolution = m->Int("resolution", g.meshSettings.resolution, 1, 100);
+        g.meshSettings.ScaleX = m->Float("ScaleX", g.meshSettings.ScaleX, 0.01f, 10.0f);
+    }
+    if (auto pm = root.Object("playerMaterial")) {
+        for (auto& [name, node] : pm->Members()) {
+            auto color = PlayerColorFromName(name);
+            if (!color) {
+                node.Error(ContentErrorKind::UnknownReference,
+                           "unknown colour \"" + name + "\" (colours: ORANGE, RED, BLUE, GREEN, PINK, BLACK, VIOLET, BROWN)");
+                continue;
+            }
+            if (!node.IsObject()) {
+                node.Error(ContentErrorKind::WrongType, "expected an object with mat, DotMat and paintColor");
+                continue;
+            }
+            PlayerData data;
+            data.mat = ReadMaterialAt(node, "mat", name + " ball");
+            data.DotMat = ReadMaterialAt(node, "DotMat", name + " marker");
+            data.paintColor = node.Color("paintColor");
+            g.playerMaterial.Insert(*color, data);
+        }
+    }
+    g.levels = ReadFileList(root, "levels", dir);
+    g.randLevels = ReadFileList(root, "randLevels", dir);
+    if (root.Has("randLevels") && root.Member("randLevels")->IsArray()) {
+        std::vector<std::string> distinct;
+        for (const auto& f : g.randLevels)
+            if (std::find(distinct.begin(), distinct.end(), fs::path(f).lexically_normal().string()) == distinct.end())
+                distinct.push_back(fs::path(f).lexically_normal().string());
+        if (distinct.size() < 2)
+            root.ErrorAt("randLevels", ContentErrorKind::OutOfRange,
+                         "the rotation needs at least two different level templates, found " +
+                             std::to_string(distinct.size()));
+    }
+    if (auto pools = root.Object("pools")) {
+        if (auto b = pools->Object("ball")) {
+            g.ballPool.poolCount = b->Int("poolCount", g.ballPool.poolCount, 0);
+            g.ballPool.speed = b->Float("speed", g.ballPool.speed, 0.0f);
+            if (g.ballPool.speed >= kMaxBallSpeed)
+                b->ErrorAt("speed", ContentErrorKind::OutOfRange, "the ball's speed must stay below 12 units per second");
+            g.ballPool.radius = b->Float("radius", g.ballPool.radius, 0.01f, 5.0f, false);
+            g.ballPool.particles = ReadParticles(*b, "particles");
+        }
+        if (auto s = pools->Object("startPoint")) {
+            g.startPointPool.poolCount = s->Int("poolCount", g.startPointPool.poolCount, 0);
+            g.startPointPool.StartScale = s->Vec3("StartScale", g.startPointPool.StartScale);
+            g.startPointPool.finalScale = s->Vec3("finalScale", g.startPointPool.finalScale);
+            g.startPointPool.radius = s->Float("radius", g.startPointPool.radius, 0.01f, 5.0f, false);
+        }
+        if (auto e = pools->Object("extrusion")) g.extrusionPool.poolCount = e->Int("poolCount", 64, 0);
+        if (auto v = pools->Object("volumeMesh")) g.volumeMeshPool.poolCount = v->Int("poolCount", 64, 0);
+        if (auto o = pools->Object("meshOutput")) g.meshOutputPool.poolCount = o->Int("poolCount", 64, 0);
+    }
+    if (auto p = root.Object("portal", false)) {
+        g.portal.radius = p->Float("radius", g.portal.radius, 0.01f, 5.0f, false);
+        g.portal.material = ReadMaterialAt(*p, "material", "portal", false);
+        g.portal.particles = ReadParticles(*p, "particles");
+    } else {
+        g.portal.material = std::make_shared<Material>(Material{"portal", glm::vec4(1.0f), 0.45f, 0.25f, false});
+    }
+    g.finishParticles = ReadParticles(root, "finishParticles");
+    if (auto c = root.Object("camera")) {
+        g.camera.position = c->Vec3("position");
+        g.camera.lookAt = c->Vec3("lookAt");
+        g.camera.fieldOfView = c->Float("fieldOfView", g.camera.fieldOfView, 1.0f, 170.0f);
+        g.camera.nearClip = c->Float("near", g.camera.nearClip, 0.001f, 100.0f, false);
+        g.camera.farClip = c->Float("far", g.camera.farClip, 1.0f, 100000.0f, false);
+        if (g.camera.position == g.camera.lookAt)
+            c->ErrorAt("lookAt", ContentErrorKind::Inconsistent, "the camera cannot look at its own position");
+    }
+    if (auto s = root.Object("referenceScreen")) {
+        g.referenceScreen.x = s->Int("width", 1080, 16, 16384);
+        g.referenceScreen.y = s->Int("height", 1920, 16, 16384);
+    }
+    if (auto l = root.Object("look", false)) {
+        g.look.track = ReadMaterialAt(*l, "track", "track", false);
+        g.look.trackEdge = ReadMaterialAt(*l, "trackEdge", "track edge", false);
+        g.look.decoration = ReadMaterialAt(*l, "decoration", "decoration", false);
+        g.look.backgroundTop = l->Color("backgroundTop", g.look.backgroundTop, false);
+        g.look.backgroundBottom = l->Color("backgroundBottom", g.look.backgroundBottom, false);
+    }
+    if (!g.look.track) g.look.track = std::make_shared<Material>(Material{"track", glm::vec4(0.85f, 0.87f, 0.9f, 1.0f), 0.45f, 0.25f, false});
+    if (!g.look.trackEdge) g.look.trackEdge = g.look.track;
+    if (!g.look.decoration) g.look.decoration = g.look.track;
+    if (auto s = root.Object("social", false)) g.socialAppId = s->String("appId", "", false);
+    g.levelPicker = root.Bool("levelPicker", g.levelPicker, false);
+    return g;
+}
+
+}  // namespace
+
+int ContentSet::FindFile(const std::string& relative) const {
+    const std::string norm = fs::path(relative).lexically_normal().string();
+    for (std::size_t i = 0; i < levelFileNames.size(); ++i)
+        if (levelFileNames[i] == norm) return static_cast<int>(i);
+    return -1;
+}
+
+std::string DefaultContentDir() {
+    if (const char* env = std::getenv("TRACKPAINT_CONTENT"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "share/trackpaint/content"})
+            if (fs::is_regular_file(candidate / "game.json", ec)) return candidate.string();
+    }
+    return TP_SOURCE_CONTENT_DIR;
+}
+
+void CheckLevelAgainstGame(const GameContent& game, const LevelFile& level, ContentErrors& errors) {
+    auto needColor = [&](PlayerColor c, const std::string& path) {
+        if (!game.playerMaterial.Contains(c))
+            errors.Add(ContentErrorKind::UnknownReference, level.file, path,
+                       "colour " + std::string(PlayerColorName(c)) + " has no entry in playerMaterial of " + game.file);
+    };
+    needColor(level.playerColor, "/playerColor");
+    for (const auto& sp : level.startPoints) needColor(sp.color, sp.path + "/color");
+    if (game.startPointPool.poolCount < level.playerPointCount)
+        errors.Add(ContentErrorKind::OutOfRange, level.file, "/playerPointCount",
+                   "the level asks for " + std::to_string(level.playerPointCount) +
+                       " player points but pools/startPoint/poolCount in " + game.file + " is " +
+                       std::to_string(game.startPointPool.poolCount));
+    const int modules = 4 * static_cast<int>(level.tracks.size());
+    const std::pair<const char*, int> pools[] = {{"extrusion", game.extrusionPool.poolCount},
+                                                 {"volumeMesh", game.volumeMeshPool.poolCount},
+                                                 {"meshOutput", game.meshOutputPool.poolCount}};
+    for (const auto& [name, count] : pools)
+        if (count < modules)
+            errors.Add(ContentErrorKind::OutOfRange, level.file, "/tracks",
+                       "the level's " + std::to_string(level.tracks.size()) + " tracks need " + std::to_string(modules) +
+                           " modules but pools/" + name + "/poolCount in " + game.file + " is " + std::to_string(count));
+}
+
+int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors) {
+    const fs::path p(diskPath);
+    std::string shown = p.lexically_normal().string();
+    const int existing = set.FindFile(shown);
+    if (existing >= 0) return existing;
+    LevelFile level = ParseLevelFile(diskPath, shown, errors);
+    CheckLevelAgainstGame(set.game, level, errors);
+    set.levelFiles.push_back(std::move(level));
+    set.levelFileNames.push_back(shown);
+    return static_cast<int>(set.levelFiles.size()) - 1;
+}
+
+ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
+    ContentSet set;
+    const std::string shownDir = fs::path(dir).filename().string().empty() ? dir : fs::path(dir).filename().string();
+    const std::string gameShown = shownDir + "/game.json";
+    auto json = ReadJsonFile((fs::path(dir) / "game.json").string(), gameShown, errors);
+    if (!json) return set;
+    set.game = ParseGame(*json, dir, gameShown, errors);
+    auto add = [&](const std::string& rel) {
+        const std::string norm = fs::path(rel).lexically_normal().string();
+        int idx = set.FindFile(norm);
+        if (idx >= 0) return idx;
+        LevelFile level = ParseLevelFile((fs::path(dir) / norm).string(), shownDir + "/" + norm, errors);
+        CheckLevelAgainstGame(set.game, level, errors);
+        set.levelFiles.push_back(std::move(level));
+        set.levelFileNames.push_back(norm);
+        return static_cast<int>(set.levelFiles.size()) - 1;
+    };
+    for (const auto& f : set.game.levels) set.levels.push_back(add(f));
+    for (const auto& f : set.game.randLevels) set.randLevels.push_back(add(f));
+    return set;
+}
+
+}  // namespace tp

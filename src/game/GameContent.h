@@ -1,0 +1,109 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/content/ContentErrors.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/engine/Material.h"
+#include "shared/ColorMaps.h"
+#include "track/LevelFile.h"
+
+namespace tp {
+
+// content/game.json: everything the main scene is authored with.
+struct GameContent {
+    struct Controller {
+        float startSpeed = 2.0f;                // world units per second at launch
+        float FinalSpeed = 4.0f;                // the ramp accelerates while below this
+        float Aceleration = 0.02f;              // world units per second added per frame
+        float CheckToWpDistangce = 0.35f;       // junction reach after a meeting, world units
+        float CheckDistanceStartPoints = 0.8f;  // smallest distance of a new point to any start
+    };
+    struct MeshSettingsDesc {
+        int resolution = 40;  // 1..100
+        float ScaleX = 1.0f;  // trail width relative to the cross-section
+    };
+    struct BallPool {
+        int poolCount = 64;
+        float speed = 3.0f;    // follower speed given across a loop's seam, world units/s
+        float radius = 0.16f;  // world units at scale 1 (the ball grows to 0.5 scale)
+        ParticleSettings particles;
+    };
+    struct StartPointPool {
+        int poolCount = 8;
+        glm::vec3 StartScale{1.3f};
+        glm::vec3 finalScale{1.0f};
+        float radius = 0.22f;  // world units at scale 1
+    };
+    struct ModulePool {
+        int poolCount = 64;
+    };
+    struct Portal {
+        float radius = 0.45f;  // world units at scale 1 (portals rest at 0.5)
+        MaterialRef material;
+        ParticleSettings particles;
+    };
+    struct Camera {
+        glm::vec3 position{0.0f, 0.0f, -20.0f};
+        glm::vec3 lookAt{0.0f};
+        float fieldOfView = 40.0f;  // vertical, degrees
+        float nearClip = 0.3f;
+        float farClip = 200.0f;
+    };
+    struct Look {
+        MaterialRef track;
+        MaterialRef trackEdge;
+        MaterialRef decoration;
+        glm::vec4 backgroundTop{0.2f, 0.3f, 0.45f, 1.0f};
+        glm::vec4 backgroundBottom{0.1f, 0.15f, 0.25f, 1.0f};
+    };
+
+    std::string dir;   // the content directory on disk
+    std::string file;  // shown name of game.json
+    Controller controller;
+    MeshSettingsDesc meshSettings;
+    ColorDataMap playerMaterial;
+    std::vector<std::string> levels;      // level files relative to `dir`, in play order
+    std::vector<std::string> randLevels;  // the rotation
+    BallPool ballPool;
+    StartPointPool startPointPool;
+    ModulePool extrusionPool;
+    ModulePool volumeMeshPool;
+    ModulePool meshOutputPool;
+    Portal portal;
+    ParticleSettings finishParticles;
+    Camera camera;
+    glm::ivec2 referenceScreen{1080, 1920};
+    Look look;
+    std::string socialAppId;
+    bool levelPicker = true;
+};
+
+// All authored content: game.json and every level it lists, each level file parsed once
+// (a file listed twice is one template).
+struct ContentSet {
+    GameContent game;
+    std::vector<LevelFile> levelFiles;          // one per distinct file, in first-listed order
+    std::vector<int> levels;                    // indices into levelFiles
+    std::vector<int> randLevels;                // indices into levelFiles
+    [[nodiscard]] int FindFile(const std::string& relative) const;
+    std::vector<std::string> levelFileNames;    // relative names of levelFiles
+};
+
+// The content directory: a given one, $TRACKPAINT_CONTENT, the installed one next to the
+// executable, or the source tree's.
+std::string DefaultContentDir();
+
+// Reads game.json and the levels it lists and checks them, also against each other.
+ContentSet LoadContent(const std::string& dir, ContentErrors& errors);
+// Reads one extra level file (sim --level) into the set with the same checks.
+int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors);
+// Checks that need both game.json and a level (colours, pools, speeds).
+void CheckLevelAgainstGame(const GameContent& game, const LevelFile& level, ContentErrors& errors);
+
+}  // namespace tp
