@@ -135,6 +135,7 @@ void Engine::MarkDestroyed(GameObject& object) {
         Component& c = *object.components_[i];
         if (c.awoken_) c.OnDestroy();
     }
+    tweens_.KillTarget(&object);
     for (std::size_t i = 0; i < object.transform_.children().size(); ++i)
         MarkDestroyed(object.transform_.children()[i]->gameObject());
 }
@@ -247,7 +248,7 @@ void Engine::Frame() {
     RunPass(&Component::LateUpdate);
 
     // 6. tween step
-    // (the tween facility steps here)
+    tweens_.Step(time_.timeScale);
 
     // 7. end of frame
     CollectDestroyed();

@@ -11,6 +11,7 @@
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/tween/TweenManager.h"
 
 namespace tp {
 
@@ -53,6 +54,9 @@ public:
     [[nodiscard]] Input& input() { return input_; }
     [[nodiscard]] Log& log() { return log_; }
     [[nodiscard]] Random& random() { return random_; }
+    // Tweens and delayed calls, stepped once per frame after LateUpdate. Tweens made with an
+    // object as target die with the object.
+    [[nodiscard]] TweenManager& tweens() { return tweens_; }
     // The key-value preference store; an empty in-memory one unless another is set.
     [[nodiscard]] PreferenceStore& prefs() { return *prefs_; }
     void SetPreferenceStore(std::unique_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
@@ -103,6 +107,7 @@ private:
     Input input_;
     Log log_;
     Random random_;
+    TweenManager tweens_{kFrameSeconds};
     std::unique_ptr<PreferenceStore> prefs_ = std::make_unique<MemoryPreferenceStore>();
 
     std::vector<std::unique_ptr<GameObject>> objects_;
