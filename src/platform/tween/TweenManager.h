@@ -121,8 +121,8 @@ private:
     enum class Kind : std::uint8_t { Float, Vec3, Call };
     enum class State : std::uint8_t { Free, Active, Dying };
 
-    // What a float tween's step reads comes first: its header and its two callables fill two
-    // cache lines.
+    // What a float tween's step reads comes first: the header, its setter and its update
+    // callback, a little over two cache lines.
     struct alignas(64) Slot {
         std::uint32_t generation = 0;
         State state = State::Free;
