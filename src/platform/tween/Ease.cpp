@@ -9,7 +9,9 @@ namespace tp {
 namespace {
 // 1 - x*x cannot go below zero for x in 0..1, but a sqrt of a negative would be NaN, so the
 // radicand is clamped rather than trusted.
-float SqrtNonNegative(float x) { return std::sqrt(std::max(x, 0.0f)); }
+float SqrtNonNegative(float x) {
+    return std::sqrt(std::max(x, 0.0f));
+}
 }  // namespace
 
 float EaseValue(Ease ease, float t) {

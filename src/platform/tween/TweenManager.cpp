@@ -58,7 +58,7 @@ void TweenManager::SetRealTime(TweenHandle handle, bool realTime) {
     Slot* slot = ActiveSlot(handle);
     if (slot == nullptr || slot->kind == Kind::Call) return;
     slot->realTime = realTime;
-    slot->duration = DurationFrames(slot->seconds, realTime);
+    SetDuration(*slot, DurationFrames(slot->seconds, realTime));
 }
 
 void TweenManager::OnUpdate(TweenHandle handle, std::function<void()> callback) {
@@ -88,27 +88,60 @@ bool TweenManager::IsActive(TweenHandle handle) const {
     return slot.generation == handle.generation_ && slot.state == State::Active;
 }
 
+// Defined ahead of Step, its one caller, so that it can be inlined there.
+inline bool TweenManager::Advance(std::uint32_t index, std::uint32_t generation,
+                                  double gameFrames) {
+    Slot& slot = SlotAt(index);
+    // The generation moves on when a tween ends, so a match means the tween is still running.
+    if (slot.generation != generation) return false;
+
+    const double frames = slot.realTime ? 1.0 : gameFrames;
+    // With game time stopped a tween stands still, but a zero-length one still ends.
+    if (frames == 0.0 && slot.duration > 0.0) return true;
+    slot.elapsed += frames;
+
+    // The tolerance absorbs the rounding of time scales such as 0.9 summed over many steps.
+    const bool last = slot.elapsed + kWholeFrameTolerance >= slot.duration;
+    const float t = static_cast<float>(slot.elapsed * slot.perFrame);
+    const float eased = last ? 1.0f : slot.ease == Ease::Linear ? t : EaseValue(slot.ease, t);
+    switch (slot.kind) {
+        case Kind::Float:
+            if (slot.setFloat) {
+                slot.setFloat(last ? slot.to.x : slot.from.x + (slot.to.x - slot.from.x) * eased);
+            }
+            break;
+        case Kind::Vec3:
+            if (slot.setVec3) {
+                slot.setVec3(last ? slot.to : slot.from + (slot.to - slot.from) * eased);
+            }
+            break;
+        case Kind::Call:
+            break;
+    }
+    if (slot.generation != generation) return false;  // the setter killed its own tween
+    if (!last && !slot.onUpdate) return true;  // the common case, kept free of callback plumbing
+    return RunCallbacks(index, generation, last);
+}
+
 void TweenManager::Step(float timeScale) {
     assert(!stepping_ && "TweenManager::Step called from inside a tween callback");
     if (stepping_) return;
     stepping_ = true;
     // Tweens made by callbacks during this step are appended past `count` and wait for the next.
+    // Entries of ended tweens are dropped on the way, keeping the survivors' order; one killed
+    // after its turn is dropped in the next step.
     const std::size_t count = order_.size();
+    const double gameFrames = timeScale > 0.0f ? static_cast<double>(timeScale) : 0.0;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const OrderEntry entry = order_[i];  // a copy: callbacks may make order_ grow
-        Advance(entry.slot, entry.generation, timeScale);
+        if (Advance(entry.slot, entry.generation, gameFrames)) order_[kept++] = entry;
     }
     stepping_ = false;
-
-    // Drop ended tweens from the order in place, keeping the survivors' order.
-    std::size_t kept = 0;
-    for (const OrderEntry entry : order_) {
-        const Slot& slot = SlotAt(entry.slot);
-        if (slot.generation == entry.generation && slot.state == State::Active) {
-            order_[kept++] = entry;
-        }
+    if (kept < count) {
+        order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(kept),
+                     order_.begin() + static_cast<std::ptrdiff_t>(count));
     }
-    order_.resize(kept);
 
     // Indexed loop: releasing runs callable destructors, which may kill or make tweens.
     for (std::size_t i = 0; i < endedInStep_.size(); ++i) Release(endedInStep_[i]);
@@ -137,8 +170,8 @@ TweenHandle TweenManager::Create(Kind kind, float seconds, const void* target) {
     slot.ease = Ease::Linear;
     slot.realTime = kind == Kind::Call;
     slot.elapsed = 0.0;
-    slot.seconds = std::max(seconds, 0.0f);  // also turns NaN into 0
-    slot.duration = DurationFrames(slot.seconds, slot.realTime);
+    slot.seconds = seconds > 0.0f ? seconds : 0.0f;  // NaN fails the test too
+    SetDuration(slot, DurationFrames(slot.seconds, slot.realTime));
     slot.target = target;
     order_.push_back({index, slot.generation});
     ++activeCount_;
@@ -159,50 +192,30 @@ double TweenManager::DurationFrames(float seconds, bool realTime) const {
     return std::abs(frames - whole) <= kWholeFrameTolerance ? whole : frames;
 }
 
-void TweenManager::Advance(std::uint32_t index, std::uint32_t generation, float timeScale) {
+void TweenManager::SetDuration(Slot& slot, double frames) {
+    slot.duration = frames;
+    // A multiplication per step instead of a division; unused when the duration is 0, as such a
+    // tween ends in its first step.
+    slot.perFrame = frames > 0.0 ? 1.0 / frames : 0.0;
+}
+
+bool TweenManager::RunCallbacks(std::uint32_t index, std::uint32_t generation, bool last) {
     Slot& slot = SlotAt(index);
-    if (slot.generation != generation || slot.state != State::Active) return;
-
-    if (slot.realTime) {
-        slot.elapsed += 1.0;
-    } else if (timeScale > 0.0f) {
-        slot.elapsed += static_cast<double>(timeScale);
-    } else if (slot.duration > 0.0) {
-        return;  // game time stands still; a zero-length tween still ends
-    }
-
-    // The tolerance absorbs the rounding of time scales such as 0.9 summed over many steps.
-    const bool last = slot.elapsed + kWholeFrameTolerance >= slot.duration;
-    const float eased =
-        last ? 1.0f : EaseValue(slot.ease, static_cast<float>(slot.elapsed / slot.duration));
-    switch (slot.kind) {
-        case Kind::Float:
-            if (slot.setFloat) {
-                slot.setFloat(last ? slot.to.x : slot.from.x + (slot.to.x - slot.from.x) * eased);
-            }
-            break;
-        case Kind::Vec3:
-            if (slot.setVec3) slot.setVec3(last ? slot.to : slot.from + (slot.to - slot.from) * eased);
-            break;
-        case Kind::Call:
-            break;
-    }
-    if (slot.generation != generation) return;  // the setter killed its own tween
-
     if (slot.onUpdate) {
         // Run from a local so the callback may replace itself through OnUpdate.
         std::function<void()> callback;
         callback.swap(slot.onUpdate);
         callback();
-        if (slot.generation != generation) return;
+        if (slot.generation != generation) return false;
         if (!slot.onUpdate) slot.onUpdate.swap(callback);
     }
-    if (!last) return;
+    if (!last) return true;
 
     std::function<void()> complete;
     complete.swap(slot.onComplete);
     End(index, slot);
     if (complete) complete();
+    return false;
 }
 
 void TweenManager::End(std::uint32_t index, Slot& slot) {

@@ -73,30 +73,31 @@ public:
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
-    // Tweens a float from getter()'s value now to `to` over `duration` seconds (game time unless
-    // made real-time; negative counts as 0), writing each step's value through setter.
+    // Tweens a float from getter()'s value now (`to` without a getter) to `to` over `duration`
+    // seconds (game time unless made real-time; negative or NaN counts as 0), writing each
+    // step's value through setter.
     TweenHandle TweenFloat(std::function<float()> getter, std::function<void(float)> setter,
                            float to, float duration, const void* target = nullptr);
     // The same for a 3D vector; every component follows the same curve.
-    TweenHandle TweenVec3(std::function<glm::vec3()> getter,
-                          std::function<void(glm::vec3)> setter, glm::vec3 to, float duration,
-                          const void* target = nullptr);
+    TweenHandle TweenVec3(std::function<glm::vec3()> getter, std::function<void(glm::vec3)> setter,
+                          glm::vec3 to, float duration, const void* target = nullptr);
     // Runs callback once after `delay` seconds of real time (the time scale, even 0, does not
     // matter). The callback is the call's completion callback.
     TweenHandle DelayedCall(float delay, std::function<void()> callback,
                             const void* target = nullptr);
 
-    // The settings below apply from the tween's next step; on a handle that is not active they
-    // do nothing.
+    // The settings below take effect the next time the tween steps; on a handle that is not
+    // active they do nothing.
 
     // Linear until set.
     void SetEase(TweenHandle handle, Ease ease);
-    // Count unscaled steps instead of game time; elapsed frames so far are kept.
+    // Count unscaled steps instead of game time; elapsed frames so far are kept. Delayed calls
+    // always count unscaled steps.
     void SetRealTime(TweenHandle handle, bool realTime);
     // Runs after every step's value has been set. Replaces an earlier update callback.
     void OnUpdate(TweenHandle handle, std::function<void()> callback);
-    // Runs once, after the last step's update callback. Replaces an earlier completion callback
-    // (for a delayed call, its callback).
+    // Runs once, after the last step's update callback, when the tween is no longer active.
+    // Replaces an earlier completion callback (for a delayed call, its callback).
     void OnComplete(TweenHandle handle, std::function<void()> callback);
 
     // Stops a tween where it is: no jump to the end value, no callback. Does nothing for a none
@@ -120,7 +121,9 @@ private:
     enum class Kind : std::uint8_t { Float, Vec3, Call };
     enum class State : std::uint8_t { Free, Active, Dying };
 
-    struct Slot {
+    // What a float tween's step reads comes first: the header, its setter and its update
+    // callback, a little over two cache lines.
+    struct alignas(64) Slot {
         std::uint32_t generation = 0;
         State state = State::Free;
         Kind kind = Kind::Call;
@@ -128,13 +131,14 @@ private:
         bool realTime = false;
         double elapsed = 0.0;   // frames counted so far
         double duration = 0.0;  // frames to the end, as counted for realTime
-        float seconds = 0.0f;   // duration as asked for, to recount when realTime changes
+        double perFrame = 0.0;  // 1 / duration
         glm::vec3 from{0.0f};   // Float tweens use x only
         glm::vec3 to{0.0f};
+        float seconds = 0.0f;  // duration as asked for, to recount when realTime changes
         const void* target = nullptr;
         std::function<void(float)> setFloat;
-        std::function<void(glm::vec3)> setVec3;
         std::function<void()> onUpdate;
+        std::function<void(glm::vec3)> setVec3;
         std::function<void()> onComplete;
     };
 
@@ -159,7 +163,12 @@ private:
     TweenHandle Create(Kind kind, float seconds, const void* target);
     Slot* ActiveSlot(TweenHandle handle);
     double DurationFrames(float seconds, bool realTime) const;
-    void Advance(std::uint32_t index, std::uint32_t generation, float timeScale);
+    static void SetDuration(Slot& slot, double frames);
+    // One step of one tween; false once it has ended, now or before.
+    // gameFrames: frames of game time in this step.
+    bool Advance(std::uint32_t index, std::uint32_t generation, double gameFrames);
+    // The update callback and, on the last step, the completion; false once it has ended.
+    bool RunCallbacks(std::uint32_t index, std::uint32_t generation, bool last);
     // Ends a slot's life as a tween; its storage is released now or, during Step, at its end.
     void End(std::uint32_t index, Slot& slot);
     void Release(std::uint32_t index);

@@ -73,8 +73,7 @@ TEST(EaseValue, ClampsTheFractionToTheUnitInterval) {
                                {1.001f, 1.0f},  {7.0f, 1.0f},  {inf, 1.0f}};
     for (const Ease ease : kAllEases) {
         for (const ClampCase& c : cases) {
-            SCOPED_TRACE(testing::Message()
-                         << "ease " << static_cast<int>(ease) << " t " << c.t);
+            SCOPED_TRACE(testing::Message() << "ease " << static_cast<int>(ease) << " t " << c.t);
             EXPECT_EQ(EaseValue(ease, c.t), c.clamped);
         }
     }

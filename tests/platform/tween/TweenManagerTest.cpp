@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -54,13 +55,12 @@ protected:
     // A float tween of probe.value that counts what it does.
     TweenHandle Watch(Probe& probe, float to, float duration, Ease ease = Ease::Linear,
                       const void* target = nullptr) {
-        const TweenHandle handle = tweens.TweenFloat(
-            [&probe] { return probe.value; },
-            [&probe](float v) {
-                probe.value = v;
-                ++probe.sets;
-            },
-            to, duration, target);
+        const TweenHandle handle = tweens.TweenFloat([&probe] { return probe.value; },
+                                                     [&probe](float v) {
+                                                         probe.value = v;
+                                                         ++probe.sets;
+                                                     },
+                                                     to, duration, target);
         tweens.SetEase(handle, ease);
         tweens.OnUpdate(handle, [&probe] { ++probe.updates; });
         tweens.OnComplete(handle, [this, &probe] {
@@ -72,8 +72,8 @@ protected:
 
     // A float tween that writes nothing but its name into log on every step.
     TweenHandle Named(std::vector<std::string>& log, std::string name, float duration) {
-        return tweens.TweenFloat(
-            [] { return 0.0f; }, [&log, name](float) { log.push_back(name); }, 1.0f, duration);
+        return tweens.TweenFloat([] { return 0.0f; }, [&log, name](float) { log.push_back(name); },
+                                 1.0f, duration);
     }
 };
 
@@ -86,9 +86,19 @@ TEST_F(TweenManagerTest, DelayedCallFiresAfterItsDelayInWholeFramesWhateverTheTi
         int firesInStep;  // counting the step of the frame it was made in as 1
     };
     const Case cases[] = {
-        {0.1f, 1.0f, 6},  {0.1f, 0.0f, 6},  {0.1f, 2.0f, 6},    {0.1f, 0.5f, 6},
-        {0.4f, 1.0f, 24}, {0.5f, 1.0f, 30}, {1.5f, 0.25f, 90},  {0.0f, 1.0f, 1},
-        {0.0f, 0.0f, 1},  {0.02f, 1.0f, 1}, {0.03f, 1.0f, 2},   {-1.0f, 1.0f, 1},
+        {0.1f, 1.0f, 6},
+        {0.1f, 0.0f, 6},
+        {0.1f, 2.0f, 6},
+        {0.1f, 0.5f, 6},
+        {0.4f, 1.0f, 24},
+        {0.5f, 1.0f, 30},
+        {1.5f, 0.25f, 90},
+        {0.0f, 1.0f, 1},
+        {0.0f, 0.0f, 1},
+        {0.02f, 1.0f, 1},
+        {0.03f, 1.0f, 2},
+        {-1.0f, 1.0f, 1},
+        {std::numeric_limits<float>::quiet_NaN(), 1.0f, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "delay " << c.delay << " scale " << c.timeScale);
@@ -116,18 +126,13 @@ TEST_F(TweenManagerTest, ScaledTweenCompletesWhenGameTimeReachesItsDuration) {
         int steps;
     };
     const Case cases[] = {
-        {0.3f, 1.0f, kFrame, 18},
-        {0.3f, 0.5f, kFrame, 36},
-        {0.3f, 2.0f, kFrame, 9},
-        {0.3f, 1.5f, kFrame, 12},
+        {0.3f, 1.0f, kFrame, 18},      {0.3f, 0.5f, kFrame, 36},
+        {0.3f, 2.0f, kFrame, 9},       {0.3f, 1.5f, kFrame, 12},
         {0.3f, 0.9f, kFrame, 20},  // 0.9f is a little under 0.9
         {0.2f, 0.3f, kFrame, 40},  // 0.3f is a little over 0.3
-        {0.05f, 0.1f, kFrame, 30},
-        {0.1f, 1.0f, kFrame, 6},
-        {0.4f, 1.0f, kFrame, 24},
-        {1.0f, 0.7f, kFrame, 86},  // 85.7 steps of game time
-        {0.3f, 1.0f, 1.0f / 30.0f, 9},
-        {0.0f, 1.0f, kFrame, 1},
+        {0.05f, 0.1f, kFrame, 30},     {0.1f, 1.0f, kFrame, 6},
+        {0.4f, 1.0f, kFrame, 24},      {1.0f, 0.7f, kFrame, 86},  // 85.7 steps of game time
+        {0.3f, 1.0f, 1.0f / 30.0f, 9}, {0.0f, 1.0f, kFrame, 1},
         {0.0f, 0.0f, kFrame, 1},  // nothing to wait for, even with game time stopped
     };
     for (const Case& c : cases) {
@@ -157,13 +162,22 @@ TEST_F(TweenManagerTest, ScaledTweenStandsStillWhileGameTimeIsStopped) {
     Probe probe{.value = 2.0f};
     const TweenHandle tween = Watch(probe, 8.0f, 0.3f);
     Run(1000, 0.0f);
+    Run(10, -1.0f);  // no running backwards either
     EXPECT_TRUE(tweens.IsActive(tween));
     EXPECT_EQ(probe.value, 2.0f);
     EXPECT_EQ(probe.sets, 0);
     EXPECT_EQ(probe.updates, 0);
     Run(18);
-    EXPECT_EQ(probe.completedInStep, 1018);
+    EXPECT_EQ(probe.completedInStep, 1028);
     EXPECT_EQ(probe.value, 8.0f);
+}
+
+TEST_F(TweenManagerTest, DelayedCallCannotBeSwitchedToGameTime) {
+    int firedIn = 0;
+    const TweenHandle call = tweens.DelayedCall(0.1f, [&] { firedIn = step; });
+    tweens.SetRealTime(call, false);
+    Run(10, 0.0f);
+    EXPECT_EQ(firedIn, 6);
 }
 
 TEST_F(TweenManagerTest, GameTimeAddsUpAcrossChangingTimeScales) {
@@ -235,8 +249,8 @@ TEST_F(TweenManagerTest, EachStepSetsTheEasedValueOfTheElapsedFraction) {
 TEST_F(TweenManagerTest, Vec3TweenMovesEveryComponentAlongTheSameCurve) {
     glm::vec3 scale(1.0f, 2.0f, 3.0f);
     const glm::vec3 to(-1.0f, 4.0f, 3.0f);
-    const TweenHandle tween = tweens.TweenVec3([&] { return scale; },
-                                               [&](glm::vec3 v) { scale = v; }, to, 0.1f);
+    const TweenHandle tween =
+        tweens.TweenVec3([&] { return scale; }, [&](glm::vec3 v) { scale = v; }, to, 0.1f);
     tweens.SetEase(tween, Ease::SineInOut);
     for (int k = 1; k < 6; ++k) {
         Run(1);
@@ -261,8 +275,8 @@ TEST_F(TweenManagerTest, LastStepSetsTheEndValueThenRunsUpdateThenCompletion) {
         log.push_back(tweens.IsActive(tween) ? "complete, active" : "complete, ended");
     });
     Run(5);
-    EXPECT_THAT(log, ElementsAre("set 1.000000", "update", "set 2.000000", "update",
-                                 "set 3.000000", "update", "complete, ended"));
+    EXPECT_THAT(log, ElementsAre("set 1.000000", "update", "set 2.000000", "update", "set 3.000000",
+                                 "update", "complete, ended"));
 }
 
 TEST_F(TweenManagerTest, StartValueIsReadWhenTheTweenIsMade) {
@@ -332,8 +346,7 @@ TEST_F(TweenManagerTest, TweenChainedOnCompletionStartsTheFollowingFrame) {
         scale = v;
         setSteps.push_back(step);
     };
-    const TweenHandle grow =
-        tweens.TweenVec3([&] { return scale; }, setter, glm::vec3(1.2f), 0.1f);
+    const TweenHandle grow = tweens.TweenVec3([&] { return scale; }, setter, glm::vec3(1.2f), 0.1f);
     tweens.SetEase(grow, Ease::CircOut);
     tweens.OnComplete(grow, [&] {
         const TweenHandle settle =
@@ -359,9 +372,8 @@ TEST_F(TweenManagerTest, DelayedCallMadeInACallbackCountsFromTheFollowingFrame) 
     Probe body;
     Probe button;
     const TweenHandle grow = Watch(body, 1.0f, 0.3f, Ease::CircOut);
-    tweens.OnComplete(grow, [&] {
-        tweens.DelayedCall(0.4f, [&] { Watch(button, 1.0f, 0.3f, Ease::CircOut); });
-    });
+    tweens.OnComplete(
+        grow, [&] { tweens.DelayedCall(0.4f, [&] { Watch(button, 1.0f, 0.3f, Ease::CircOut); }); });
     Run(100);
     EXPECT_EQ(button.sets, 18);
     EXPECT_EQ(button.completedInStep, 18 + 24 + 18);
@@ -427,8 +439,8 @@ TEST_F(TweenManagerTest, HandleOfAnEndedTweenNeverReachesALaterTween) {
         TweenManager manager(kFrame);
         const int owner = 0;
         float old = 0.0f;
-        const TweenHandle stale = manager.TweenFloat(
-            [&] { return old; }, [&](float v) { old = v; }, 1.0f, 0.05f, &owner);
+        const TweenHandle stale =
+            manager.TweenFloat([&] { return old; }, [&](float v) { old = v; }, 1.0f, 0.05f, &owner);
         switch (endedBy) {
             case EndedBy::Completing:
                 for (int i = 0; i < 3; ++i) manager.Step(1.0f);
@@ -505,7 +517,8 @@ TEST_F(TweenManagerTest, KillTargetStopsEverythingOfThatTargetOnly) {
     Watch(portalScale, 1.0f, 0.3f, Ease::Linear, &portal);
     Watch(ballFade, 1.0f, 0.3f, Ease::Linear, &ball);
     Watch(loose, 1.0f, 0.3f);
-    tweens.DelayedCall(0.1f, [&] { ballCallFired = true; }, &ball);
+    tweens.DelayedCall(
+        0.1f, [&] { ballCallFired = true; }, &ball);
     Run(3);
     tweens.KillTarget(&ball);
     tweens.KillTarget(nullptr);  // untargeted tweens are nobody's
