@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "TweenAllocationCounter.h"
+#include "AllocationCounter.h"
 #include "platform/tween/TweenManager.h"
 
 namespace {
@@ -21,9 +21,9 @@ class AllocationTally {
 public:
     template <typename F>
     void Count(F&& f) {
-        const std::size_t before = tp::bench::TweenAllocationCount();
+        const std::size_t before = tp::bench::AllocationCount();
         f();
-        total_ += tp::bench::TweenAllocationCount() - before;
+        total_ += tp::bench::AllocationCount() - before;
     }
     [[nodiscard]] std::size_t Total() const { return total_; }
 
