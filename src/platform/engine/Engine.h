@@ -12,6 +12,9 @@
 
 namespace tp {
 
+class Camera;
+class Physics;
+
 // One game world: its scene, clock, input and log. Nothing here is process-wide, so several
 // engines can run side by side (the solver runs matches on threads, one engine each).
 //
@@ -50,6 +53,12 @@ public:
     [[nodiscard]] const Time& time() const { return time_; }
     [[nodiscard]] Input& input() { return input_; }
     [[nodiscard]] Log& log() { return log_; }
+    [[nodiscard]] Physics& physics() { return *physics_; }
+    [[nodiscard]] const Physics& physics() const { return *physics_; }
+
+    // The camera the scene is seen through (a Camera with isMain sets itself); may be null.
+    [[nodiscard]] Camera* mainCamera() const { return mainCamera_; }
+    void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
 
     // Frames per second the window and the browser pace to; -1 means no cap was set.
     int targetFrameRate = -1;
@@ -96,6 +105,8 @@ private:
     Time time_;
     Input input_;
     Log log_;
+    std::unique_ptr<Physics> physics_;
+    Camera* mainCamera_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
