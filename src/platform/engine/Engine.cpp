@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/physics/Physics.h"
+
 namespace tp {
 
 namespace {
@@ -18,7 +20,7 @@ double FixedStepUnits(float fixedDeltaTime) {
 }
 }  // namespace
 
-Engine::Engine() {
+Engine::Engine() : physics_(std::make_unique<Physics>()) {
     live_.reserve(1024);
     joining_.reserve(1024);
 }

@@ -15,6 +15,9 @@
 
 namespace tp {
 
+class Camera;
+class Physics;
+
 // One game world: its scene, clock, input and log. Nothing here is process-wide, so several
 // engines can run side by side (the solver runs matches on threads, one engine each).
 //
@@ -60,6 +63,12 @@ public:
     // The key-value preference store; an empty in-memory one unless another is set.
     [[nodiscard]] PreferenceStore& prefs() { return *prefs_; }
     void SetPreferenceStore(std::unique_ptr<PreferenceStore> store) { prefs_ = std::move(store); }
+    [[nodiscard]] Physics& physics() { return *physics_; }
+    [[nodiscard]] const Physics& physics() const { return *physics_; }
+
+    // The camera the scene is seen through (a Camera with isMain sets itself); may be null.
+    [[nodiscard]] Camera* mainCamera() const { return mainCamera_; }
+    void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
 
     // Frames per second the window and the browser pace to; -1 means no cap was set.
     int targetFrameRate = -1;
@@ -109,6 +118,8 @@ private:
     Random random_;
     TweenManager tweens_{kFrameSeconds};
     std::unique_ptr<PreferenceStore> prefs_ = std::make_unique<MemoryPreferenceStore>();
+    std::unique_ptr<Physics> physics_;
+    Camera* mainCamera_ = nullptr;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
