@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/analytics/AnalyticsClient.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/social/SocialSdk.h"
 #include "platform/tween/TweenManager.h"
 
 namespace tp {
@@ -69,6 +71,11 @@ public:
     // The camera the scene is seen through (a Camera with isMain sets itself); may be null.
     [[nodiscard]] Camera* mainCamera() const { return mainCamera_; }
     void SetMainCamera(Camera* camera) { mainCamera_ = camera; }
+    // The analytics client; an in-memory one unless another is set.
+    [[nodiscard]] AnalyticsClient& analytics() { return *analytics_; }
+    void SetAnalytics(std::unique_ptr<AnalyticsClient> client) { analytics_ = std::move(client); }
+    [[nodiscard]] SocialSdk& social() { return *social_; }
+    void SetSocial(std::unique_ptr<SocialSdk> sdk) { social_ = std::move(sdk); }
 
     // Frames per second the window and the browser pace to; -1 means no cap was set.
     int targetFrameRate = -1;
@@ -117,6 +124,8 @@ private:
     Log log_;
     Random random_;
     TweenManager tweens_{kFrameSeconds};
+    std::unique_ptr<AnalyticsClient> analytics_ = std::make_unique<MemoryAnalyticsClient>();
+    std::unique_ptr<SocialSdk> social_ = std::make_unique<SocialSdk>(log_, "");
     std::unique_ptr<PreferenceStore> prefs_ = std::make_unique<MemoryPreferenceStore>();
     std::unique_ptr<Physics> physics_;
     Camera* mainCamera_ = nullptr;

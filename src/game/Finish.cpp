@@ -1,0 +1,12 @@
+#include "game/Finish.h"
+
+#include "platform/effects/ParticleSystem.h"
+
+namespace tp {
+
+void Finish::OnFinish() {
+    for (ParticleSystem* ps : finishPs)
+        if (ps) ps->Play();
+}
+
+}  // namespace tp

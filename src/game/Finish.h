@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace tp {
+
+class ParticleSystem;
+
+// The effects played the moment a match is won.
+class Finish : public Component {
+public:
+    std::vector<ParticleSystem*> finishPs;  // in play order
+
+    // Plays every finish effect, in list order.
+    void OnFinish();
+};
+
+}  // namespace tp

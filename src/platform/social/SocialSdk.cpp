@@ -1,0 +1,14 @@
+#include "platform/social/SocialSdk.h"
+
+#include "platform/engine/Log.h"
+
+namespace tp {
+
+void SocialSdk::Init() {
+    initialized_ = true;
+    log_.Info("social: initialised");
+}
+
+void SocialSdk::ActivateApp() { log_.Info("social: app activated"); }
+
+}  // namespace tp
