@@ -77,22 +77,20 @@ private:
     struct Segment {
         glm::dvec3 a, b, c, d;
     };
-    // Arc-length table entry: local parameter and distance from the segment's start.
-    struct ArcSample {
-        double u;
-        double s;
-    };
-    // A short stretch of one segment, a leaf of the nearest-point search.
-    struct Piece {
-        std::uint32_t segment;
-        double u0, u1;
-    };
-    // Bounding-box tree over the pieces. A leaf holds pieces [index, index + count); an inner
-    // node (count 0) has its first child right after itself and its second at index.
+    // Bounding-box tree over short pieces of the segments. An inner node (pieces 0) has its
+    // first child right after itself and its second at index. A leaf is piece `piece` of the
+    // `pieces` equal parameter steps of segment `index`.
     struct Node {
         glm::vec3 lo, hi;
         std::uint32_t index;
-        std::uint32_t count;
+        std::uint16_t piece;
+        std::uint16_t pieces;
+    };
+    struct Leaf {
+        std::uint32_t segment;
+        std::uint16_t piece;
+        std::uint16_t pieces;
+        glm::vec3 lo, hi;
     };
     struct Location {
         std::uint32_t segment;
@@ -102,15 +100,13 @@ private:
     void BuildSegments();
     void BuildArcTable();
     void BuildSearchTree();
-    std::uint32_t BuildNode(const std::vector<Piece>& pieces, const std::vector<glm::vec3>& boxes,
-                            std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end);
+    void BuildNode(std::vector<Leaf>& leaves, std::size_t begin, std::size_t end);
 
     [[nodiscard]] bool Degenerate() const { return length_ <= 0.0; }
     // Distance in [0, length_]: clamped when open, wrapped when closed.
     [[nodiscard]] double NormalizeDistance(double d) const;
     [[nodiscard]] Location Locate(double d) const;
     [[nodiscard]] double DistanceAt(Location loc) const;
-    [[nodiscard]] double SegmentArc(const Segment& seg, double u0, double u1) const;
     [[nodiscard]] glm::vec3 UnitTangent(Location loc) const;
     [[nodiscard]] double NearestArc(glm::vec3 p) const;
 
@@ -119,10 +115,11 @@ private:
     std::vector<Segment> segments_;
     // segmentStart_[i] is the distance of segment i's start; the last entry is the length.
     std::vector<double> segmentStart_;
-    // Samples of segment i are samples_[sampleBegin_[i] .. sampleBegin_[i + 1]).
-    std::vector<std::uint32_t> sampleBegin_;
-    std::vector<ArcSample> samples_;
-    std::vector<Piece> pieces_;
+    // Arc-length table: segment i is cut into K equal parameter steps, and
+    // arcTable_[arcBegin_[i] + k] is the length of its first k steps (k = 0..K), so
+    // K = arcBegin_[i + 1] - arcBegin_[i] - 1.
+    std::vector<std::uint32_t> arcBegin_;
+    std::vector<double> arcTable_;
     std::vector<Node> nodes_;
     double length_ = 0.0;
 };
