@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,6 +144,8 @@ struct NamedSpline {
     Points points;
     bool closed;
 };
+
+void PrintTo(const NamedSpline& spline, std::ostream* os) { *os << spline.name; }
 
 // Shapes of real tracks: uneven spacing, turns in 3D, a hairpin, loops.
 std::vector<NamedSpline> TestSplines() {
