@@ -77,13 +77,6 @@ float RoundUp(double v) {
     return f;
 }
 
-inline float BoxDistance2(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& q) {
-    const float dx = std::max(std::max(lo.x - q.x, q.x - hi.x), 0.0f);
-    const float dy = std::max(std::max(lo.y - q.y, q.y - hi.y), 0.0f);
-    const float dz = std::max(std::max(lo.z - q.z, q.z - hi.z), 0.0f);
-    return dx * dx + dy * dy + dz * dz;
-}
-
 // A polynomial of degree 5 in Bernstein form over some interval.
 using Quintic = std::array<double, 6>;
 
@@ -352,13 +345,17 @@ void SplineCurve::BuildSearchTree() {
         }
     }
     if (leaves.empty()) return;
-    nodes_.reserve(2 * leaves.size());
-    BuildNode(leaves, 0, leaves.size());
+    std::vector<BuildNode> tree;
+    tree.reserve(2 * leaves.size());
+    BuildBinary(leaves, tree, 0, leaves.size());
+    nodes_.reserve(leaves.size() / 2 + 1);
+    Gather(leaves, tree, 0);
 }
 
-void SplineCurve::BuildNode(std::vector<Leaf>& leaves, std::size_t begin, std::size_t end) {
-    const std::size_t self = nodes_.size();
-    nodes_.push_back({});
+std::uint32_t SplineCurve::BuildBinary(std::vector<Leaf>& leaves, std::vector<BuildNode>& tree,
+                                       std::size_t begin, std::size_t end) {
+    const auto self = static_cast<std::uint32_t>(tree.size());
+    tree.push_back({});
     glm::vec3 lo(std::numeric_limits<float>::infinity());
     glm::vec3 hi(-std::numeric_limits<float>::infinity());
     glm::vec3 cmin = lo, cmax = hi;
@@ -369,9 +366,8 @@ void SplineCurve::BuildNode(std::vector<Leaf>& leaves, std::size_t begin, std::s
         cmax = glm::max(cmax, leaves[i].lo + leaves[i].hi);
     }
     if (end - begin == 1) {
-        const Leaf& leaf = leaves[begin];
-        nodes_[self] = {lo, hi, leaf.segment, leaf.piece, leaf.pieces};
-        return;
+        tree[self] = {lo, hi, 0, static_cast<std::uint32_t>(begin)};
+        return self;
     }
     // Median split along the widest spread of piece centres: balanced whatever the layout.
     const glm::vec3 spread = cmax - cmin;
@@ -382,10 +378,64 @@ void SplineCurve::BuildNode(std::vector<Leaf>& leaves, std::size_t begin, std::s
     std::nth_element(at(begin), at(mid), at(end), [axis](const Leaf& l, const Leaf& r) {
         return l.lo[axis] + l.hi[axis] < r.lo[axis] + r.hi[axis];
     });
-    BuildNode(leaves, begin, mid);
-    const auto second = static_cast<std::uint32_t>(nodes_.size());
-    BuildNode(leaves, mid, end);
-    nodes_[self] = {lo, hi, second, 0, 0};
+    BuildBinary(leaves, tree, begin, mid);
+    const std::uint32_t second = BuildBinary(leaves, tree, mid, end);
+    tree[self] = {lo, hi, second, 0};
+    return self;
+}
+
+std::uint32_t SplineCurve::Gather(const std::vector<Leaf>& leaves,
+                                  const std::vector<BuildNode>& tree, std::uint32_t root) {
+    // Up to four descendants of the binary node: open the largest inner one until four.
+    std::array<std::uint32_t, 4> slots{};
+    std::uint32_t count = 0;
+    auto isLeaf = [&](std::uint32_t n) { return tree[n].second == 0; };
+    if (isLeaf(root)) {
+        slots[count++] = root;
+    } else {
+        slots[count++] = root + 1;
+        slots[count++] = tree[root].second;
+    }
+    while (count < 4) {
+        std::uint32_t widest = count;
+        float widestSize = -1.0f;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            if (isLeaf(slots[k])) continue;
+            const glm::vec3 size = tree[slots[k]].hi - tree[slots[k]].lo;
+            const float area = size.x * size.y + size.y * size.z + size.z * size.x;
+            if (area > widestSize) {
+                widestSize = area;
+                widest = k;
+            }
+        }
+        if (widest == count) break;
+        const std::uint32_t open = slots[widest];
+        slots[widest] = open + 1;
+        slots[count++] = tree[open].second;
+    }
+    const auto self = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back({});
+    Node node{};
+    node.count = count;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const BuildNode& child = tree[slots[k]];
+        node.loX[k] = child.lo.x;
+        node.loY[k] = child.lo.y;
+        node.loZ[k] = child.lo.z;
+        node.hiX[k] = child.hi.x;
+        node.hiY[k] = child.hi.y;
+        node.hiZ[k] = child.hi.z;
+        if (isLeaf(slots[k])) {
+            const Leaf& leaf = leaves[child.leaf];
+            node.index[k] = leaf.segment;
+            node.piece[k] = leaf.piece;
+            node.pieces[k] = leaf.pieces;
+        } else {
+            node.index[k] = Gather(leaves, tree, slots[k]);
+        }
+    }
+    nodes_[self] = node;
+    return self;
 }
 
 float SplineCurve::Length() const {
@@ -572,44 +622,58 @@ double SplineCurve::NearestArc(glm::vec3 p) const {
         }
     };
 
-    // Depth-first, nearer child first, skipping every box farther than the best point so far.
-    // The tree is balanced, so its depth is about log2 of the piece count: far below the
-    // stack's size.
+    // Depth-first, nearest child first, skipping every box farther than the best point so far.
+    // The tree is balanced, so the stack holds at most three entries per level: far below its
+    // size for any spline.
     struct Pending {
-        std::uint32_t node;
-        float distance2;  // of its box
+        std::uint32_t index;  // node, or the segment of a leaf
+        std::uint16_t piece;
+        std::uint16_t pieces;  // 0 for a node
+        float distance2;       // of its box
     };
-    std::array<Pending, 64> stack;
+    std::array<Pending, 96> stack;
     std::size_t top = 0;
-    stack[top++] = {0, 0.0f};
+    stack[top++] = {0, 0, 0, 0.0f};
     while (top > 0) {
         const Pending pending = stack[--top];
         // A little slack keeps float rounding of the boxes from skipping a near tie.
         const float bound = static_cast<float>(best2 * (1.0 + 1e-5));
         if (pending.distance2 > bound) continue;
-        const Node& node = nodes_[pending.node];
-        if (node.pieces == 0) {
-            const std::uint32_t first = pending.node + 1;
-            const std::uint32_t second = node.index;
-            const float d1 = BoxDistance2(nodes_[first].lo, nodes_[first].hi, p);
-            const float d2 = BoxDistance2(nodes_[second].lo, nodes_[second].hi, p);
-            assert(top + 2 <= stack.size() && "SplineCurve search tree deeper than expected");
-            if (top + 2 > stack.size()) continue;
-            // The nearer child goes on top, to be searched first.
-            const Pending near = d1 <= d2 ? Pending{first, d1} : Pending{second, d2};
-            const Pending far = d1 <= d2 ? Pending{second, d2} : Pending{first, d1};
-            if (far.distance2 <= bound) stack[top++] = far;
-            if (near.distance2 <= bound) stack[top++] = near;
+        if (pending.pieces == 0) {
+            const Node& node = nodes_[pending.index];
+            std::array<float, 4> d2;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const float dx = std::max(std::max(node.loX[k] - p.x, p.x - node.hiX[k]), 0.0f);
+                const float dy = std::max(std::max(node.loY[k] - p.y, p.y - node.hiY[k]), 0.0f);
+                const float dz = std::max(std::max(node.loZ[k] - p.z, p.z - node.hiZ[k]), 0.0f);
+                d2[k] = dx * dx + dy * dy + dz * dz;
+            }
+            // Children by decreasing box distance go on the stack, so the nearest comes off
+            // first.
+            std::array<std::uint32_t, 4> order = {0, 1, 2, 3};
+            for (std::uint32_t i = 1; i < node.count; ++i) {
+                for (std::uint32_t j = i; j > 0 && d2[order[j]] > d2[order[j - 1]]; --j) {
+                    std::swap(order[j], order[j - 1]);
+                }
+            }
+            assert(top + node.count <= stack.size() &&
+                   "SplineCurve search tree deeper than expected");
+            for (std::uint32_t i = 0; i < node.count; ++i) {
+                const std::uint32_t k = order[i];
+                if (!(d2[k] <= bound) || top == stack.size()) continue;
+                stack[top++] = {node.index[k], node.piece[k], node.pieces[k], d2[k]};
+            }
             continue;
         }
-        const Segment& s = segments_[node.index];
-        const double u0 = static_cast<double>(node.piece) / node.pieces;
-        const double u1 = static_cast<double>(node.piece + 1) / node.pieces;
+        const std::uint32_t segment = pending.index;
+        const Segment& s = segments_[segment];
+        const double u0 = static_cast<double>(pending.piece) / pending.pieces;
+        const double u1 = static_cast<double>(pending.piece + 1) / pending.pieces;
         auto position = [&](double u) { return Eval(s.a, s.b, s.c, s.d, u); };
         const glm::dvec3 p0 = position(u0);
         const glm::dvec3 p1 = position(u1);
-        consider(node.index, u0, p0);
-        consider(node.index, u1, p1);
+        consider(segment, u0, p0);
+        consider(segment, u1, p1);
         const Quintic slope = DistanceSlope(s.a, s.b, s.c, s.d, q, u0, u1);
         const glm::dvec3 chord = p1 - p0;
         const double chord2 = glm::dot(chord, chord);
@@ -634,11 +698,13 @@ double SplineCurve::NearestArc(glm::vec3 p) const {
                 }
                 double next = dg > 0.0 ? u - g / dg : 0.5 * (lo + hi);
                 if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-                const bool done = std::abs(next - u) <= 1e-10 || hi - lo <= 1e-10;
+                // Newton's error after a step is about the square of the step before it: a
+                // step this small leaves the parameter exact to far below float precision.
+                const bool done = std::abs(next - u) <= 1e-7 || hi - lo <= 1e-12;
                 u = next;
                 if (done) break;
             }
-            consider(node.index, u, position(u));
+            consider(segment, u, position(u));
         });
     }
     if (best2 == kInfinity) return 0.0;
