@@ -23,15 +23,17 @@ constexpr std::array<double, 5> kGaussWeights = {0.5688888888888889, 0.478628670
                                                  0.4786286704993665, 0.2369268850561891,
                                                  0.2369268850561891};
 
-// Every segment's arc-length table starts from this many equal parameter steps, each refined
-// until its length is settled.
-constexpr int kInitialArcSteps = 8;
-constexpr int kMaxArcDepth = 12;
-// Tolerance of one table interval, relative to its segment's length.
+// A segment's arc-length table has at least this many equal parameter steps, doubled until
+// halving the steps changes no step's length by more than kArcTolerance of the segment.
+constexpr std::uint32_t kMinArcSteps = 16;
+constexpr std::uint32_t kMaxArcSteps = 1024;
 constexpr double kArcTolerance = 1e-11;
+// Arc-length inversion stops this close to the asked distance, relative to the segment's length.
+constexpr double kInversionTolerance = 1e-9;
+constexpr double kNewtonFinalStep = 1e-5;
 
-// A segment is cut into pieces of at most this much turning for the nearest-point search, so a
-// piece's squared-distance function has a single interior minimum for any point near the track.
+// For the nearest-point search a segment is cut into pieces of at most this much turning, which
+// keeps their bounding boxes tight around the curve.
 constexpr double kMaxPieceTurn = 0.5;  // radians
 constexpr int kMinPiecesPerSegment = 2;
 constexpr int kMaxPiecesPerSegment = 16;
@@ -48,6 +50,21 @@ double Cubic1(double a, double b, double c, double d, double u) {
     return a + u * (b + u * (c + u * d));
 }
 
+glm::dvec3 Velocity(const glm::dvec3& b, const glm::dvec3& c, const glm::dvec3& d, double u) {
+    return b + u * (2.0 * c + u * (3.0 * d));
+}
+
+// Arc length of the cubic with derivative b + 2c u + 3d u^2 over [u0, u1].
+double Arc(const glm::dvec3& b, const glm::dvec3& c, const glm::dvec3& d, double u0, double u1) {
+    const double half = 0.5 * (u1 - u0);
+    const double mid = 0.5 * (u0 + u1);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < kGaussNodes.size(); ++k) {
+        sum += kGaussWeights[k] * glm::length(Velocity(b, c, d, mid + half * kGaussNodes[k]));
+    }
+    return sum * half;
+}
+
 float RoundDown(double v) {
     float f = static_cast<float>(v);
     if (static_cast<double>(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
@@ -58,13 +75,6 @@ float RoundUp(double v) {
     float f = static_cast<float>(v);
     if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
     return f;
-}
-
-float BoxDistance2(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& q) {
-    const float dx = std::max({lo.x - q.x, 0.0f, q.x - hi.x});
-    const float dy = std::max({lo.y - q.y, 0.0f, q.y - hi.y});
-    const float dz = std::max({lo.z - q.z, 0.0f, q.z - hi.z});
-    return dx * dx + dy * dy + dz * dz;
 }
 
 // A polynomial of degree 5 in Bernstein form over some interval.
@@ -155,9 +165,8 @@ void SplineCurve::SetPoints(std::vector<glm::vec3> points, bool closed) {
     closed_ = closed && points_.size() >= 3;
     segments_.clear();
     segmentStart_.clear();
-    sampleBegin_.clear();
-    samples_.clear();
-    pieces_.clear();
+    arcBegin_.clear();
+    arcTable_.clear();
     nodes_.clear();
     length_ = 0.0;
     BuildSegments();
@@ -220,65 +229,63 @@ void SplineCurve::BuildSegments() {
     }
 }
 
-double SplineCurve::SegmentArc(const Segment& seg, double u0, double u1) const {
-    const double half = 0.5 * (u1 - u0);
-    const double mid = 0.5 * (u0 + u1);
-    double sum = 0.0;
-    for (std::size_t k = 0; k < kGaussNodes.size(); ++k) {
-        const double u = mid + half * kGaussNodes[k];
-        const glm::dvec3 v = seg.b + u * (2.0 * seg.c + u * (3.0 * seg.d));
-        sum += kGaussWeights[k] * glm::length(v);
-    }
-    return sum * half;
-}
-
 void SplineCurve::BuildArcTable() {
     segmentStart_.reserve(segments_.size() + 1);
-    sampleBegin_.reserve(segments_.size() + 1);
+    arcBegin_.reserve(segments_.size() + 1);
+    std::vector<double> steps, halves;
     double total = 0.0;
     for (const Segment& seg : segments_) {
         segmentStart_.push_back(total);
-        sampleBegin_.push_back(static_cast<std::uint32_t>(samples_.size()));
-        samples_.push_back({0.0, 0.0});
-        const double estimate = SegmentArc(seg, 0.0, 1.0);
-        if (!(estimate > 0.0)) {
-            samples_.push_back({1.0, 0.0});
-            continue;
-        }
-        const double tolerance = kArcTolerance * estimate;
-        double s = 0.0;
-        // Depth-first refinement keeps the samples in increasing u.
-        auto refine = [&](auto&& self, double a, double b, double whole, int depth) -> void {
-            const double m = 0.5 * (a + b);
-            const double left = SegmentArc(seg, a, m);
-            const double right = SegmentArc(seg, m, b);
-            if (depth >= kMaxArcDepth || std::abs(left + right - whole) <= tolerance) {
-                s += left;
-                samples_.push_back({m, s});
-                s += right;
-                samples_.push_back({b, s});
-                return;
+        arcBegin_.push_back(static_cast<std::uint32_t>(arcTable_.size()));
+        const double estimate = Arc(seg.b, seg.c, seg.d, 0.0, 1.0);
+        std::uint32_t count = kMinArcSteps;
+        if (estimate > 0.0) {
+            steps.resize(count);
+            for (std::uint32_t k = 0; k < count; ++k) {
+                steps[k] = Arc(seg.b, seg.c, seg.d, static_cast<double>(k) / count,
+                               static_cast<double>(k + 1) / count);
             }
-            self(self, a, m, left, depth + 1);
-            self(self, m, b, right, depth + 1);
-        };
-        for (int k = 0; k < kInitialArcSteps; ++k) {
-            const double a = static_cast<double>(k) / kInitialArcSteps;
-            const double b = static_cast<double>(k + 1) / kInitialArcSteps;
-            refine(refine, a, b, SegmentArc(seg, a, b), 0);
+            // Refine all steps alike so that a step's start is k / count: no search on the way
+            // from a parameter to a distance.
+            for (;;) {
+                halves.resize(2 * count);
+                bool settled = true;
+                for (std::uint32_t k = 0; k < 2 * count; ++k) {
+                    halves[k] = Arc(seg.b, seg.c, seg.d, static_cast<double>(k) / (2 * count),
+                                    static_cast<double>(k + 1) / (2 * count));
+                }
+                for (std::uint32_t k = 0; k < count && settled; ++k) {
+                    settled = std::abs(halves[2 * k] + halves[2 * k + 1] - steps[k]) <=
+                              kArcTolerance * estimate;
+                }
+                if (settled || 2 * count > kMaxArcSteps) {
+                    for (std::uint32_t k = 0; k < count; ++k) {
+                        steps[k] = halves[2 * k] + halves[2 * k + 1];
+                    }
+                    break;
+                }
+                count *= 2;
+                steps.swap(halves);
+            }
+        } else {
+            steps.assign(count, 0.0);
         }
-        samples_.back().u = 1.0;
+        double s = 0.0;
+        arcTable_.push_back(0.0);
+        for (std::uint32_t k = 0; k < count; ++k) {
+            s += steps[k];
+            arcTable_.push_back(s);
+        }
         total += s;
     }
     segmentStart_.push_back(total);
-    sampleBegin_.push_back(static_cast<std::uint32_t>(samples_.size()));
+    arcBegin_.push_back(static_cast<std::uint32_t>(arcTable_.size()));
     length_ = total;
 }
 
 void SplineCurve::BuildSearchTree() {
     if (Degenerate()) return;
-    std::vector<Piece> pieces;
-    std::vector<glm::vec3> boxes;  // lo, hi per piece
+    std::vector<Leaf> leaves;
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         if (!(segmentStart_[i + 1] > segmentStart_[i])) continue;
         const Segment& seg = segments_[i];
@@ -287,12 +294,12 @@ void SplineCurve::BuildSearchTree() {
         double turn = 0.0;
         glm::dvec3 previous(0.0);
         for (int k = 0; k <= kTurnSamples; ++k) {
-            const double u = static_cast<double>(k) / kTurnSamples;
-            const glm::dvec3 v = seg.b + u * (2.0 * seg.c + u * (3.0 * seg.d));
+            const glm::dvec3 v =
+                Velocity(seg.b, seg.c, seg.d, static_cast<double>(k) / kTurnSamples);
             const double len = glm::length(v);
             if (!(len > 0.0)) continue;
             const glm::dvec3 dir = v / len;
-            if (k > 0 && glm::length(previous) > 0.0) {
+            if (glm::length(previous) > 0.0) {
                 turn += std::acos(std::clamp(glm::dot(previous, dir), -1.0, 1.0));
             }
             previous = dir;
@@ -302,9 +309,9 @@ void SplineCurve::BuildSearchTree() {
         for (int k = 0; k < count; ++k) {
             const double u0 = static_cast<double>(k) / count;
             const double u1 = static_cast<double>(k + 1) / count;
-            pieces.push_back({static_cast<std::uint32_t>(i), u0, u1});
+            Leaf leaf{static_cast<std::uint32_t>(i), static_cast<std::uint16_t>(k),
+                      static_cast<std::uint16_t>(count), glm::vec3(0.0f), glm::vec3(0.0f)};
             // Exact box of the cubic over [u0, u1]: its ends and the roots of its derivative.
-            glm::vec3 lo, hi;
             for (int axis = 0; axis < 3; ++axis) {
                 const double a = seg.a[axis], b = seg.b[axis], c = seg.c[axis], d = seg.d[axis];
                 double mn = std::min(Cubic1(a, b, c, d, u0), Cubic1(a, b, c, d, u1));
@@ -331,41 +338,35 @@ void SplineCurve::BuildSearchTree() {
                 }
                 // A hair of padding covers the rounding of the roots.
                 const double pad = 1e-9 * (std::abs(mn) + std::abs(mx)) + 1e-12;
-                lo[axis] = RoundDown(mn - pad);
-                hi[axis] = RoundUp(mx + pad);
+                leaf.lo[axis] = RoundDown(mn - pad);
+                leaf.hi[axis] = RoundUp(mx + pad);
             }
-            boxes.push_back(lo);
-            boxes.push_back(hi);
+            leaves.push_back(leaf);
         }
     }
-    if (pieces.empty()) return;
-    std::vector<std::uint32_t> order(pieces.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
-    nodes_.reserve(2 * pieces.size());
-    pieces_.reserve(pieces.size());
-    BuildNode(pieces, boxes, order, 0, pieces.size());
+    if (leaves.empty()) return;
+    std::vector<BuildNode> tree;
+    tree.reserve(2 * leaves.size());
+    BuildBinary(leaves, tree, 0, leaves.size());
+    nodes_.reserve(leaves.size() / 2 + 1);
+    Gather(leaves, tree, 0);
 }
 
-std::uint32_t SplineCurve::BuildNode(const std::vector<Piece>& pieces,
-                                     const std::vector<glm::vec3>& boxes,
-                                     std::vector<std::uint32_t>& order, std::size_t begin,
-                                     std::size_t end) {
-    const auto self = static_cast<std::uint32_t>(nodes_.size());
-    nodes_.push_back({});
+std::uint32_t SplineCurve::BuildBinary(std::vector<Leaf>& leaves, std::vector<BuildNode>& tree,
+                                       std::size_t begin, std::size_t end) {
+    const auto self = static_cast<std::uint32_t>(tree.size());
+    tree.push_back({});
     glm::vec3 lo(std::numeric_limits<float>::infinity());
     glm::vec3 hi(-std::numeric_limits<float>::infinity());
     glm::vec3 cmin = lo, cmax = hi;
     for (std::size_t i = begin; i < end; ++i) {
-        const glm::vec3& plo = boxes[2 * order[i]];
-        const glm::vec3& phi = boxes[2 * order[i] + 1];
-        lo = glm::min(lo, plo);
-        hi = glm::max(hi, phi);
-        cmin = glm::min(cmin, plo + phi);
-        cmax = glm::max(cmax, plo + phi);
+        lo = glm::min(lo, leaves[i].lo);
+        hi = glm::max(hi, leaves[i].hi);
+        cmin = glm::min(cmin, leaves[i].lo + leaves[i].hi);
+        cmax = glm::max(cmax, leaves[i].lo + leaves[i].hi);
     }
     if (end - begin == 1) {
-        nodes_[self] = {lo, hi, static_cast<std::uint32_t>(pieces_.size()), 1};
-        pieces_.push_back(pieces[order[begin]]);
+        tree[self] = {lo, hi, 0, static_cast<std::uint32_t>(begin)};
         return self;
     }
     // Median split along the widest spread of piece centres: balanced whatever the layout.
@@ -373,14 +374,67 @@ std::uint32_t SplineCurve::BuildNode(const std::vector<Piece>& pieces,
     const int axis =
         spread.x >= spread.y && spread.x >= spread.z ? 0 : (spread.y >= spread.z ? 1 : 2);
     const std::size_t mid = begin + (end - begin) / 2;
-    auto at = [&](std::size_t i) { return order.begin() + static_cast<std::ptrdiff_t>(i); };
-    std::nth_element(at(begin), at(mid), at(end), [&](std::uint32_t l, std::uint32_t r) {
-        return boxes[2 * l][axis] + boxes[2 * l + 1][axis] <
-               boxes[2 * r][axis] + boxes[2 * r + 1][axis];
+    auto at = [&](std::size_t i) { return leaves.begin() + static_cast<std::ptrdiff_t>(i); };
+    std::nth_element(at(begin), at(mid), at(end), [axis](const Leaf& l, const Leaf& r) {
+        return l.lo[axis] + l.hi[axis] < r.lo[axis] + r.hi[axis];
     });
-    BuildNode(pieces, boxes, order, begin, mid);
-    const std::uint32_t second = BuildNode(pieces, boxes, order, mid, end);
-    nodes_[self] = {lo, hi, second, 0};
+    BuildBinary(leaves, tree, begin, mid);
+    const std::uint32_t second = BuildBinary(leaves, tree, mid, end);
+    tree[self] = {lo, hi, second, 0};
+    return self;
+}
+
+std::uint32_t SplineCurve::Gather(const std::vector<Leaf>& leaves,
+                                  const std::vector<BuildNode>& tree, std::uint32_t root) {
+    // Up to four descendants of the binary node: open the largest inner one until four.
+    std::array<std::uint32_t, 4> slots{};
+    std::uint32_t count = 0;
+    auto isLeaf = [&](std::uint32_t n) { return tree[n].second == 0; };
+    if (isLeaf(root)) {
+        slots[count++] = root;
+    } else {
+        slots[count++] = root + 1;
+        slots[count++] = tree[root].second;
+    }
+    while (count < 4) {
+        std::uint32_t widest = count;
+        float widestSize = -1.0f;
+        for (std::uint32_t k = 0; k < count; ++k) {
+            if (isLeaf(slots[k])) continue;
+            const glm::vec3 size = tree[slots[k]].hi - tree[slots[k]].lo;
+            const float area = size.x * size.y + size.y * size.z + size.z * size.x;
+            if (area > widestSize) {
+                widestSize = area;
+                widest = k;
+            }
+        }
+        if (widest == count) break;
+        const std::uint32_t open = slots[widest];
+        slots[widest] = open + 1;
+        slots[count++] = tree[open].second;
+    }
+    const auto self = static_cast<std::uint32_t>(nodes_.size());
+    nodes_.push_back({});
+    Node node{};
+    node.count = count;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const BuildNode& child = tree[slots[k]];
+        node.loX[k] = child.lo.x;
+        node.loY[k] = child.lo.y;
+        node.loZ[k] = child.lo.z;
+        node.hiX[k] = child.hi.x;
+        node.hiY[k] = child.hi.y;
+        node.hiZ[k] = child.hi.z;
+        if (isLeaf(slots[k])) {
+            const Leaf& leaf = leaves[child.leaf];
+            node.index[k] = leaf.segment;
+            node.piece[k] = leaf.piece;
+            node.pieces[k] = leaf.pieces;
+        } else {
+            node.index[k] = Gather(leaves, tree, slots[k]);
+        }
+    }
+    nodes_[self] = node;
     return self;
 }
 
@@ -413,62 +467,78 @@ double SplineCurve::NormalizeDistance(double d) const {
 }
 
 SplineCurve::Location SplineCurve::Locate(double d) const {
-    const std::size_t count = segments_.size();
+    const std::size_t segments = segments_.size();
+    const auto first = segmentStart_.begin();
     std::size_t i = static_cast<std::size_t>(
-        std::upper_bound(segmentStart_.begin(),
-                         segmentStart_.begin() + static_cast<std::ptrdiff_t>(count), d) -
-        segmentStart_.begin());
+        std::upper_bound(first, first + static_cast<std::ptrdiff_t>(segments), d) - first);
     i = i > 0 ? i - 1 : 0;
     // Only the very end can land on empty segments; step back to the last one with length.
     while (i > 0 && !(segmentStart_[i + 1] > segmentStart_[i])) --i;
     const double segLength = segmentStart_[i + 1] - segmentStart_[i];
-    const double local = std::clamp(d - segmentStart_[i], 0.0, segLength);
     const auto seg = static_cast<std::uint32_t>(i);
     if (!(segLength > 0.0)) return {seg, 0.0};
+    const double local = std::clamp(d - segmentStart_[i], 0.0, segLength);
 
-    const ArcSample* first = samples_.data() + sampleBegin_[i];
-    const ArcSample* last = samples_.data() + sampleBegin_[i + 1];
-    const ArcSample* hiSample = std::upper_bound(
-        first + 1, last - 1, local, [](double v, const ArcSample& a) { return v < a.s; });
-    const ArcSample* loSample = hiSample - 1;
-    const double span = hiSample->s - loSample->s;
-    double lo = loSample->u;
-    double hi = hiSample->u;
-    double u = span > 0.0 ? lo + (local - loSample->s) / span * (hi - lo) : lo;
-    // Safeguarded Newton on arc(u0, u) = local - s0, whose derivative is the speed.
+    // The table step holding the distance.
+    const double* table = arcTable_.data() + arcBegin_[i];
+    const std::uint32_t steps = arcBegin_[i + 1] - arcBegin_[i] - 1;
+    const std::uint32_t k =
+        static_cast<std::uint32_t>(std::upper_bound(table + 1, table + steps, local) - table) - 1;
     const Segment& s = segments_[i];
-    const double target = local - loSample->s;
-    const double tolerance = 1e-10 * segLength;
-    for (int iter = 0; iter < 12; ++iter) {
-        const double f = SegmentArc(s, loSample->u, u) - target;
-        if (std::abs(f) <= tolerance) break;
-        if (f > 0.0) {
+    double lo = static_cast<double>(k) / steps;
+    double hi = static_cast<double>(k + 1) / steps;
+    const double u0 = lo;
+    const double s0 = table[k];
+    const double span = table[k + 1] - s0;
+    const double target = local - s0;
+    if (!(span > 0.0)) return {seg, lo};
+
+    // First guess: cubic Hermite of u(s) over the step, from its ends and their slopes
+    // du/ds = 1 / speed; then Newton on arc(u0, u) - target, kept inside the step.
+    const double x = target / span;
+    const double h = hi - lo;
+    const double v0 = glm::length(Velocity(s.b, s.c, s.d, lo));
+    const double v1 = glm::length(Velocity(s.b, s.c, s.d, hi));
+    double u = lo + x * h;
+    if (v0 > 0.0 && v1 > 0.0) {
+        const double m0 = span / (v0 * h), m1 = span / (v1 * h);
+        const double x2 = x * x, x3 = x2 * x;
+        const double f = (x3 - 2.0 * x2 + x) * m0 + (3.0 * x2 - 2.0 * x3) + (x3 - x2) * m1;
+        if (f > 0.0 && f < 1.0) u = lo + f * h;
+    }
+    const double tolerance = kInversionTolerance * segLength;
+    for (int iter = 0; iter < 16; ++iter) {
+        const double err = Arc(s.b, s.c, s.d, u0, u) - target;
+        if (std::abs(err) <= tolerance) break;
+        if (err > 0.0) {
             hi = u;
         } else {
             lo = u;
         }
-        const double speed = glm::length(s.b + u * (2.0 * s.c + u * (3.0 * s.d)));
-        double next = speed > 0.0 ? u - f / speed : 0.5 * (lo + hi);
+        const double speed = glm::length(Velocity(s.b, s.c, s.d, u));
+        double next = speed > 0.0 ? u - err / speed : 0.5 * (lo + hi);
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
         u = next;
+        // Newton converges quadratically: one step from this close lands far inside the
+        // tolerance, so the check that would confirm it is skipped.
+        if (std::abs(err) <= kNewtonFinalStep * segLength) break;
     }
     return {seg, u};
 }
 
 double SplineCurve::DistanceAt(Location loc) const {
-    const ArcSample* first = samples_.data() + sampleBegin_[loc.segment];
-    const ArcSample* last = samples_.data() + sampleBegin_[loc.segment + 1];
-    const ArcSample* after = std::upper_bound(first + 1, last - 1, loc.u,
-                                              [](double v, const ArcSample& a) { return v < a.u; });
-    const ArcSample* before = after - 1;
-    return segmentStart_[loc.segment] + before->s +
-           SegmentArc(segments_[loc.segment], before->u, loc.u);
+    const double* table = arcTable_.data() + arcBegin_[loc.segment];
+    const std::uint32_t steps = arcBegin_[loc.segment + 1] - arcBegin_[loc.segment] - 1;
+    const double scaled = std::clamp(loc.u, 0.0, 1.0) * steps;
+    const std::uint32_t k = std::min(static_cast<std::uint32_t>(scaled), steps - 1);
+    const Segment& s = segments_[loc.segment];
+    return segmentStart_[loc.segment] + table[k] +
+           Arc(s.b, s.c, s.d, static_cast<double>(k) / steps, loc.u);
 }
 
 glm::vec3 SplineCurve::UnitTangent(Location loc) const {
     const Segment& s = segments_[loc.segment];
-    const double u = loc.u;
-    glm::dvec3 v = s.b + u * (2.0 * s.c + u * (3.0 * s.d));
+    glm::dvec3 v = Velocity(s.b, s.c, s.d, loc.u);
     double len = glm::length(v);
     if (!(len > 1e-12 * (segmentStart_[loc.segment + 1] - segmentStart_[loc.segment]))) {
         // A standstill inside a segment (only with points doubling back on themselves): the
@@ -552,58 +622,90 @@ double SplineCurve::NearestArc(glm::vec3 p) const {
         }
     };
 
-    // Depth-first, nearer child first, skipping every box farther than the best point so far.
-    // The tree's depth is about log2 of the piece count, far below the stack's size.
-    std::array<std::uint32_t, 64> stack;
+    // Depth-first, nearest child first, skipping every box farther than the best point so far.
+    // The tree is balanced, so the stack holds at most three entries per level: far below its
+    // size for any spline.
+    struct Pending {
+        std::uint32_t index;  // node, or the segment of a leaf
+        std::uint16_t piece;
+        std::uint16_t pieces;  // 0 for a node
+        float distance2;       // of its box
+    };
+    std::array<Pending, 96> stack;
     std::size_t top = 0;
-    stack[top++] = 0;
+    stack[top++] = {0, 0, 0, 0.0f};
     while (top > 0) {
-        const Node& node = nodes_[stack[--top]];
+        const Pending pending = stack[--top];
         // A little slack keeps float rounding of the boxes from skipping a near tie.
         const float bound = static_cast<float>(best2 * (1.0 + 1e-5));
-        if (BoxDistance2(node.lo, node.hi, p) > bound) continue;
-        if (node.count == 0) {
-            const auto first = static_cast<std::uint32_t>(&node - nodes_.data()) + 1;
-            const std::uint32_t second = node.index;
-            const float d1 = BoxDistance2(nodes_[first].lo, nodes_[first].hi, p);
-            const float d2 = BoxDistance2(nodes_[second].lo, nodes_[second].hi, p);
-            const bool firstNearer = d1 <= d2;
-            assert(top + 2 <= stack.size() && "SplineCurve search tree deeper than expected");
-            if (top + 2 > stack.size()) continue;
-            stack[top++] = firstNearer ? second : first;
-            stack[top++] = firstNearer ? first : second;
+        if (pending.distance2 > bound) continue;
+        if (pending.pieces == 0) {
+            const Node& node = nodes_[pending.index];
+            std::array<float, 4> d2;
+            for (std::size_t k = 0; k < 4; ++k) {
+                const float dx = std::max(std::max(node.loX[k] - p.x, p.x - node.hiX[k]), 0.0f);
+                const float dy = std::max(std::max(node.loY[k] - p.y, p.y - node.hiY[k]), 0.0f);
+                const float dz = std::max(std::max(node.loZ[k] - p.z, p.z - node.hiZ[k]), 0.0f);
+                d2[k] = dx * dx + dy * dy + dz * dz;
+            }
+            // Children by decreasing box distance go on the stack, so the nearest comes off
+            // first.
+            std::array<std::uint32_t, 4> order = {0, 1, 2, 3};
+            for (std::uint32_t i = 1; i < node.count; ++i) {
+                for (std::uint32_t j = i; j > 0 && d2[order[j]] > d2[order[j - 1]]; --j) {
+                    std::swap(order[j], order[j - 1]);
+                }
+            }
+            assert(top + node.count <= stack.size() &&
+                   "SplineCurve search tree deeper than expected");
+            for (std::uint32_t i = 0; i < node.count; ++i) {
+                const std::uint32_t k = order[i];
+                if (!(d2[k] <= bound) || top == stack.size()) continue;
+                stack[top++] = {node.index[k], node.piece[k], node.pieces[k], d2[k]};
+            }
             continue;
         }
-        for (std::uint32_t k = node.index; k < node.index + node.count; ++k) {
-            const Piece& piece = pieces_[k];
-            const Segment& s = segments_[piece.segment];
-            auto position = [&](double u) { return Eval(s.a, s.b, s.c, s.d, u); };
-            consider(piece.segment, piece.u0, position(piece.u0));
-            consider(piece.segment, piece.u1, position(piece.u1));
-            const Quintic slope = DistanceSlope(s.a, s.b, s.c, s.d, q, piece.u0, piece.u1);
-            IsolateMinima(slope, piece.u0, piece.u1, 0, [&](double lo, double hi) {
-                // Newton on g, kept inside its sign change by bisection.
-                double u = 0.5 * (lo + hi);
-                for (int iter = 0; iter < 60; ++iter) {
-                    const glm::dvec3 diff = position(u) - q;
-                    const glm::dvec3 v = s.b + u * (2.0 * s.c + u * (3.0 * s.d));
-                    const glm::dvec3 acc = 2.0 * s.c + u * (6.0 * s.d);
-                    const double g = glm::dot(diff, v);
-                    const double dg = glm::dot(v, v) + glm::dot(diff, acc);
-                    if (g < 0.0) {
-                        lo = u;
-                    } else {
-                        hi = u;
-                    }
-                    double next = dg > 0.0 ? u - g / dg : 0.5 * (lo + hi);
-                    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
-                    const bool done = std::abs(next - u) <= 1e-13 || hi - lo <= 1e-13;
-                    u = next;
-                    if (done) break;
+        const std::uint32_t segment = pending.index;
+        const Segment& s = segments_[segment];
+        const double u0 = static_cast<double>(pending.piece) / pending.pieces;
+        const double u1 = static_cast<double>(pending.piece + 1) / pending.pieces;
+        auto position = [&](double u) { return Eval(s.a, s.b, s.c, s.d, u); };
+        const glm::dvec3 p0 = position(u0);
+        const glm::dvec3 p1 = position(u1);
+        consider(segment, u0, p0);
+        consider(segment, u1, p1);
+        const Quintic slope = DistanceSlope(s.a, s.b, s.c, s.d, q, u0, u1);
+        const glm::dvec3 chord = p1 - p0;
+        const double chord2 = glm::dot(chord, chord);
+        IsolateMinima(slope, u0, u1, 0, [&](double lo, double hi) {
+            // Newton on the slope, kept inside its sign change by bisection; the first guess
+            // projects q on the piece's chord.
+            double u = 0.5 * (lo + hi);
+            if (chord2 > 0.0) {
+                const double guess = u0 + glm::dot(q - p0, chord) / chord2 * (u1 - u0);
+                if (guess > lo && guess < hi) u = guess;
+            }
+            for (int iter = 0; iter < 60; ++iter) {
+                const glm::dvec3 diff = position(u) - q;
+                const glm::dvec3 v = Velocity(s.b, s.c, s.d, u);
+                const glm::dvec3 acc = 2.0 * s.c + u * (6.0 * s.d);
+                const double g = glm::dot(diff, v);
+                const double dg = glm::dot(v, v) + glm::dot(diff, acc);
+                if (g < 0.0) {
+                    lo = u;
+                } else {
+                    hi = u;
                 }
-                consider(piece.segment, u, position(u));
-            });
-        }
+                double next = dg > 0.0 ? u - g / dg : 0.5 * (lo + hi);
+                if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+                // Newton's error after a step is about the square of the step before it: a
+                // step this small leaves the parameter exact to far below float precision.
+                const bool done = std::abs(next - u) <= 1e-7 || hi - lo <= 1e-12;
+                u = next;
+                if (done) break;
+            }
+            consider(segment, u, position(u));
+        });
     }
     if (best2 == kInfinity) return 0.0;
     double d = DistanceAt(best);
@@ -613,10 +715,9 @@ double SplineCurve::NearestArc(glm::vec3 p) const {
 
 float SplineCurve::NearestDistance(glm::vec3 p) const {
     if (Degenerate() || nodes_.empty()) return 0.0f;
-    const double d = NearestArc(p);
-    const auto f = static_cast<float>(d);
-    if (closed_ && f >= Length()) return 0.0f;
-    return f;
+    const auto d = static_cast<float>(NearestArc(p));
+    if (closed_ && d >= Length()) return 0.0f;
+    return d;
 }
 
 float SplineCurve::NearestRelative(glm::vec3 p) const {

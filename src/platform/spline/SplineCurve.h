@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,12 +25,14 @@ struct SplineFrame {
 // which stands at distance 0 and again at Length().
 //
 // Control points come from validated content: at least 2, at least 3 for a closed spline,
-// finite, no two consecutive ones equal. Fewer points assert in debug builds; in release
-// builds (and whenever the points span no length at all) the spline is degenerate: length 0,
-// every position at the first point. A closed spline given only 2 points is built open.
+// finite, no two consecutive ones equal. Breaking the first three asserts in debug builds. In
+// release builds a closed spline of 2 points is built open, and a spline of fewer points, with a
+// non-finite point or with all points on one spot is degenerate: length 0, every position at the
+// first point (the origin without points), tangent +z, nearest position 0. Two equal
+// consecutive points make an empty segment: the curve stays whole but may turn a corner there.
 //
-// The math runs in double precision; the interface is float like the rest of the game.
-// Queries never allocate: only SetPoints does.
+// The math runs in double precision; the interface is float like the rest of the game. Queries
+// never allocate: only SetPoints does.
 class SplineCurve {
 public:
     SplineCurve() = default;
@@ -77,22 +80,29 @@ private:
     struct Segment {
         glm::dvec3 a, b, c, d;
     };
-    // Arc-length table entry: local parameter and distance from the segment's start.
-    struct ArcSample {
-        double u;
-        double s;
-    };
-    // A short stretch of one segment, a leaf of the nearest-point search.
-    struct Piece {
+    // A short piece of one segment for the nearest-point search: step `piece` of its `pieces`
+    // equal parameter steps, with its bounding box.
+    struct Leaf {
         std::uint32_t segment;
-        double u0, u1;
-    };
-    // Bounding-box tree over the pieces. A leaf holds pieces [index, index + count); an inner
-    // node (count 0) has its first child right after itself and its second at index.
-    struct Node {
+        std::uint16_t piece;
+        std::uint16_t pieces;
         glm::vec3 lo, hi;
-        std::uint32_t index;
+    };
+    // Four-wide bounding-box tree over the leaves, boxes stored by axis so that a node tests
+    // all its children at once. Slot k (k < count) holds a leaf when pieces[k] > 0, with
+    // index[k] its segment, or else the node index[k].
+    struct Node {
+        std::array<float, 4> loX, loY, loZ, hiX, hiY, hiZ;
+        std::array<std::uint32_t, 4> index;
+        std::array<std::uint16_t, 4> piece;
+        std::array<std::uint16_t, 4> pieces;
         std::uint32_t count;
+    };
+    // The binary tree the four-wide one is gathered from, only while building.
+    struct BuildNode {
+        glm::vec3 lo, hi;
+        std::uint32_t second;  // first child follows its parent; a leaf has none
+        std::uint32_t leaf;    // index into the leaves, for a leaf
     };
     struct Location {
         std::uint32_t segment;
@@ -102,15 +112,16 @@ private:
     void BuildSegments();
     void BuildArcTable();
     void BuildSearchTree();
-    std::uint32_t BuildNode(const std::vector<Piece>& pieces, const std::vector<glm::vec3>& boxes,
-                            std::vector<std::uint32_t>& order, std::size_t begin, std::size_t end);
+    static std::uint32_t BuildBinary(std::vector<Leaf>& leaves, std::vector<BuildNode>& tree,
+                                     std::size_t begin, std::size_t end);
+    std::uint32_t Gather(const std::vector<Leaf>& leaves, const std::vector<BuildNode>& tree,
+                         std::uint32_t root);
 
     [[nodiscard]] bool Degenerate() const { return length_ <= 0.0; }
     // Distance in [0, length_]: clamped when open, wrapped when closed.
     [[nodiscard]] double NormalizeDistance(double d) const;
     [[nodiscard]] Location Locate(double d) const;
     [[nodiscard]] double DistanceAt(Location loc) const;
-    [[nodiscard]] double SegmentArc(const Segment& seg, double u0, double u1) const;
     [[nodiscard]] glm::vec3 UnitTangent(Location loc) const;
     [[nodiscard]] double NearestArc(glm::vec3 p) const;
 
@@ -119,10 +130,11 @@ private:
     std::vector<Segment> segments_;
     // segmentStart_[i] is the distance of segment i's start; the last entry is the length.
     std::vector<double> segmentStart_;
-    // Samples of segment i are samples_[sampleBegin_[i] .. sampleBegin_[i + 1]).
-    std::vector<std::uint32_t> sampleBegin_;
-    std::vector<ArcSample> samples_;
-    std::vector<Piece> pieces_;
+    // Arc-length table: segment i is cut into K equal parameter steps, and
+    // arcTable_[arcBegin_[i] + k] is the length of its first k steps (k = 0..K), so
+    // K = arcBegin_[i + 1] - arcBegin_[i] - 1.
+    std::vector<std::uint32_t> arcBegin_;
+    std::vector<double> arcTable_;
     std::vector<Node> nodes_;
     double length_ = 0.0;
 };

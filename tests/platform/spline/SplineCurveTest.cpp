@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -143,6 +144,10 @@ struct NamedSpline {
     Points points;
     bool closed;
 };
+
+void PrintTo(const NamedSpline& spline, std::ostream* os) {
+    *os << spline.name;
+}
 
 // Shapes of real tracks: uneven spacing, turns in 3D, a hairpin, loops.
 std::vector<NamedSpline> TestSplines() {
@@ -438,6 +443,36 @@ TEST_P(SplineShapes, NearestPointFarFromTheTrackIsStillTheNearest) {
         // Far away, two parts of the curve can be almost equally near: compare distances.
         EXPECT_LE(glm::distance(spline.PositionAtRelative(t), p),
                   glm::distance(spline.PositionAtDistance(expected), p) + 1e-5f * spline.Length());
+    }
+}
+
+TEST(SplineCurve, NearestPointOnALongWindingTrack) {
+    // A steered random walk that crosses and runs alongside itself: a deep search tree whose
+    // boxes overlap, where pruning mistakes would show.
+    Points points;
+    std::mt19937 rng(21);
+    std::uniform_real_distribution<float> steer(-0.5f, 0.5f);
+    glm::vec3 at(0.0f);
+    float heading = 0.0f;
+    for (int i = 0; i <= 300; ++i) {
+        points.push_back(at);
+        heading += steer(rng);
+        if (glm::length(at) > 25.0f) heading = std::atan2(-at.z, -at.x) + steer(rng);
+        at += glm::vec3(2.0f * std::cos(heading), 0.1f * steer(rng), 2.0f * std::sin(heading));
+    }
+    for (bool closed : {false, true}) {
+        const SplineCurve spline(points, closed);
+        const BruteForceNearest brute(spline);
+        std::uniform_real_distribution<float> along(0.0f, 1.0f);
+        std::uniform_real_distribution<float> offset(-1.0f, 1.0f);
+        for (int k = 0; k < 150; ++k) {
+            const glm::vec3 p = spline.PositionAtRelative(along(rng)) +
+                                glm::vec3(offset(rng), offset(rng), offset(rng));
+            const float found =
+                glm::distance(spline.PositionAtDistance(spline.NearestDistance(p)), p);
+            const float best = glm::distance(spline.PositionAtDistance(brute.Distance(p)), p);
+            EXPECT_LE(found, best + 1e-4f) << "closed=" << closed << " k=" << k;
+        }
     }
 }
 
