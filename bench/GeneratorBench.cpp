@@ -1,0 +1,162 @@
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "AllocationCounter.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/spline/MeshGenerator.h"
+#include "platform/spline/MeshOutput.h"
+#include "platform/spline/PathInput.h"
+#include "platform/spline/ShapeExtrusion.h"
+#include "platform/spline/ShapeInput.h"
+#include "platform/spline/Spline.h"
+#include "platform/spline/VolumeMesh.h"
+
+namespace {
+
+using namespace tp;
+
+constexpr float kTrackLength = 20.0f;  // world units
+constexpr int kResolution = 100;       // the highest setting
+constexpr float kBallStep = 0.1f;      // world units a ball runs in one frame (6 per second)
+
+// One track with one trail, wired as a track piece wires it, the trail's buffers reserved.
+struct Track {
+    Engine engine;
+    MeshGenerator& generator;
+    Spline& spline;
+    ShapeExtrusion& extrusion;
+    MeshOutput& output;
+
+    explicit Track(bool closed)
+        : generator(engine.CreateGameObject("generator").AddComponent<MeshGenerator>()),
+          spline(engine.CreateGameObject("path", &generator.transform()).AddComponent<Spline>()),
+          extrusion(engine.CreateGameObject("extrusion").AddComponent<ShapeExtrusion>()),
+          output(engine.CreateGameObject("output").AddComponent<MeshOutput>()) {
+        // A winding track, scaled so that it is kTrackLength long (the curve scales with its
+        // points).
+        std::vector<glm::vec3> pts =
+            closed
+                ? std::vector<glm::vec3>{{0, 0, 0}, {4, -1, 0}, {6, 2, 0}, {3, 4, 0}, {-1, 3, 0}}
+                : std::vector<glm::vec3>{{0, 0, 0}, {3, 2, 0}, {6, -1, 0}, {9, 1, 0}, {12, 0, 0}};
+        spline.SetPoints(pts, closed);
+        const float scale = kTrackLength / spline.length();
+        for (auto& p : pts) p *= scale;
+        spline.SetPoints(pts, closed);
+
+        PathInput& path = spline.gameObject().AddComponent<PathInput>();
+        path.spline = &spline;
+        ShapeInput& shape =
+            engine.CreateGameObject("shape", &generator.transform()).AddComponent<ShapeInput>();
+        VolumeMesh& volume = engine.CreateGameObject("volume").AddComponent<VolumeMesh>();
+        generator.Attach(path);
+        generator.Attach(shape);
+        generator.Attach(extrusion);
+        generator.Attach(volume);
+        generator.Attach(output);
+        Link(*path.GetOutput("Path"), *extrusion.GetInput("Path"));
+        Link(*shape.GetOutput("Shape"), *extrusion.GetInput("Cross"));
+        Link(*extrusion.GetOutput("Volume"), *volume.GetInput("Volume"));
+        Link(*volume.GetOutput("VMesh"), *output.GetInput("VMesh"));
+        extrusion.SetResolution(kResolution);
+        // The whole loop once, so every buffer has been used before measuring.
+        extrusion.SetTo(1.0f);
+        extrusion.SetLength(1.0f);
+        generator.RebuildNow();
+    }
+};
+
+class AllocationTally {
+public:
+    template <typename F>
+    void Count(F&& f) {
+        const std::size_t before = tp::bench::AllocationCount();
+        f();
+        total_ += tp::bench::AllocationCount() - before;
+    }
+    [[nodiscard]] std::size_t Total() const { return total_; }
+
+private:
+    std::size_t total_ = 0;
+};
+
+// Vertices written per millisecond (as built, whether or not a rebuild kept some) and heap
+// allocations per rebuild.
+void Report(benchmark::State& state, std::size_t vertices, const AllocationTally& tally) {
+    state.counters["vertices"] =
+        static_cast<double>(vertices) / static_cast<double>(state.iterations());
+    state.counters["vertices_per_ms"] =
+        benchmark::Counter(static_cast<double>(vertices) / 1000.0, benchmark::Counter::kIsRate);
+    state.counters["allocs_per_rebuild"] =
+        static_cast<double>(tally.Total()) / static_cast<double>(state.iterations());
+}
+
+// The whole open track rebuilt from nothing: the start moves a hair every time, so no ring can
+// be kept.
+void BM_GeneratorFullRebuild(benchmark::State& state) {
+    Track t(false);
+    AllocationTally tally;
+    std::size_t vertices = 0;
+    bool odd = false;
+    for (auto _ : state) {
+        odd = !odd;
+        t.extrusion.SetFromWrapped(odd ? 1e-4f : 0.0f);
+        t.extrusion.SetTo(1.0f);
+        tally.Count([&] { t.generator.RebuildNow(); });
+        vertices += t.output.mesh().vertexCount();
+        benchmark::DoNotOptimize(t.output.mesh().positions.data());
+    }
+    Report(state, vertices, tally);
+}
+BENCHMARK(BM_GeneratorFullRebuild)->Unit(benchmark::kMicrosecond);
+
+// One ball's frame: To moves on by one step while From stays, on a trail between half and the
+// whole of the track; only the moving end is rebuilt.
+void BM_GeneratorToStep(benchmark::State& state) {
+    Track t(false);
+    const float step = kBallStep / t.spline.length();
+    float to = 0.5f;
+    t.extrusion.SetFromWrapped(0.0f);
+    t.extrusion.SetTo(to);
+    t.generator.RebuildNow();
+    AllocationTally tally;
+    std::size_t vertices = 0;
+    for (auto _ : state) {
+        to += step;
+        if (to > 1.0f) to = 0.5f;
+        t.extrusion.SetTo(to);
+        tally.Count([&] { t.generator.RebuildNow(); });
+        vertices += t.output.mesh().vertexCount();
+        benchmark::DoNotOptimize(t.output.mesh().positions.data());
+    }
+    Report(state, vertices, tally);
+}
+BENCHMARK(BM_GeneratorToStep)->Unit(benchmark::kMicrosecond);
+
+// A loop pair under way: both ends move every frame (From back, Length on), so the whole trail
+// is rebuilt; it grows from nothing to the whole loop.
+void BM_GeneratorLoopBothEndsStep(benchmark::State& state) {
+    Track t(true);
+    const float step = kBallStep / t.spline.length();
+    float run = 0.0f;  // share of the loop each ball has run
+    const float startPose = 0.3f;
+    AllocationTally tally;
+    std::size_t vertices = 0;
+    for (auto _ : state) {
+        run += step;
+        if (run >= 0.5f) run = step;
+        t.extrusion.SetFrom(startPose - run);
+        t.extrusion.SetLength(2.0f * run);
+        tally.Count([&] { t.generator.RebuildNow(); });
+        vertices += t.output.mesh().vertexCount();
+        benchmark::DoNotOptimize(t.output.mesh().positions.data());
+    }
+    Report(state, vertices, tally);
+}
+BENCHMARK(BM_GeneratorLoopBothEndsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
