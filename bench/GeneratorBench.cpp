@@ -18,7 +18,16 @@
 
 namespace {
 
-using namespace tp;
+using tp::Engine;
+using tp::Link;
+using tp::Mesh;
+using tp::MeshGenerator;
+using tp::MeshOutput;
+using tp::PathInput;
+using tp::ShapeExtrusion;
+using tp::ShapeInput;
+using tp::Spline;
+using tp::VolumeMesh;
 
 constexpr float kTrackLength = 20.0f;  // world units
 constexpr int kResolution = 100;       // the highest setting
@@ -30,12 +39,14 @@ struct Track {
     MeshGenerator& generator;
     Spline& spline;
     ShapeExtrusion& extrusion;
+    VolumeMesh& volume;
     MeshOutput& output;
 
     explicit Track(bool closed)
         : generator(engine.CreateGameObject("generator").AddComponent<MeshGenerator>()),
           spline(engine.CreateGameObject("path", &generator.transform()).AddComponent<Spline>()),
           extrusion(engine.CreateGameObject("extrusion").AddComponent<ShapeExtrusion>()),
+          volume(engine.CreateGameObject("volume").AddComponent<VolumeMesh>()),
           output(engine.CreateGameObject("output").AddComponent<MeshOutput>()) {
         // A winding track, scaled so that it is kTrackLength long (the curve scales with its
         // points).
@@ -52,7 +63,6 @@ struct Track {
         path.spline = &spline;
         ShapeInput& shape =
             engine.CreateGameObject("shape", &generator.transform()).AddComponent<ShapeInput>();
-        VolumeMesh& volume = engine.CreateGameObject("volume").AddComponent<VolumeMesh>();
         generator.Attach(path);
         generator.Attach(shape);
         generator.Attach(extrusion);
@@ -84,33 +94,43 @@ private:
     std::size_t total_ = 0;
 };
 
-// Vertices written per millisecond (as built, whether or not a rebuild kept some) and heap
-// allocations per rebuild.
-void Report(benchmark::State& state, std::size_t vertices, const AllocationTally& tally) {
-    state.counters["vertices"] =
-        static_cast<double>(vertices) / static_cast<double>(state.iterations());
-    state.counters["vertices_per_ms"] =
-        benchmark::Counter(static_cast<double>(vertices) / 1000.0, benchmark::Counter::kIsRate);
-    state.counters["allocs_per_rebuild"] =
-        static_cast<double>(tally.Total()) / static_cast<double>(state.iterations());
-}
+// Per rebuild: the trail's vertices, the vertices written (a rebuild may keep some) and heap
+// allocations; and the vertices written per second ("M/s" is thousands per millisecond).
+struct Tally {
+    std::size_t vertices = 0;
+    std::size_t written = 0;
+    AllocationTally allocations;
+
+    void Rebuild(Track& t) {
+        allocations.Count([&] { t.generator.RebuildNow(); });
+        const Mesh& m = t.output.mesh();
+        vertices += m.vertexCount();
+        written += t.volume.mesh().vertexCount() - t.volume.firstChangedVertex();
+        benchmark::DoNotOptimize(m.positions.data());
+    }
+    void Report(benchmark::State& state) const {
+        const auto n = static_cast<double>(state.iterations());
+        state.counters["vertices"] = static_cast<double>(vertices) / n;
+        state.counters["written"] = static_cast<double>(written) / n;
+        state.counters["written_rate"] =
+            benchmark::Counter(static_cast<double>(written), benchmark::Counter::kIsRate);
+        state.counters["allocs_per_rebuild"] = static_cast<double>(allocations.Total()) / n;
+    }
+};
 
 // The whole open track rebuilt from nothing: the start moves a hair every time, so no ring can
 // be kept.
 void BM_GeneratorFullRebuild(benchmark::State& state) {
     Track t(false);
-    AllocationTally tally;
-    std::size_t vertices = 0;
+    Tally tally;
     bool odd = false;
     for (auto _ : state) {
         odd = !odd;
         t.extrusion.SetFromWrapped(odd ? 1e-4f : 0.0f);
         t.extrusion.SetTo(1.0f);
-        tally.Count([&] { t.generator.RebuildNow(); });
-        vertices += t.output.mesh().vertexCount();
-        benchmark::DoNotOptimize(t.output.mesh().positions.data());
+        tally.Rebuild(t);
     }
-    Report(state, vertices, tally);
+    tally.Report(state);
 }
 BENCHMARK(BM_GeneratorFullRebuild)->Unit(benchmark::kMicrosecond);
 
@@ -123,17 +143,14 @@ void BM_GeneratorToStep(benchmark::State& state) {
     t.extrusion.SetFromWrapped(0.0f);
     t.extrusion.SetTo(to);
     t.generator.RebuildNow();
-    AllocationTally tally;
-    std::size_t vertices = 0;
+    Tally tally;
     for (auto _ : state) {
         to += step;
         if (to > 1.0f) to = 0.5f;
         t.extrusion.SetTo(to);
-        tally.Count([&] { t.generator.RebuildNow(); });
-        vertices += t.output.mesh().vertexCount();
-        benchmark::DoNotOptimize(t.output.mesh().positions.data());
+        tally.Rebuild(t);
     }
-    Report(state, vertices, tally);
+    tally.Report(state);
 }
 BENCHMARK(BM_GeneratorToStep)->Unit(benchmark::kMicrosecond);
 
@@ -144,18 +161,15 @@ void BM_GeneratorLoopBothEndsStep(benchmark::State& state) {
     const float step = kBallStep / t.spline.length();
     float run = 0.0f;  // share of the loop each ball has run
     const float startPose = 0.3f;
-    AllocationTally tally;
-    std::size_t vertices = 0;
+    Tally tally;
     for (auto _ : state) {
         run += step;
         if (run >= 0.5f) run = step;
         t.extrusion.SetFrom(startPose - run);
         t.extrusion.SetLength(2.0f * run);
-        tally.Count([&] { t.generator.RebuildNow(); });
-        vertices += t.output.mesh().vertexCount();
-        benchmark::DoNotOptimize(t.output.mesh().positions.data());
+        tally.Rebuild(t);
     }
-    Report(state, vertices, tally);
+    tally.Report(state);
 }
 BENCHMARK(BM_GeneratorLoopBothEndsStep)->Unit(benchmark::kMicrosecond);
 
