@@ -40,7 +40,7 @@ SplineContainer* NearestTrack(const std::vector<SplineContainer*>& tracks, glm::
     SplineContainer* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     for (SplineContainer* c : tracks) {
-        const Spline& s = *c->spline;
+        const Spline& s = *c->gameObject().GetComponentInChildren<Spline>(true);
         const float d = glm::distance(s.EvaluatePosition(s.Project(p)), p);
         if (d < bestDistance) {
             bestDistance = d;
