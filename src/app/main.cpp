@@ -1,11 +1,21 @@
 #include <CLI/CLI.hpp>
 
+#include "app/Commands.h"
+
 int main(int argc, char** argv) {
-    CLI::App app{"trackpaint: paint the tracks, outpaint the rivals"};
+    CLI::App app{"trackpaint: place your start points, paint the tracks, outpaint the rivals"};
     app.set_version_flag("--version", std::string("trackpaint ") + TP_VERSION);
     app.require_subcommand(1);
-    auto* demo = app.add_subcommand("demo", "Play a scripted demo match headless and print its result");
-    (void)demo;
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+    tp::app::AddDemoCommand(app);
+    tp::app::AddSimCommand(app);
+    tp::app::AddCheckCommand(app);
+    tp::app::AddAuthorCommand(app);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Bad arguments exit 2, as content errors do.
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
+    }
+    return tp::app::ExitCode();
 }

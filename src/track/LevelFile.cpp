@@ -128,6 +128,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         track.width = t.Float("width", track.width, 0.01f, 5.0f, false);
         track.hitWidth = t.Float("hitWidth", track.hitWidth, 0.01f, 10.0f, false);
         track.shape = t.String("shape", track.shape, false);
+        track.paintable = t.Bool("paintable", false, false);
         if (track.shape != "round" && track.shape != "flat")
             t.ErrorAt("shape", ContentErrorKind::UnknownReference,
                       "unknown shape \"" + track.shape + "\" (shapes: round, flat)");

@@ -29,6 +29,7 @@ struct LevelFile {
         float width = 0.32f;            // drawn width, world units
         float hitWidth = 0.9f;          // width of the touch band, world units
         std::string shape = "round";    // cross-section of the drawn road: "round" or "flat"
+        bool paintable = false;         // the surface carries the surface-painting components
     };
     // A place on a track (track + distance along it) or a free world position.
     struct Place {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
+#include <variant>
 
 #include <glm/vec2.hpp>
 
@@ -14,6 +16,9 @@ class Input {
 public:
     // A press of the primary pointer at `screen` (pixels).
     void QueuePress(glm::vec2 screen);
+    // A press whose position is asked for when it lands (scripts that aim at scene objects
+    // which exist only once the frame has begun).
+    void QueuePress(std::function<glm::vec2()> where);
     // The pointer moved without pressing (hover, drag).
     void SetPointerPosition(glm::vec2 screen) { pointer_ = screen; }
 
@@ -26,7 +31,7 @@ public:
     void BeginFrame();
 
 private:
-    std::deque<glm::vec2> queue_;
+    std::deque<std::variant<glm::vec2, std::function<glm::vec2()>>> queue_;
     glm::vec2 pointer_{0.0f, 0.0f};
     bool downThisFrame_ = false;
 };

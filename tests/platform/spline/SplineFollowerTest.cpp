@@ -23,7 +23,11 @@ struct Rig {
     Rig(std::vector<glm::vec3> points, bool closed) {
         spline.SetPoints(std::move(points), closed);
         follower.SetSpline(&spline);
-        follower.onPoint = {[this](SplinePoint& p) { events.push_back("p" + std::to_string(p.index())); }};
+        follower.onPoint = {[this](SplinePoint& p) {
+            std::string e = "p";
+            e += std::to_string(p.index());
+            events.push_back(e);
+        }};
         follower.onEnd = {[this](Spline&) { events.push_back("end"); }};
     }
     // One frame moves speed / 60 world units.

@@ -1,0 +1,138 @@
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/Commands.h"
+#include "platform/content/JsonNode.h"
+#include "platform/engine/Engine.h"
+#include "platform/painting/PaintableComponent.h"
+#include "track/Level.h"
+#include "track/LevelBuilder.h"
+#include "track/SplineContainer.h"
+#include "track/StartPoint.h"
+
+namespace tp::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes `json` over `file`, keeping the old file as FILE.bak.
+bool WriteBack(const std::string& file, const nlohmann::ordered_json& json) {
+    std::error_code ec;
+    fs::copy_file(file, file + ".bak", fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        std::cerr << "trackpaint author: cannot keep " << file << ".bak: " << ec.message() << "\n";
+        return false;
+    }
+    const std::string tmp = file + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        out << json.dump(2) << "\n";
+        if (!out) {
+            std::cerr << "trackpaint author: cannot write " << file << "\n";
+            return false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        std::cerr << "trackpaint author: cannot replace " << file << ": " << ec.message() << "\n";
+        return false;
+    }
+    return true;
+}
+
+struct Loaded {
+    LevelFile file;
+    nlohmann::ordered_json json;
+};
+
+std::optional<Loaded> Load(const std::string& path) {
+    ContentErrors errors;
+    Loaded l;
+    l.file = ParseLevelFile(path, path, errors);
+    if (!errors.empty()) {
+        std::cerr << errors.ToString();
+        return std::nullopt;
+    }
+    std::ifstream in(path);
+    l.json = nlohmann::ordered_json::parse(in);
+    return l;
+}
+
+int Collect(const std::string& path) {
+    auto loaded = Load(path);
+    if (!loaded) return 2;
+    Engine engine;
+    engine.log().SetEchoToStderr(false);
+    auto tmpl = MakeLevelTemplate(std::make_shared<const LevelFile>(loaded->file), LevelLook{});
+    GameObject& root = tmpl->Instantiate(engine);
+    Level& level = *root.GetComponent<Level>();
+    level.GetLevelInfo();
+    nlohmann::ordered_json& json = loaded->json;
+    // The collected start points, in hierarchy order; the objects are named "start <index>".
+    nlohmann::ordered_json starts = nlohmann::ordered_json::array();
+    for (StartPoint* s : level.levelInfo->playerStarts) {
+        const std::size_t index = std::stoul(s->gameObject().name().substr(6));
+        starts.push_back(json["startPoints"][index]);
+    }
+    const std::size_t droppedStarts = json["startPoints"].size() - starts.size();
+    json["startPoints"] = starts;
+    json["playerPointCount"] = level.levelInfo->playerPointCount;
+    if (json.contains("tutorialPoints")) {
+        std::cout << "dropped: tutorialPoints (" << json["tutorialPoints"].size() << " points)\n";
+        json.erase("tutorialPoints");
+    }
+    if (json.value("playerColor", std::string("ORANGE")) != "ORANGE")
+        std::cout << "dropped: playerColor " << json["playerColor"].get<std::string>() << " (now ORANGE)\n";
+    json["playerColor"] = "ORANGE";
+    if (droppedStarts > 0) std::cout << "dropped: " << droppedStarts << " inactive start points\n";
+    engine.DestroyImmediate(root);
+    return WriteBack(path, json) ? 0 : 2;
+}
+
+int Paintable(const std::string& path, bool add) {
+    auto loaded = Load(path);
+    if (!loaded) return 2;
+    Engine engine;
+    engine.log().SetEchoToStderr(false);
+    auto tmpl = MakeLevelTemplate(std::make_shared<const LevelFile>(loaded->file), LevelLook{});
+    GameObject& root = tmpl->Instantiate(engine);
+    Level& level = *root.GetComponent<Level>();
+    if (add) level.CreatePainted();
+    else level.DestroyPainted();
+    engine.CollectDestroyed();
+    nlohmann::ordered_json& json = loaded->json;
+    for (std::size_t i = 0; i < json["tracks"].size(); ++i) {
+        const std::string id = json["tracks"][i]["id"];
+        bool painted = false;
+        for (SplineContainer* c : level.levelInfo->containers)
+            if (c->gameObject().name() == "track " + id)
+                for (Transform* m : c->meshes) painted = painted || m->gameObject().GetComponent<PaintableComponent>();
+        if (painted) json["tracks"][i]["paintable"] = true;
+        else json["tracks"][i].erase("paintable");
+    }
+    engine.DestroyImmediate(root);
+    return WriteBack(path, json) ? 0 : 2;
+}
+
+}  // namespace
+
+void AddAuthorCommand(CLI::App& app) {
+    CLI::App* author = app.add_subcommand("author", "Authoring operations on level files");
+    author->require_subcommand(1);
+    auto collectPath = std::make_shared<std::string>();
+    CLI::App* collect = author->add_subcommand("collect", "Rebuild a level's record from its objects (keeps LEVEL.bak)");
+    collect->add_option("LEVEL", *collectPath, "Level file")->required();
+    collect->callback([collectPath] { SetExitCode(Collect(*collectPath)); });
+
+    auto paintPath = std::make_shared<std::string>();
+    auto mode = std::make_shared<std::string>();
+    CLI::App* paintable = author->add_subcommand("paintable", "Add or remove paintable surfaces (keeps LEVEL.bak)");
+    paintable->add_option("MODE", *mode, "add or remove")->required()->check(CLI::IsMember({"add", "remove"}));
+    paintable->add_option("LEVEL", *paintPath, "Level file")->required();
+    paintable->callback([paintPath, mode] { SetExitCode(Paintable(*paintPath, *mode == "add")); });
+}
+
+}  // namespace tp::app

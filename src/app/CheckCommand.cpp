@@ -1,0 +1,48 @@
+#include <iostream>
+#include <memory>
+#include <set>
+
+#include "app/Commands.h"
+#include "game/GameContent.h"
+#include "track/LevelBuilder.h"
+#include "track/LevelChecker.h"
+
+namespace tp::app {
+
+void AddCheckCommand(CLI::App& app) {
+    CLI::App* check = app.add_subcommand("check", "Check all content; print one line per level, or every error");
+    auto dir = std::make_shared<std::string>(DefaultContentDir());
+    check->add_option("--content", *dir, "Content directory")->capture_default_str();
+    check->callback([dir] {
+        ContentErrors errors;
+        ContentSet content = LoadContent(*dir, errors);
+        LevelLook look;  // geometry only: looks do not matter here
+        look.startPointRadius = content.game.startPointPool.radius;
+        for (const LevelFile& file : content.levelFiles) {
+            const std::size_t before = errors.size();
+            (void)before;
+            auto tmpl = MakeLevelTemplate(std::make_shared<const LevelFile>(file), look);
+            bool parsedOk = true;
+            for (const auto& e : errors.all())
+                if (e.file == file.file) parsedOk = false;
+            if (parsedOk) CheckLevelGeometry(file, *tmpl, errors);
+        }
+        if (!errors.empty()) {
+            std::cerr << errors.ToString();
+            std::cerr << errors.size() << (errors.size() == 1 ? " error\n" : " errors\n");
+            SetExitCode(2);
+            return;
+        }
+        for (const LevelFile& file : content.levelFiles) {
+            std::set<PlayerColor> colors{file.playerColor};
+            for (const auto& s : file.startPoints) colors.insert(s.color);
+            std::cout << file.file << ": \"" << file.name << "\", " << file.tracks.size() << " tracks, "
+                      << file.junctions.size() << " junctions, " << colors.size() << " colours, "
+                      << file.playerPointCount << " player points" << (file.tutorialLevel ? ", tutorial" : "")
+                      << "\n";
+        }
+        SetExitCode(0);
+    });
+}
+
+}  // namespace tp::app

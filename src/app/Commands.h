@@ -1,0 +1,16 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace tp::app {
+
+// Each subcommand registers itself and runs from its callback, leaving its exit code here.
+void AddDemoCommand(CLI::App& app);
+void AddSimCommand(CLI::App& app);
+void AddCheckCommand(CLI::App& app);
+void AddAuthorCommand(CLI::App& app);
+
+void SetExitCode(int code);
+int ExitCode();
+
+}  // namespace tp::app

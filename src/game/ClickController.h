@@ -1,0 +1,163 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/analytics/AnalyticsClient.h"
+#include "platform/engine/Component.h"
+#include "platform/tween/TweenManager.h"
+#include "shared/ColorMaps.h"
+#include "shared/PlayerColor.h"
+#include "shared/TouchIndicatorInfo.h"
+#include "painters/MovingPair.h"
+#include "track/MeshSettings.h"
+#include "track/ModulesFromPoolActions.h"
+
+namespace tp {
+
+class BallPool;
+class BuildExtrusionPool;
+class BuildMeshPool;
+class Camera;
+class ColorBall;
+class CreateMeshPool;
+class DebugLevelPanel;
+class Finish;
+class Level;
+class LevelInfo;
+class MovingPair;
+class SplineContainer;
+class SplinePoint;
+class StartPoint;
+class StartPointPool;
+class Template;
+class UiManager;
+
+// The one object that drives the game: level lifecycle, touch placement, launching and
+// branching painters, encounters, scoring and the match result. Its operations are spread over
+// the ClickController*.cpp files of this folder, one per concern.
+class ClickController : public Component {
+public:
+    using AnalyticsData = AnalyticsParams;
+    using TouchCallback = std::function<void(PlayerPointPlacedType, TouchIndicatorInfo)>;
+
+    // --- fields, authored or set as the operations say ---
+    Camera* cam = nullptr;
+    BallPool* ballPool = nullptr;
+    StartPointPool* startPointPool = nullptr;
+    MeshSettings* meshSettings = nullptr;
+    BuildMeshPool* meshPool = nullptr;
+    CreateMeshPool* createMeshPool = nullptr;
+    BuildExtrusionPool* extrusionPool = nullptr;
+    UiManager* uiManager = nullptr;
+    Finish* finish = nullptr;
+    ModulesFromPoolActions modulepoolAction;
+    std::vector<SplineContainer*>* splineContainers = nullptr;  // the level's own list
+    std::vector<MovingPair*> movingPair;
+    std::vector<ColorBall*> balls;
+    ColorDataMap playerMaterial;
+    PlayerColor playerColor = PlayerColor::ORANGE;
+    bool isListening = false;
+    bool gameOver = false;
+    int playerPointCount = 0;
+    int curPlayerPoint = 0;
+    std::vector<StartPoint*> playerStarts;
+    int raycastLayer = 0;
+    float CheckToWpDistangce = 0.0f;
+    float CheckDistanceStartPoints = 0.0f;
+    float startSpeed = 0.0f;
+    float FinalSpeed = 0.0f;
+    float currentSpeed = 0.0f;
+    ColorProgressMap playerProgress;
+    LevelInfo* curLevelInfo = nullptr;
+    Level* curLevel = nullptr;
+    std::vector<const Template*> levels;
+    std::vector<const Template*> randLevels;
+    int levelCount = 0;
+    TouchCallback onTouch;
+    DebugLevelPanel* debugLevelPanel = nullptr;
+    const Template* curLevelPrefab = nullptr;
+    bool tutorial = false;
+    bool updateSpeed = false;
+    float Aceleration = 0.0f;
+    TweenHandle gameOverTween;
+    float allPoints = 0.0f;
+    TweenHandle refreshTween;
+
+    // Asked before a press goes to point placement: true when the HUD took it (a button, an
+    // open level picker, a shown result panel), so one press never does two things.
+    std::function<bool(glm::vec2)> pressTakenByHud;
+
+    ~ClickController() override;
+
+    // 1.1 lifecycle
+    void Init();
+    void StartNewLevel();
+    void Restart();
+    void RefreshGenerator();
+    // 1.2
+    void LoadLevelDebug(int index);
+    // 1.3
+    void PlacePlayerPoint();
+    // 1.4
+    void GameOver(bool win, ColorResultMap winProgressData);
+    // 1.5
+    void StartMove();
+    ColorBall* CreateBall(glm::vec3 pose, SplineContainer* container, float distance, bool isForward,
+                          PlayerColor color, const PlayerData& data);
+    void OnConnect(ColorBall& cur_ball, SplinePoint& segment);
+    void UpdateSpeed();
+    // 1.6
+    void ListenPoints();
+    void CheckNearestPoint(ColorBall* ball1, ColorBall* ball2);
+
+    // Sees every touch outcome as it is reported (the headless runner records them).
+    TouchCallback touchObserver;
+
+    // Frames (engine frame counts, 0 when not yet) of the launch, of GameOver and of the result
+    // panel being shown, in the current match; for the runner and tests.
+    [[nodiscard]] int launchFrame() const { return launchFrame_; }
+    [[nodiscard]] int gameOverFrame() const { return gameOverFrame_; }
+    [[nodiscard]] int resultShownFrame() const { return resultShownFrame_; }
+    // The result of the last GameOver.
+    [[nodiscard]] const ColorResultMap& lastResult() const { return lastResult_; }
+    [[nodiscard]] bool lastWin() const { return lastWin_; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    // Frame hook: touch input.
+    void Update() override;
+    // After all per-frame updates: speed ramp, encounters, scoring.
+    void LateUpdate() override;
+    // Every fixed step: trail growth.
+    void FixedUpdate() override;
+
+private:
+    void ResetTweens();
+    void ResetAllPools();
+    void SendAnalyticsEvent(const std::string& name, const AnalyticsData* data = nullptr);
+    void SelectLevel();
+    ColorDataMap InitPlayersStarts();
+    void ColorBotPoint();
+    std::vector<TouchIndicatorInfo> InitTUtorialTouches();
+    void PlaceBotPoints();
+    void CalculateProgressnew();
+    void ClearMatchLists();
+
+    std::vector<std::unique_ptr<MovingPair>> ownedPairs_;
+    std::vector<PlayerProgress> sortedScratch_;
+    void ClearMatchFrames() { launchFrame_ = gameOverFrame_ = resultShownFrame_ = 0; }
+    int launchFrame_ = 0;
+    int gameOverFrame_ = 0;
+    int resultShownFrame_ = 0;
+    ColorResultMap lastResult_;
+    bool lastWin_ = false;
+};
+
+}  // namespace tp

@@ -1,0 +1,58 @@
+// Ball encounters: every moving ball gets the shared speed; balls meeting head-on stop, and
+// unmarked control points of other tracks near the meeting branch.
+#include <glm/geometric.hpp>
+
+#include "game/ClickController.h"
+#include "painters/ColorBall.h"
+#include "platform/engine/GameObject.h"
+#include "platform/spline/Spline.h"
+#include "track/ControlPoint.h"
+#include "track/SplineContainer.h"
+
+namespace tp {
+
+namespace {
+constexpr float kMeetDistance = 0.2f;  // world units, strictly closer than this
+}
+
+void ClickController::ListenPoints() {
+    const std::size_t outer = balls.size();
+    for (std::size_t i = outer; i-- > 0;) {
+        ColorBall* A = balls[i];
+        if (A->endMove) continue;
+        A->ChangeSpeed(currentSpeed);
+        const std::size_t n = balls.size();
+        for (std::size_t j = n; j-- > 0;) {
+            ColorBall* B = balls[j];
+            A = balls[i];
+            if (A == B || A->spline != B->spline || A->forward == B->forward) continue;
+            if (glm::distance(A->transform().position(), B->transform().position()) >= kMeetDistance) continue;
+            ColorBall* R = A->CheckBallCollision(B);
+            if (!R) continue;
+            R->StopMove();
+            CheckNearestPoint(A, R);
+        }
+    }
+}
+
+void ClickController::CheckNearestPoint(ColorBall* ball1, ColorBall* ball2) {
+    for (std::size_t t = 0; t < splineContainers->size(); ++t) {
+        SplineContainer* T = (*splineContainers)[t];
+        if (T->spline == ball1->spline) continue;
+        Spline& s = *T->spline;
+        for (std::size_t k = 0; k < s.pointCount(); ++k) {
+            SplinePoint& c = s.point(k);
+            ControlPoint& mark = TrackPoint(c).controlPoint;
+            if (mark.Checked) continue;
+            const glm::vec3 cp = c.position();
+            if (glm::distance(cp, ball1->transform().position()) > CheckToWpDistangce) continue;
+            const float d1 = glm::distance(cp, ball1->transform().position());
+            const float d2 = glm::distance(cp, ball2->transform().position());
+            ColorBall* b = d1 > d2 ? ball1 : ball2;
+            OnConnect(*b, c);
+            mark.Checked = true;
+        }
+    }
+}
+
+}  // namespace tp

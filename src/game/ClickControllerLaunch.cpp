@@ -1,0 +1,82 @@
+// Launch and branching of painters, and the speed ramp.
+#include "game/ClickController.h"
+#include "painters/ColorBall.h"
+#include "painters/MovingPair.h"
+#include "platform/engine/Engine.h"
+#include "platform/spline/Spline.h"
+#include "platform/spline/SplineFollower.h"
+#include "pools/BallPool.h"
+#include "track/SplineContainer.h"
+#include "track/StartPoint.h"
+
+namespace tp {
+
+ColorBall* ClickController::CreateBall(glm::vec3 pose, SplineContainer* container, float distance,
+                                       bool isForward, PlayerColor color, const PlayerData& data) {
+    ColorBall* ball = ballPool->GetFromPool();
+    ball->transform().SetParent(nullptr);
+    ball->transform().SetPosition(pose);
+    ball->InitOnPath(container, distance, isForward, color, data);
+    balls.push_back(ball);
+    return ball;
+}
+
+void ClickController::StartMove() {
+    launchFrame_ = engine().time().frameCount;
+    updateSpeed = true;
+    isListening = true;
+    for (std::size_t i = 0; i < playerStarts.size(); ++i) {
+        StartPoint* s = playerStarts[i];
+        s->OnStartMove();
+        Spline& spline = *s->splineContainer->spline;
+        const glm::vec3 at = s->transform().position();
+        const float d = spline.CalculateLength(spline.Project(at));
+        ColorBall* a = CreateBall(at, s->splineContainer, d, true, s->playerColor, s->playerData);
+        ColorBall* b = CreateBall(at, s->splineContainer, d, false, s->playerColor, s->playerData);
+        // A start exactly on a control point (an end, a junction) raises it in the first step,
+        // so it branches, or stops at an outward end, as a start next to it would.
+        a->splineController->RaisePointAtStartOnNextStep();
+        b->splineController->RaisePointAtStartOnNextStep();
+        a->SetNeightbour(b);
+        b->SetNeightbour(a);
+        ownedPairs_.push_back(std::make_unique<MovingPair>(s->splineContainer, a, b));
+        movingPair.push_back(ownedPairs_.back().get());
+    }
+    currentSpeed = startSpeed;
+}
+
+void ClickController::OnConnect(ColorBall& cur_ball, SplinePoint& segment) {
+    Spline& S = segment.spline();
+    const PlayerColor color = cur_ball.playerColor;
+    const PlayerData data = cur_ball.playerData;
+    for (std::size_t i = 0; i < splineContainers->size(); ++i) {
+        SplineContainer* T = (*splineContainers)[i];
+        if (!T->CheckBySpline(&S)) continue;
+        const bool isLast = &segment == &S.lastVisiblePoint();
+        const bool isFirst = &segment == &S.firstVisiblePoint();
+        const glm::vec3 p = segment.position();
+        const float d = S.CalculateLength(S.GetPointPercent(segment.index()));
+        if ((isLast || isFirst) && !S.closed()) {
+            const bool fwd = isFirst;
+            ColorBall* ball = CreateBall(p, T, d, fwd, color, data);
+            ball->SetNeightbour(nullptr);
+            ownedPairs_.push_back(fwd ? std::make_unique<MovingPair>(T, ball, nullptr)
+                                      : std::make_unique<MovingPair>(T, nullptr, ball));
+            movingPair.push_back(ownedPairs_.back().get());
+            continue;
+        }
+        ColorBall* a = CreateBall(p, T, d, true, color, data);
+        ColorBall* b = CreateBall(p, T, d, false, color, data);
+        a->SetNeightbour(b);
+        b->SetNeightbour(a);
+        ownedPairs_.push_back(std::make_unique<MovingPair>(T, a, b));
+        movingPair.push_back(ownedPairs_.back().get());
+        return;
+    }
+}
+
+void ClickController::UpdateSpeed() {
+    if (updateSpeed && currentSpeed < FinalSpeed) currentSpeed += Aceleration;
+}
+
+}  // namespace tp

@@ -1,0 +1,97 @@
+// Level selection and progression: which level is played, the colours in play, the level's own
+// start points and the tutorial marks.
+#include <algorithm>
+
+#include "game/ClickController.h"
+#include "platform/camera/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Template.h"
+#include "track/Level.h"
+#include "track/LevelInfo.h"
+#include "track/StartPoint.h"
+#include "track/TutorialPoint.h"
+
+namespace tp {
+
+void ClickController::SelectLevel() {
+    const int authored = static_cast<int>(levels.size());
+    if (levelCount > authored - 1) {
+        std::size_t drawable = randLevels.size();
+        if (curLevel && std::find(randLevels.begin(), randLevels.end(), curLevelPrefab) != randLevels.end())
+            --drawable;
+        if (drawable == 0) {
+            // Nothing to draw: replay what was just played (or the first level) rather than fail,
+            // and leave the rotation as it was.
+            const Template* replay = curLevelPrefab ? curLevelPrefab : (levels.empty() ? nullptr : levels.front());
+            engine().log().Warning("the level rotation has nothing to draw; replaying \"" +
+                                   (replay ? replay->name() : std::string("?")) + "\"");
+            GameObject& instance = replay->Instantiate(engine());
+            if (curLevel) engine().Destroy(curLevel->gameObject());
+            curLevel = instance.GetComponent<Level>();
+            curLevel->tutorialLevel = false;
+            curLevelPrefab = replay;
+        } else {
+            if (curLevel) {
+                auto it = std::find(randLevels.begin(), randLevels.end(), curLevelPrefab);
+                if (it != randLevels.end()) randLevels.erase(it);
+            }
+            const int index = engine().random().Range(0, static_cast<int>(randLevels.size()));
+            const Template* drawn = randLevels[static_cast<std::size_t>(index)];
+            GameObject& instance = drawn->Instantiate(engine());
+            if (curLevelPrefab) randLevels.push_back(curLevelPrefab);
+            curLevelPrefab = drawn;
+            if (curLevel) engine().Destroy(curLevel->gameObject());
+            curLevel = instance.GetComponent<Level>();
+            curLevel->tutorialLevel = false;
+        }
+    } else {
+        if (curLevel) engine().Destroy(curLevel->gameObject());
+        const Template* tmpl = levels[static_cast<std::size_t>(levelCount)];
+        curLevel = tmpl->Instantiate(engine()).GetComponent<Level>();
+        curLevelPrefab = tmpl;
+    }
+    tutorial = curLevel->tutorialLevel;
+    curLevelInfo = curLevel->Init(*meshSettings, modulepoolAction);
+    playerColor = curLevelInfo->playerColor;
+    splineContainers = &curLevelInfo->containers;
+    playerPointCount = curLevelInfo->playerPointCount;
+    curPlayerPoint = curLevelInfo->playerPointCount;
+}
+
+void ClickController::LoadLevelDebug(int index) {
+    levelCount = index;
+    engine().prefs().SetInt("level", index);
+    StartNewLevel();
+}
+
+ColorDataMap ClickController::InitPlayersStarts() {
+    playerProgress.clear();
+    playerProgress.Insert(playerColor, PlayerProgress(playerColor, 0.0f));
+    playerStarts = curLevelInfo->playerStarts;
+    ColorDataMap colors;
+    colors.Insert(playerColor, playerMaterial.At(playerColor));
+    for (StartPoint* s : playerStarts) {
+        if (playerProgress.Contains(s->playerColor)) continue;
+        colors.Insert(s->playerColor, playerMaterial.At(s->playerColor));
+        playerProgress.Insert(s->playerColor, PlayerProgress(s->playerColor, 0.0f));
+    }
+    return colors;
+}
+
+void ClickController::ColorBotPoint() {
+    for (StartPoint* s : playerStarts) s->SetPlayerData(playerMaterial.At(s->playerColor));
+}
+
+std::vector<TouchIndicatorInfo> ClickController::InitTUtorialTouches() {
+    std::vector<TouchIndicatorInfo> touches;
+    if (!tutorial) return touches;
+    if (!curLevelInfo->tutorialsPoint) return touches;
+    Camera* main = engine().mainCamera();
+    for (TutorialPoint* t : *curLevelInfo->tutorialsPoint) {
+        const glm::vec3 screen = main ? main->WorldToScreenPoint(t->transform().position()) : glm::vec3(0.0f);
+        touches.emplace_back(screen, t->id);
+    }
+    return touches;
+}
+
+}  // namespace tp

@@ -1,0 +1,76 @@
+// Progress scoring and the match result.
+#include <cmath>
+#include <vector>
+
+#include "game/ClickController.h"
+#include "game/Finish.h"
+#include "game/MatchScore.h"
+#include "hud/UiManager.h"
+#include "painters/ColorBall.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FloatText.h"
+
+namespace tp {
+
+
+void ClickController::CalculateProgressnew() {
+    if (gameOver || !isListening || balls.empty()) return;
+    bool allStopped = true;
+    for (std::size_t i = balls.size(); i-- > 0;) {
+        ColorBall* ball = balls[i];
+        if (ball->endMove) continue;
+        allPoints += 1.0f;
+        playerProgress.At(ball->playerColor).progress += 1.0f;
+        allStopped = false;
+    }
+
+    // Reused storage: the frames of a running match allocate nothing.
+    std::vector<PlayerProgress>& sorted = sortedScratch_;
+    sorted.clear();
+    for (const auto& [color, progress] : playerProgress) sorted.push_back(progress);
+    SortByProgress(sorted);
+    const float leader = sorted.back().progress;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        float value;
+        if (leader < 100.0f) value = sorted[i].progress / 100.0f;
+        else value = i + 1 == sorted.size() ? 1.0f : sorted[i].progress / leader;
+        uiManager->CalculateProgress(sorted[i].color, value);
+    }
+    if (!allStopped) return;
+
+    Log& log = engine().log();
+    log.Game(FormatFloat(allPoints));
+    log.Game(FormatFloat(allPoints));
+    const std::vector<float> shares = SharesOf(sorted, allPoints);
+    ColorResultMap result;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        log.Game("P " + std::string(PlayerColorName(sorted[i].color)) + " " + FormatFloat(shares[i]));
+        float slider;
+        if (i + 1 == sorted.size()) slider = 1.0f;
+        else slider = leader == 0.0f ? 0.0f : sorted[i].progress / leader;
+        result.Insert(sorted[i].color, PlayersProgressStatus(slider, shares[i]));
+    }
+    GameOver(sorted.back().color == playerColor, std::move(result));
+}
+
+void ClickController::GameOver(bool win, ColorResultMap winProgressData) {
+    lastResult_ = winProgressData;
+    lastWin_ = win;
+    const AnalyticsData data{{"win", win}};
+    SendAnalyticsEvent("level_finish", &data);
+    if (win) {
+        finish->OnFinish();
+        ++levelCount;
+        engine().prefs().SetInt("level", levelCount);
+    }
+    TweenManager& tweens = engine().tweens();
+    tweens.Kill(gameOverTween);
+    gameOver = true;
+    gameOverFrame_ = engine().time().frameCount;
+    gameOverTween = tweens.DelayedCall(win ? 1.5f : 0.5f, [this, win, result = std::move(winProgressData)] {
+        resultShownFrame_ = engine().time().frameCount;
+        uiManager->OnFinish(win, result);
+    });
+}
+
+}  // namespace tp

@@ -1,0 +1,201 @@
+#include "game/GameScene.h"
+
+#include "game/ClickController.h"
+#include "game/Finish.h"
+#include "hud/HudBuilder.h"
+#include "hud/UiManager.h"
+#include "painters/ColorBall.h"
+#include "platform/camera/Camera.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/geometry/Shapes.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/spline/MeshOutput.h"
+#include "platform/spline/ShapeExtrusion.h"
+#include "platform/spline/SplineFollower.h"
+#include "platform/spline/VolumeMesh.h"
+#include "pools/BallPool.h"
+#include "pools/ModulePools.h"
+#include "pools/StartPointPool.h"
+#include "track/LevelBuilder.h"
+#include "track/StartPoint.h"
+
+namespace tp {
+
+namespace {
+
+std::unique_ptr<Template> BallTemplate(const GameContent& game) {
+    auto mesh = std::make_shared<Mesh>(MakeSphere(game.ballPool.radius, 12, 20));
+    const GameContent::BallPool settings = game.ballPool;
+    return std::make_unique<Template>("ball", [mesh, settings](Engine& engine, Transform* parent) -> GameObject& {
+        GameObject& obj = engine.CreateGameObject("ball", parent);
+        obj.SetLayer(kPaintLayer);
+        // The follower comes first, so a ball has moved before its own update checks its neighbour.
+        auto& follower = obj.AddComponent<SplineFollower>();
+        follower.speed = 0.0f;
+        auto& ball = obj.AddComponent<ColorBall>();
+        ball.splineController = &follower;
+        ball.speed = settings.speed;
+        obj.AddComponent<MeshFilter>(mesh);
+        ball.mr = &obj.AddComponent<MeshRenderer>();
+        GameObject& fx = engine.CreateGameObject("flow", &obj.transform());
+        fx.SetLayer(kPaintLayer);
+        auto& ps = fx.AddComponent<ParticleSystem>();
+        ps.settings = settings.particles;
+        ps.Play();
+        ball.flowPs = &ps;
+        return obj;
+    });
+}
+
+std::unique_ptr<Template> StartPointTemplate(const GameContent& game) {
+    auto mesh = std::make_shared<Mesh>(MakeSphere(game.startPointPool.radius, 10, 16));
+    const GameContent::StartPointPool settings = game.startPointPool;
+    return std::make_unique<Template>("start marker", [mesh, settings](Engine& engine, Transform* parent) -> GameObject& {
+        GameObject& obj = engine.CreateGameObject("start marker", parent);
+        obj.SetLayer(kPaintLayer);
+        auto& follower = obj.AddComponent<SplineFollower>();
+        follower.speed = 0.0f;
+        auto& start = obj.AddComponent<StartPoint>();
+        start.controller = &follower;
+        start.StartScale = settings.StartScale;
+        start.finalScale = settings.finalScale;
+        obj.AddComponent<MeshFilter>(mesh);
+        start.mr = &obj.AddComponent<MeshRenderer>();
+        return obj;
+    });
+}
+
+template <class Module>
+std::unique_ptr<Template> ModuleTemplate(const char* name) {
+    return std::make_unique<Template>(name, [name](Engine& engine, Transform* parent) -> GameObject& {
+        GameObject& obj = engine.CreateGameObject(name, parent);
+        obj.SetLayer(kPaintLayer);
+        obj.AddComponent<Module>();
+        return obj;
+    });
+}
+
+template <class Pool>
+Pool& MakePool(Engine& engine, GameObject& pools, const char* name, const Template* prefab, int count) {
+    GameObject& obj = engine.CreateGameObject(name, &pools.transform());
+    auto& pool = obj.AddComponent<Pool>();
+    GameObject& idle = engine.CreateGameObject(std::string(name) + " (idle)", &obj.transform());
+    // Idle objects neither update, draw nor raise events.
+    idle.SetActive(false);
+    pool.parent = &idle.transform();
+    pool.startPointPrefab = prefab;
+    pool.poolCount = count;
+    pool.CreatePool();
+    return pool;
+}
+
+}  // namespace
+
+GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptions& options)
+    : engine_(engine), content_(content) {
+    const GameContent& game = content.game;
+    meshSettings_.resolution = game.meshSettings.resolution;
+    meshSettings_.ScaleX = game.meshSettings.ScaleX;
+    const int width = options.screenWidth > 0 ? options.screenWidth : game.referenceScreen.x;
+    const int height = options.screenHeight > 0 ? options.screenHeight : game.referenceScreen.y;
+
+    LevelLook look;
+    look.track = game.look.track;
+    look.trackEdge = game.look.trackEdge;
+    look.decoration = game.look.decoration;
+    look.portal = game.portal.material;
+    look.portalRadius = game.portal.radius;
+    look.portalParticles = game.portal.particles;
+    look.startPointRadius = game.startPointPool.radius;
+    look.startPointScale = game.startPointPool.finalScale;
+    for (const LevelFile& file : content.levelFiles)
+        levelTemplates_.push_back(MakeLevelTemplate(std::make_shared<const LevelFile>(file), look));
+
+    Engine::LoadScope load(engine);
+
+    GameObject& camObj = engine.CreateGameObject("Main Camera");
+    camera_ = &camObj.AddComponent<Camera>();
+    camera_->isMain = true;
+    camera_->fieldOfView = game.camera.fieldOfView;
+    camera_->nearClipPlane = game.camera.nearClip;
+    camera_->farClipPlane = game.camera.farClip;
+    camera_->SetScreenSize(width, height);
+    camObj.transform().localPosition = game.camera.position;
+    camera_->LookAt(game.camera.lookAt);
+
+    poolTemplates_.push_back(BallTemplate(game));
+    poolTemplates_.push_back(StartPointTemplate(game));
+    poolTemplates_.push_back(ModuleTemplate<ShapeExtrusion>("shape extrusion"));
+    poolTemplates_.push_back(ModuleTemplate<VolumeMesh>("volume mesh"));
+    poolTemplates_.push_back(ModuleTemplate<MeshOutput>("mesh output"));
+    GameObject& pools = engine.CreateGameObject("Pools");
+    auto& ballPool = MakePool<BallPool>(engine, pools, "BallPool", poolTemplates_[0].get(), game.ballPool.poolCount);
+    auto& startPool = MakePool<StartPointPool>(engine, pools, "StartPointPool", poolTemplates_[1].get(),
+                                               game.startPointPool.poolCount);
+    auto& extrusionPool = MakePool<BuildExtrusionPool>(engine, pools, "BuildExtrusionPool", poolTemplates_[2].get(),
+                                                       game.extrusionPool.poolCount);
+    auto& meshPool = MakePool<BuildMeshPool>(engine, pools, "BuildMeshPool", poolTemplates_[3].get(),
+                                             game.volumeMeshPool.poolCount);
+    auto& outputPool = MakePool<CreateMeshPool>(engine, pools, "CreateMeshPool", poolTemplates_[4].get(),
+                                                game.meshOutputPool.poolCount);
+
+    // Finish effects: bursts from the lower corners of the view.
+    GameObject& finishObj = engine.CreateGameObject("Finish");
+    auto& finish = finishObj.AddComponent<Finish>();
+    for (const glm::vec3 at : {glm::vec3(-3.2f, -5.5f, -1.0f), glm::vec3(3.2f, -5.5f, -1.0f)}) {
+        GameObject& fx = engine.CreateGameObject("finish burst", &finishObj.transform());
+        fx.transform().localPosition = at;
+        auto& ps = fx.AddComponent<ParticleSystem>();
+        ps.settings = game.finishParticles;
+        finish.finishPs.push_back(&ps);
+    }
+
+    HudParts hud = BuildHud(engine, content, width, height, options.decimalSeparator);
+    ui_ = hud.uiManager;
+
+    GameObject& ctrlObj = engine.CreateGameObject("ClickController");
+    auto& c = ctrlObj.AddComponent<ClickController>();
+    controller_ = &c;
+    c.cam = camera_;
+    c.ballPool = &ballPool;
+    c.startPointPool = &startPool;
+    c.meshSettings = &meshSettings_;
+    c.meshPool = &meshPool;
+    c.createMeshPool = &outputPool;
+    c.extrusionPool = &extrusionPool;
+    c.uiManager = hud.uiManager;
+    c.debugLevelPanel = hud.debugLevelPanel;
+    c.finish = &finish;
+    c.playerMaterial = game.playerMaterial;
+    c.CheckToWpDistangce = game.controller.CheckToWpDistangce;
+    c.CheckDistanceStartPoints = game.controller.CheckDistanceStartPoints;
+    c.startSpeed = game.controller.startSpeed;
+    c.FinalSpeed = game.controller.FinalSpeed;
+    c.Aceleration = game.controller.Aceleration;
+    if (options.onlyLevel >= 0) {
+        c.levels = {levelTemplates_[static_cast<std::size_t>(options.onlyLevel)].get()};
+    } else {
+        for (int i : content.levels) c.levels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
+        for (int i : content.randLevels) c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
+    }
+    c.pressTakenByHud = hud.pressTaken;
+    if (hud.onContinueWin) *hud.onContinueWin = [&c] { c.StartNewLevel(); };
+    if (hud.onContinueLose) *hud.onContinueLose = [&c] { c.Restart(); };
+}
+
+GameScene::~GameScene() = default;
+
+const Template* GameScene::LevelTemplate(int fileIndex) const {
+    if (fileIndex < 0 || static_cast<std::size_t>(fileIndex) >= levelTemplates_.size()) return nullptr;
+    return levelTemplates_[static_cast<std::size_t>(fileIndex)].get();
+}
+
+int GameScene::FileIndexOf(const Template* t) const {
+    for (std::size_t i = 0; i < levelTemplates_.size(); ++i)
+        if (levelTemplates_[i].get() == t) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace tp

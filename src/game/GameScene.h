@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/GameContent.h"
+#include "platform/engine/Template.h"
+#include "track/MeshSettings.h"
+
+namespace tp {
+
+class Camera;
+class ClickController;
+class Engine;
+class UiManager;
+
+// Options of one run of the game that are not content.
+struct SceneOptions {
+    int screenWidth = 0;   // pixels; 0 takes the content's reference size
+    int screenHeight = 0;
+    std::string decimalSeparator;  // for percentages; empty asks the locale
+    // When set, levels = {this file} and an empty rotation (index into ContentSet::levelFiles).
+    int onlyLevel = -1;
+};
+
+// The main scene built from content: camera, pools, controller, HUD and finish effects, plus the
+// level templates. Owns what the scene's components point at (templates, mesh settings).
+class GameScene {
+public:
+    // Builds the scene inside one load: pools are filled before any creation hook runs.
+    GameScene(Engine& engine, const ContentSet& content, const SceneOptions& options);
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    [[nodiscard]] ClickController& controller() const { return *controller_; }
+    [[nodiscard]] Camera& camera() const { return *camera_; }
+    [[nodiscard]] UiManager& ui() const { return *ui_; }
+    [[nodiscard]] const ContentSet& content() const { return content_; }
+    // The level template made from levelFiles[i].
+    [[nodiscard]] const Template* LevelTemplate(int fileIndex) const;
+    [[nodiscard]] int FileIndexOf(const Template* t) const;
+
+private:
+    Engine& engine_;
+    const ContentSet& content_;
+    MeshSettings meshSettings_;
+    std::vector<std::unique_ptr<Template>> levelTemplates_;  // one per level file
+    std::vector<std::unique_ptr<Template>> poolTemplates_;
+    ClickController* controller_ = nullptr;
+    Camera* camera_ = nullptr;
+    UiManager* ui_ = nullptr;
+};
+
+}  // namespace tp

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <nlohmann/json.hpp>
+
+namespace tp {
+
+// One scripted press: a screen pixel, or the screen point of a track's centre line.
+struct ScriptedTap {
+    std::optional<glm::vec2> screen;  // pixels, origin bottom-left
+    std::string track;                // track id, when aiming at a track
+    float distance = 0.0f;            // world units along that track
+    int frame = 0;                    // the frame it is pressed on (1-based)
+};
+
+struct MatchOptions {
+    std::string contentDir;
+    std::optional<int> levelIndex;          // the stored counter before start-up
+    std::optional<std::string> levelFile;   // play this one level file
+    std::optional<std::string> prefsFile;   // a file-backed preference store
+    std::optional<std::string> analyticsFile;
+    std::uint64_t seed = 0;
+    std::vector<ScriptedTap> taps;          // frames strictly increasing
+    int tail = 90;                          // frames after the result panel is shown
+    int frames = 36000;                     // at most this many frames
+    int screenWidth = 0;                    // 0: the content's reference size
+    int screenHeight = 0;
+    std::string decimalSeparator = ".";
+};
+
+struct MatchReport {
+    int exitCode = 0;   // 0 ended, 3 frames ran out, 2 bad arguments or content
+    std::string error;  // for exit code 2
+    nlohmann::ordered_json document;  // the run's result, keys in a fixed order
+};
+
+// Plays one match headless through the real start-up and frame loop, as `trackpaint sim` does.
+MatchReport RunMatch(const MatchOptions& options);
+
+// One tap as written on the command line: "X,Y[@F]" (screen) or "ID:D[@F]" (track).
+struct TapSpec {
+    bool onTrack = false;
+    std::string text;
+};
+// Parses taps in the order given; frames default to one after the previous tap (the first on
+// frame 1) and must increase. Returns an error text, empty on success.
+std::string ParseTaps(const std::vector<TapSpec>& specs, std::vector<ScriptedTap>& out);
+
+// A short human-readable summary of a report's document.
+std::string SummarizeMatch(const nlohmann::ordered_json& document);
+
+}  // namespace tp

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <vector>
+
+#include "shared/PlayerProgress.h"
+
+namespace tp {
+
+// Sorts records ascending by progress. Equal values keep their insertion order, except where
+// the three-record exchange network moves them: that treatment of ties decides the winner.
+void SortByProgress(std::vector<PlayerProgress>& records);
+
+// The share in percent of each sorted record, in single precision: each divided by allPoints
+// and times 100, summed from the largest down, and the rounding gap to 100 added to the
+// smallest. With allPoints 0 the last (winner) gets 100 and every other 0.
+std::vector<float> SharesOf(const std::vector<PlayerProgress>& sorted, float allPoints);
+
+}  // namespace tp

@@ -1,0 +1,207 @@
+#include "track/LevelBuilder.h"
+
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "platform/engine/Engine.h"
+#include "platform/geometry/Shapes.h"
+#include "platform/physics/MeshCollider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/spline/MeshGenerator.h"
+#include "platform/spline/PathInput.h"
+#include "platform/spline/ShapeInput.h"
+#include "platform/spline/Spline.h"
+#include "platform/spline/SplineConnection.h"
+#include "platform/spline/SplineFollower.h"
+#include "platform/spline/TrackSurface.h"
+#include "track/ControlPoint.h"
+#include "track/Level.h"
+#include "track/Portal.h"
+#include "track/SplineContainer.h"
+#include "track/StartPoint.h"
+#include "track/TutorialPoint.h"
+
+namespace tp {
+
+namespace {
+
+// Rings per world unit of the touch band: its chords stay within a hair of the centre line.
+constexpr int kTouchBandSamplesPerUnit = 12;
+
+GameObject& Child(Engine& engine, GameObject& parent, std::string name) {
+    return engine.CreateGameObject(std::move(name), &parent.transform());
+}
+
+// The track nearest to a free position, for a start point authored by position; the launch's
+// ray cast sets the real one.
+SplineContainer* NearestTrack(const std::vector<SplineContainer*>& tracks, glm::vec3 p) {
+    SplineContainer* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (SplineContainer* c : tracks) {
+        const Spline& s = *c->gameObject().GetComponentInChildren<Spline>(true);
+        const float d = glm::distance(s.EvaluatePosition(s.Project(p)), p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = c;
+        }
+    }
+    return best;
+}
+
+GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file, const LevelLook& look) {
+    GameObject& root = engine.CreateGameObject("Level " + file.name, parent);
+    Level& level = root.AddComponent<Level>();
+    level.tutorialLevel = file.tutorialLevel;
+
+    // Tracks.
+    GameObject& tracksObj = Child(engine, root, "tracks");
+    std::vector<SplineContainer*> containers;
+    std::vector<SplineContainer*> byIndex;
+    for (const auto& t : file.tracks) {
+        GameObject& trackObj = Child(engine, tracksObj, "track " + t.id);
+        trackObj.SetLayer(kTrackLayer);
+        auto& container = trackObj.AddComponent<SplineContainer>();
+        GameObject& pathObj = Child(engine, trackObj, "path");
+        auto& path = pathObj.AddComponent<PathInput>();
+        GameObject& splineObj = Child(engine, pathObj, "spline");
+        auto& spline = splineObj.AddComponent<Spline>();
+        spline.SetPoints(t.points, t.closed);
+        for (std::size_t i = 0; i < spline.pointCount(); ++i) TrackPoint(spline.point(i));
+        path.spline = &spline;
+        GameObject& shapeObj = Child(engine, trackObj, "shape");
+        auto& shape = shapeObj.AddComponent<ShapeInput>();
+        // The trail's cross-section: the default rounded band, as wide as most of the road.
+        std::vector<glm::vec2> section = ShapeInput::DefaultPoints();
+        for (glm::vec2& p : section) p.x *= t.width * 0.78f / ShapeInput::kDefaultWidth;
+        shape.SetPoints(std::move(section), false);
+        GameObject& generatorObj = Child(engine, trackObj, "generator");
+        auto& generator = generatorObj.AddComponent<MeshGenerator>();
+        generator.SetEnabled(false);  // switched on by the track's Init
+
+        GameObject& surface = Child(engine, trackObj, "surface");
+        surface.SetLayer(kTrackLayer);
+        auto road = std::make_shared<Mesh>();
+        RoadSurfaceStyle style;
+        style.width = t.width;
+        style.edgeAngle = t.shape == "round" ? 1.1f : 0.0f;
+        BuildRoadSurface(spline.curve(), style, *road);
+        surface.AddComponent<MeshFilter>(road);
+        surface.AddComponent<MeshRenderer>(look.track);
+        auto band = std::make_shared<Mesh>();
+        BuildTouchBand(spline.curve(), t.hitWidth, kTouchBandSamplesPerUnit, *band);
+        surface.AddComponent<MeshCollider>(band);
+        container.meshes = {&surface.transform()};
+
+        if (t.paintable) container.GeneratePaintable();
+        if (!t.active) trackObj.SetActive(false);
+        byIndex.push_back(&container);
+        if (t.active) containers.push_back(&container);
+    }
+
+    // Junctions: one connection per junction, points in the authored order.
+    GameObject& junctionsObj = Child(engine, root, "junctions");
+    for (std::size_t j = 0; j < file.junctions.size(); ++j) {
+        auto& connection = Child(engine, junctionsObj, "junction " + std::to_string(j)).AddComponent<SplineConnection>();
+        for (const auto& ref : file.junctions[j]) {
+            Spline* s = byIndex[static_cast<std::size_t>(ref.track)]->gameObject().GetComponentInChildren<Spline>(true);
+            connection.Connect(s->point(static_cast<std::size_t>(ref.point)));
+        }
+    }
+
+    // Portals.
+    GameObject& portalsObj = Child(engine, root, "portals");
+    std::vector<Portal*> portals;
+    auto portalMesh = std::make_shared<Mesh>(MakeRing(look.portalRadius, look.portalRadius * 0.72f, 40));
+    for (std::size_t i = 0; i < file.portals.size(); ++i) {
+        const auto& p = file.portals[i];
+        Spline* s = byIndex[static_cast<std::size_t>(p.at.track)]->gameObject().GetComponentInChildren<Spline>(true);
+        SplinePoint& point = s->point(static_cast<std::size_t>(p.at.point));
+        GameObject& obj = Child(engine, portalsObj, "portal " + std::to_string(i));
+        obj.SetLayer(kPaintLayer);
+        obj.transform().localPosition = point.position() + glm::vec3(0.0f, 0.0f, -0.3f);
+        obj.transform().localScale = glm::vec3(0.5f);
+        auto& portal = obj.AddComponent<Portal>();
+        obj.AddComponent<MeshFilter>(portalMesh);
+        obj.AddComponent<MeshRenderer>(look.portal);
+        GameObject& fx = Child(engine, obj, "particles");
+        fx.SetLayer(kPaintLayer);
+        auto& ps = fx.AddComponent<ParticleSystem>();
+        ps.settings = look.portalParticles;
+        if (look.portal) ps.startColor = look.portal->color;
+        portal.activateParticleSystem = &ps;
+        TrackPoint(point).portal = &portal;
+        portals.push_back(&portal);
+    }
+    for (std::size_t i = 0; i < file.portals.size(); ++i) {
+        const int n = file.portals[i].neightbour;
+        if (n >= 0 && static_cast<std::size_t>(n) < portals.size()) portals[i]->neightbour = portals[static_cast<std::size_t>(n)];
+    }
+
+    // The level's own start points.
+    GameObject& startsObj = Child(engine, root, "start points");
+    std::vector<StartPoint*> starts;
+    auto markerMesh = std::make_shared<Mesh>(MakeSphere(look.startPointRadius, 10, 16));
+    for (std::size_t i = 0; i < file.startPoints.size(); ++i) {
+        const auto& sp = file.startPoints[i];
+        GameObject& obj = Child(engine, startsObj, "start " + std::to_string(i));
+        obj.SetLayer(kPaintLayer);
+        obj.transform().localPosition = file.PositionOf(sp.place);
+        obj.transform().localScale = look.startPointScale;
+        auto& follower = obj.AddComponent<SplineFollower>();
+        follower.SetEnabled(false);  // authored points keep their position
+        auto& start = obj.AddComponent<StartPoint>();
+        obj.AddComponent<MeshFilter>(markerMesh);
+        start.mr = &obj.AddComponent<MeshRenderer>();
+        start.controller = &follower;
+        start.playerColor = sp.color;
+        start.finalScale = look.startPointScale;
+        start.StartScale = look.startPointScale;
+        start.splineContainer = sp.place.track ? byIndex[static_cast<std::size_t>(*sp.place.track)]
+                                               : NearestTrack(containers, obj.transform().localPosition);
+        if (!sp.active) obj.SetActive(false);
+        else starts.push_back(&start);
+    }
+
+    level.levelInfo = std::make_unique<LevelInfo>(containers, starts, file.playerPointCount);
+    level.levelInfo->playerColor = file.playerColor;
+
+    // Tutorial points.
+    if (file.tutorialPoints) {
+        GameObject& tutorialObj = Child(engine, root, "tutorial points");
+        std::vector<TutorialPoint*> points;
+        for (std::size_t i = 0; i < file.tutorialPoints->size(); ++i) {
+            GameObject& obj = Child(engine, tutorialObj, "tutorial " + std::to_string(i));
+            obj.SetLayer(kPaintLayer);
+            obj.transform().localPosition = file.PositionOf((*file.tutorialPoints)[i].place);
+            points.push_back(&obj.AddComponent<TutorialPoint>());
+        }
+        level.levelInfo->tutorialsPoint = std::move(points);
+    }
+
+    // Decorations: on a ray-cast layer, but no track.
+    GameObject& decoObj = Child(engine, root, "decorations");
+    for (std::size_t i = 0; i < file.decorations.size(); ++i) {
+        const auto& d = file.decorations[i];
+        GameObject& obj = Child(engine, decoObj, d.kind + " " + std::to_string(i));
+        obj.SetLayer(kTrackLayer);
+        obj.transform().localPosition = d.position;
+        auto box = std::make_shared<Mesh>(MakeBox(d.size));
+        obj.AddComponent<MeshFilter>(box);
+        obj.AddComponent<MeshRenderer>(look.decoration);
+        obj.AddComponent<MeshCollider>(box);
+    }
+    return root;
+}
+
+}  // namespace
+
+std::unique_ptr<Template> MakeLevelTemplate(std::shared_ptr<const LevelFile> level, LevelLook look) {
+    const std::string name = level->name;
+    return std::make_unique<Template>(name, [level, look](Engine& engine, Transform* parent) -> GameObject& {
+        return BuildLevel(engine, parent, *level, look);
+    });
+}
+
+}  // namespace tp

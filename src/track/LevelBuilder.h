@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/effects/ParticleSystem.h"
+#include "platform/engine/Material.h"
+#include "platform/engine/Template.h"
+#include "track/LevelFile.h"
+
+namespace tp {
+
+// How level objects look; from game.json.
+struct LevelLook {
+    MaterialRef track;       // the road
+    MaterialRef trackEdge;   // its rim
+    MaterialRef decoration;  // signs and other non-track objects
+    MaterialRef portal;
+    float portalRadius = 0.5f;  // world units at scale 1 (portals rest at half size)
+    ParticleSettings portalParticles;
+    float startPointRadius = 0.24f;  // world units at scale 1
+    glm::vec3 startPointScale{1.0f};  // resting scale of the level's own start markers
+};
+
+// Layers: touches see every layer but kPaintLayer.
+inline constexpr int kTrackLayer = 0;
+inline constexpr int kPaintLayer = 2;  // balls, markers, portals and trails
+
+// The template of a level file: each Instantiate builds a fresh live level (root object with its
+// Level component, tracks with spline, generator inputs, surface and touch band, junctions,
+// portals, start and tutorial points, decorations).
+std::unique_ptr<Template> MakeLevelTemplate(std::shared_ptr<const LevelFile> level, LevelLook look);
+
+}  // namespace tp

@@ -1,0 +1,59 @@
+#include "track/StartPoint.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/spline/SplineFollower.h"
+#include "platform/tween/Tweens.h"
+#include "track/SplineContainer.h"
+
+namespace tp {
+
+namespace {
+constexpr float kMarkerZ = -0.25f;  // in front of the tracks (z 0 down to -0.2), toward the camera
+constexpr float kPopSeconds = 0.1f;
+constexpr float kSettleSeconds = 0.3f;
+}  // namespace
+
+void StartPoint::Init(const PlayerData& data, SplineContainer* container, float pose) {
+    controller->SetEnabled(true);
+    splineContainer = container;
+    controller->SetSpline(container->spline);
+    controller->SetPosition(pose);
+    SetPlayerData(data);
+}
+
+void StartPoint::SetPlayerData(const PlayerData& data) {
+    playerData = data;
+    mr->material = data.DotMat;
+}
+
+void StartPoint::InitPlayer(PlayerColor color, const PlayerData& data, SplineContainer* container,
+                            float pose) {
+    playerColor = color;
+    Init(data, container, pose);
+    transform().localScale = glm::vec3(0.0f);
+    scaleTween_ = TweenLocalScale(transform(), StartScale, kPopSeconds, Ease::CircOut);
+    engine().tweens().OnComplete(scaleTween_, [this] {
+        scaleTween_ = TweenLocalScale(transform(), finalScale, kSettleSeconds, Ease::SineInOut);
+    });
+}
+
+void StartPoint::Reset() {
+    engine().tweens().Kill(scaleTween_);
+    gameObject().SetActive(true);
+}
+
+void StartPoint::OnStartMove() {
+    controller->SetEnabled(false);
+    engine().tweens().Kill(scaleTween_);
+    gameObject().SetActive(false);
+}
+
+void StartPoint::LateUpdate() {
+    if (!controller || !controller->enabled()) return;
+    glm::vec3 p = transform().position();
+    p.z = kMarkerZ;
+    transform().SetPosition(p);
+}
+
+}  // namespace tp

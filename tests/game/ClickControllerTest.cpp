@@ -1,0 +1,339 @@
+#include "game/ClickController.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "hud/UiManager.h"
+#include "painters/MovingPair.h"
+#include "platform/physics/Physics.h"
+#include "platform/spline/SplineFollower.h"
+#include "support/MatchHarness.h"
+#include "track/ControlPoint.h"
+#include "track/StartPoint.h"
+#include "track/TutorialPoint.h"
+
+namespace tp {
+namespace {
+
+using test::MatchHarness;
+using Outcome = PlayerPointPlacedType;
+
+// Fixture levels (tests/fixtures): 0 "line": x -3..3 on y 0 (distance = x + 3), RED at 1;
+// 1 "network": main, up, loop joined at junctions; 2 "tutorial": like line, RED at 0.5,
+// tutorial points at 3 and 5. Rotation: loop, line.
+
+struct Recorder {
+    std::vector<std::pair<Outcome, TouchIndicatorInfo>> touches;
+    void Attach(ClickController& c) {
+        c.touchObserver = [this](Outcome o, TouchIndicatorInfo i) { touches.emplace_back(o, i); };
+    }
+};
+
+TEST(ClickController, StartsLevelZeroAndReportsLevelStart) {
+    MatchHarness m;
+    m.Frame();
+    EXPECT_EQ(m.c().levelCount, 0);
+    EXPECT_EQ(m.c().curLevelPrefab, m.scene->LevelTemplate(m.content.levels[0]));
+    EXPECT_EQ(m.engine.targetFrameRate, 60);
+    ASSERT_EQ(m.engine.analytics().reported().size(), 1u);
+    EXPECT_EQ(m.engine.analytics().reported()[0].name, "level_start");
+    EXPECT_EQ(std::get<int>(m.engine.analytics().reported()[0].params[0].second), 0);
+    EXPECT_TRUE(m.c().isListening);
+    EXPECT_EQ(m.c().curPlayerPoint, 1);
+}
+
+TEST(ClickController, LaunchMakesTwoBallsPerStartAndAHeadOnMeetingStopsBoth) {
+    MatchHarness m;
+    m.Frame();
+    m.PressTrack("line", 4.5f);
+    m.Frame();
+    ClickController& c = m.c();
+    ASSERT_EQ(c.balls.size(), 4u);
+    ASSERT_EQ(c.movingPair.size(), 2u);
+    EXPECT_EQ(c.launchFrame(), 2);
+    // Each couple leaves one spot, the first forward and the second backward.
+    EXPECT_TRUE(c.balls[0]->forward);
+    EXPECT_FALSE(c.balls[1]->forward);
+    EXPECT_EQ(c.balls[0]->splineController->position(), c.balls[1]->splineController->position());
+    EXPECT_EQ(c.balls[0]->playerColor, PlayerColor::RED);
+    EXPECT_EQ(c.balls[2]->playerColor, PlayerColor::ORANGE);
+    // The two balls of a launch do not stop each other at the start.
+    m.Frame(3);
+    for (ColorBall* b : c.balls) EXPECT_FALSE(b->endMove);
+    // RED forward (1) and ORANGE backward (3) meet between 1 and 4.5.
+    ASSERT_TRUE(m.RunUntilOver());
+    EXPECT_TRUE(c.balls[0]->endMove);
+    EXPECT_TRUE(c.balls[3]->endMove);
+    // The newer ball (3) ended on the older one's spot.
+    EXPECT_EQ(c.balls[3]->splineController->position(), c.balls[0]->splineController->position());
+    EXPECT_NEAR(c.balls[0]->splineController->position(), 2.75f, 0.1f);
+    EXPECT_TRUE(c.lastWin());
+    EXPECT_EQ(m.engine.prefs().GetInt("level", -1), 1);
+    // The totals twice, then one share line per colour, smallest first.
+    const auto log = m.GameLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], log[1]);
+    EXPECT_EQ(log[2].rfind("P RED ", 0), 0u);
+    EXPECT_EQ(log[3].rfind("P ORANGE ", 0), 0u);
+}
+
+TEST(ClickController, PressOutcomes) {
+    MatchHarness m;
+    m.Frame();
+    Recorder rec;
+    rec.Attach(m.c());
+    // Off every track.
+    m.engine.input().QueuePress({5.0f, 5.0f});
+    m.Frame();
+    // Exactly CheckDistanceStartPoints from RED's start is too close; a hair farther is a hit.
+    const glm::vec3 target = m.TrackPoint("line", 1.8f);
+    const glm::vec3 screen = m.engine.mainCamera()->WorldToScreenPoint(target);
+    RaycastHit hit;
+    ASSERT_TRUE(m.engine.physics().Raycast(m.engine.mainCamera()->ScreenPointToRay(screen), hit, -5));
+    const float gap = glm::distance(hit.point, m.c().playerStarts[0]->transform().position());
+    m.c().CheckDistanceStartPoints = gap;
+    m.engine.input().QueuePress({screen.x, screen.y});
+    m.Frame();
+    EXPECT_EQ(m.GameLog(), std::vector<std::string>{"CLOSE"});
+    m.c().CheckDistanceStartPoints = std::nextafter(gap, 0.0f);
+    m.engine.input().QueuePress({screen.x, screen.y});
+    m.Frame();
+    // After the last point, presses produce no outcome.
+    m.PressTrack("line", 5.0f);
+    m.Frame();
+    ASSERT_EQ(rec.touches.size(), 3u);
+    EXPECT_EQ(rec.touches[0].first, Outcome::OutOfLine);
+    EXPECT_EQ(rec.touches[0].second.rtPose, glm::vec3(5.0f, 5.0f, 0.0f));
+    EXPECT_EQ(rec.touches[0].second.id, -1);
+    EXPECT_EQ(rec.touches[1].first, Outcome::TooClose);
+    EXPECT_EQ(rec.touches[2].first, Outcome::Hit);
+    EXPECT_EQ(m.c().curPlayerPoint, 0);
+}
+
+TEST(ClickController, TutorialPressesNeedTheMarkedSpots) {
+    MatchHarness m(2);
+    m.Frame();
+    ASSERT_TRUE(m.c().tutorial);
+    Recorder rec;
+    rec.Attach(m.c());
+    m.PressTrack("line", 1.0f);  // too close to RED (0.5): a miss, and CLOSE is logged
+    m.Frame();
+    m.PressTrack("line", 4.0f);  // on the track, 1 from both tutorial points
+    m.Frame();
+    m.PressTrack("line", 5.2f);  // within 0.5 of the second tutorial point
+    m.Frame();
+    m.engine.input().QueuePress({3.0f, 3.0f});  // off the track
+    m.Frame();
+    ASSERT_EQ(rec.touches.size(), 4u);
+    EXPECT_EQ(rec.touches[0].first, Outcome::MissTutorial);
+    EXPECT_EQ(rec.touches[1].first, Outcome::MissTutorial);
+    EXPECT_EQ(rec.touches[2].first, Outcome::HitTutorial);
+    EXPECT_EQ(rec.touches[2].second.id, 1);
+    EXPECT_EQ(rec.touches[3].first, Outcome::MissTutorial);
+    EXPECT_EQ(m.GameLog(), std::vector<std::string>{"CLOSE"});
+    EXPECT_EQ(m.c().curPlayerPoint, 1);
+    EXPECT_TRUE((*m.c().curLevelInfo->tutorialsPoint)[1]->Activated);
+    EXPECT_FALSE((*m.c().curLevelInfo->tutorialsPoint)[0]->Activated);
+}
+
+TEST(ClickController, AStartOnAnOpenEndFacingOutwardStopsAtOnce) {
+    MatchHarness m(std::nullopt, [](ContentSet& s) { s.levelFiles[0].startPoints[0].place.distance = 0.0f; });
+    m.Frame();
+    m.PressTrack("line", 4.0f);
+    m.Frame();
+    ColorBall* outward = m.c().balls[1];
+    ASSERT_FALSE(outward->forward);
+    m.Frame();
+    EXPECT_TRUE(outward->endMove);
+    ASSERT_TRUE(m.RunUntilOver());
+}
+
+TEST(ClickController, JunctionsBranchOneBallAtAnOpenEndAndTwoElsewhere) {
+    MatchHarness m(1);
+    m.Frame();
+    m.PressTrack("main", 5.5f);
+    m.Frame();
+    m.PressTrack("loop", 1.0f);
+    m.Frame();
+    ClickController& c = m.c();
+    ASSERT_EQ(c.balls.size(), 8u);
+    ASSERT_TRUE(m.RunUntilOver());
+    Spline* up = m.Track("up").spline;
+    int onUp = 0;
+    std::size_t singles = 0;
+    for (std::size_t i = 8; i < c.balls.size(); ++i) {
+        ColorBall* b = c.balls[i];
+        // Into the open track "up", only ever at its ends: one ball, running inward.
+        if (b->spline == up) {
+            ++onUp;
+            EXPECT_EQ(b->neighbour, nullptr);
+        } else {
+            EXPECT_NE(b->neighbour, nullptr);  // anywhere else: two balls, both ways
+        }
+        if (!b->neighbour) ++singles;
+        // Every branched ball keeps a colour in play.
+        EXPECT_TRUE(c.playerProgress.Contains(b->playerColor));
+    }
+    EXPECT_GE(onUp, 1);
+    // One pair per couple and one per single ball.
+    EXPECT_EQ(c.movingPair.size(), singles + (c.balls.size() - singles) / 2);
+    // Every junction point got used once: marked.
+    for (std::size_t i = 0; i < up->pointCount(); ++i) EXPECT_TRUE(TrackPoint(up->point(i)).controlPoint.Checked);
+}
+
+TEST(ClickController, SpeedRampCountsFramesAndOvershootsByLessThanOneStep) {
+    MatchHarness m;
+    m.Frame();
+    m.c().startSpeed = 1.0f;
+    m.c().FinalSpeed = 2.0f;
+    m.c().Aceleration = 0.3f;
+    m.PressTrack("line", 4.5f);
+    std::vector<float> speeds;
+    for (int i = 0; i < 5; ++i) {
+        m.Frame();
+        speeds.push_back(m.c().currentSpeed);
+    }
+    const std::vector<float> expected{1.3f, 1.6f, 1.9f, 2.2f, 2.2f};
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(speeds[i], expected[i]) << i;
+}
+
+TEST(ClickController, RotationAlternatesAndTheStepIntoItAddsTheLastAuthoredLevel) {
+    // Authored: line, network, tutorial; rotation: loop, line.
+    MatchHarness m(2);
+    m.Frame();
+    ClickController& c = m.c();
+    const Template* tutorial = c.curLevelPrefab;
+    c.levelCount = 3;
+    c.StartNewLevel();
+    EXPECT_NE(c.curLevelPrefab, tutorial);
+    EXPECT_EQ(c.randLevels.size(), 3u);
+    EXPECT_EQ(c.randLevels.back(), tutorial);
+    EXPECT_FALSE(c.tutorial);
+    // From now on the just-played template is never drawn twice in a row.
+    const Template* previous = c.curLevelPrefab;
+    for (int i = 0; i < 8; ++i) {
+        c.StartNewLevel();
+        EXPECT_NE(c.curLevelPrefab, previous);
+        previous = c.curLevelPrefab;
+        EXPECT_EQ(c.randLevels.size(), 3u);
+    }
+}
+
+TEST(ClickController, WithTwoRotationTemplatesLevelsAlternateStrictly) {
+    MatchHarness m(0, [](ContentSet& s) { s.levels.clear(); });
+    m.Frame();
+    ClickController& c = m.c();
+    const Template* a = c.curLevelPrefab;
+    std::vector<const Template*> seen;
+    for (int i = 0; i < 6; ++i) {
+        c.StartNewLevel();
+        seen.push_back(c.curLevelPrefab);
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i] == a, i % 2 == 1) << i;
+}
+
+TEST(ClickController, RestartAfterAWinReportsTheAdvancedCounterAndWaitsForPoints) {
+    MatchHarness m;
+    m.Frame();
+    m.PressTrack("line", 4.5f);
+    m.Frame();
+    ASSERT_TRUE(m.RunUntilOver());
+    ASSERT_TRUE(m.c().lastWin());
+    m.c().Restart();
+    const auto& events = m.engine.analytics().reported();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[1].name, "level_finish");
+    EXPECT_EQ(std::get<int>(events[1].params[0].second), 0);
+    EXPECT_TRUE(std::get<bool>(events[1].params[1].second));
+    EXPECT_EQ(events[2].name, "level_start");
+    EXPECT_EQ(std::get<int>(events[2].params[0].second), 1);
+    EXPECT_FALSE(m.c().isListening);
+    EXPECT_TRUE(m.c().balls.empty());
+    EXPECT_EQ(m.c().curPlayerPoint, 1);
+    EXPECT_EQ(m.c().playerStarts.size(), 1u);
+    // The replayed level plays again; the pending result display was cancelled.
+    m.Frame(120);
+    EXPECT_EQ(m.c().resultShownFrame(), 0);
+    EXPECT_FALSE(m.c().isListening);
+    m.PressTrack("line", 4.5f);
+    m.Frame();
+    EXPECT_TRUE(m.c().isListening);
+    ASSERT_TRUE(m.RunUntilOver());
+}
+
+TEST(ClickController, ResultPanelFollowsAfterTheDelayInRealTime) {
+    for (float scale : {1.0f, 0.25f}) {
+        MatchHarness m;
+        m.Frame();
+        m.engine.time().timeScale = scale;
+        m.PressTrack("line", 4.5f);
+        m.Frame();
+        ASSERT_TRUE(m.RunUntilOver(20000));
+        const int over = m.c().gameOverFrame();
+        m.Frame(100);
+        // A win shows the panel 1.5 s after the deciding frame: its 90th tween step, counting
+        // that frame's own.
+        EXPECT_EQ(m.c().resultShownFrame(), over + 89) << scale;
+    }
+}
+
+TEST(ClickController, StartNewLevelCancelsThePendingResultDisplay) {
+    MatchHarness m;
+    m.Frame();
+    m.PressTrack("line", 4.5f);
+    m.Frame();
+    ASSERT_TRUE(m.RunUntilOver());
+    m.c().StartNewLevel();
+    m.Frame(120);
+    EXPECT_EQ(m.c().resultShownFrame(), 0);
+    EXPECT_FALSE(m.scene->ui().resultShown);
+}
+
+// Scores of one scripted match: what the player sees at the end.
+std::vector<float> PlayLine(MatchHarness& m) {
+    m.PressTrack("line", 4.5f);
+    m.Frame();
+    EXPECT_TRUE(m.RunUntilOver());
+    std::vector<float> out;
+    for (const auto& [color, p] : m.c().playerProgress) out.push_back(p.progress);
+    out.push_back(static_cast<float>(m.c().gameOverFrame() - m.c().launchFrame()));
+    return out;
+}
+
+TEST(ClickController, SameTapsSameMatchAfterPoolsWereReorderedOrOutgrown) {
+    MatchHarness fresh;
+    fresh.Frame();
+    const std::vector<float> expected = PlayLine(fresh);
+
+    MatchHarness reused(1);
+    reused.Frame();
+    reused.PressTrack("main", 5.5f);
+    reused.Frame();
+    reused.PressTrack("loop", 1.0f);
+    reused.Frame(40);  // balls taken and branched in another order
+    reused.c().LoadLevelDebug(0);
+    reused.Frame();
+    EXPECT_EQ(PlayLine(reused), expected);
+
+    MatchHarness tiny(std::nullopt, [](ContentSet& s) {
+        s.game.ballPool.poolCount = 1;
+        s.game.extrusionPool.poolCount = 2;
+    });
+    tiny.Frame();
+    EXPECT_EQ(PlayLine(tiny), expected);
+    bool grew = false;
+    for (const auto& l : tiny.capture.lines())
+        grew = grew || (l.channel == LogChannel::Warning && l.text.find("grew") != std::string::npos);
+    EXPECT_TRUE(grew);
+}
+
+TEST(ClickController, NegativeStoredLevelReadsAsZero) {
+    MatchHarness m(-4);
+    m.Frame();
+    EXPECT_EQ(m.c().levelCount, 0);
+    EXPECT_EQ(m.c().curLevelPrefab, m.scene->LevelTemplate(m.content.levels[0]));
+}
+
+}  // namespace
+}  // namespace tp

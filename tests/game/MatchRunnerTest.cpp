@@ -1,0 +1,107 @@
+#include "game/MatchRunner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "platform/content/JsonWriter.h"
+
+namespace tp {
+namespace {
+
+MatchOptions LineMatch() {
+    MatchOptions o;
+    o.contentDir = TP_FIXTURES_DIR;
+    std::vector<ScriptedTap> taps;
+    EXPECT_EQ(ParseTaps({{true, "line:4.5@2"}}, taps), "");
+    o.taps = taps;
+    return o;
+}
+
+// FNV-1a over the document's text: any change of behaviour changes it.
+std::uint64_t Hash(const std::string& text) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (unsigned char ch : text) {
+        h ^= ch;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+TEST(MatchRunner, DocumentHasItsKeysInOrderAndPlainNumbers) {
+    MatchReport r = RunMatch(LineMatch());
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    std::vector<std::string> keys;
+    for (auto it = r.document.begin(); it != r.document.end(); ++it) keys.push_back(it.key());
+    const std::vector<std::string> expected{"level", "touches", "launchFrame", "endFrame", "units", "allPoints",
+                                            "result", "win", "balls", "pairs", "analytics", "log",
+                                            "diagnostics", "prefs", "hud"};
+    EXPECT_EQ(keys, expected);
+    const std::string text = DumpJson(r.document);
+    EXPECT_FALSE(std::regex_search(text, std::regex("[0-9][eE][-+]?[0-9]"))) << "no exponents";
+    EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]\\.0[,\\]\n ]"))) << "whole numbers without fraction";
+    EXPECT_EQ(r.document["launchFrame"], 2);
+    EXPECT_EQ(r.document["touches"][0]["outcome"], "Hit");
+    EXPECT_EQ(r.document["result"][1]["sliderValue"], 1);
+    EXPECT_EQ(r.document["prefs"]["level"], 1);
+    // The totals in the log are the allPoints of the document.
+    EXPECT_EQ(r.document["log"][0], DumpJson(r.document["allPoints"]));
+}
+
+TEST(MatchRunner, SameScriptSameDocumentAndAGoldenHash) {
+    MatchReport a = RunMatch(LineMatch());
+    MatchReport b = RunMatch(LineMatch());
+    a.document.erase("hud");
+    b.document.erase("hud");
+    const std::string text = DumpJson(a.document);
+    EXPECT_EQ(text, DumpJson(b.document));
+    // Update only for a deliberate change of behaviour, after checking the new document.
+    EXPECT_EQ(Hash(text), 14290002597839054962ull) << text;
+}
+
+TEST(MatchRunner, FramesRunningOutExitsThreeWithNullResult) {
+    MatchOptions o = LineMatch();
+    o.frames = 10;
+    MatchReport r = RunMatch(o);
+    EXPECT_EQ(r.exitCode, 3);
+    EXPECT_TRUE(r.document["endFrame"].is_null());
+    EXPECT_TRUE(r.document["result"].is_null());
+    EXPECT_TRUE(r.document["win"].is_null());
+}
+
+TEST(MatchRunner, TapScriptsAreCheckedAndDefaultToConsecutiveFrames) {
+    std::vector<ScriptedTap> taps;
+    EXPECT_EQ(ParseTaps({{false, "10,20"}, {true, "line:2.5"}, {false, "1.5,2.5@9"}}, taps), "");
+    ASSERT_EQ(taps.size(), 3u);
+    EXPECT_EQ(taps[0].frame, 1);
+    EXPECT_EQ(taps[1].frame, 2);
+    EXPECT_EQ(taps[1].track, "line");
+    EXPECT_EQ(taps[2].frame, 9);
+    EXPECT_EQ(taps[2].screen->y, 2.5f);
+    for (const char* bad : {"10", "10,x", "1,2@0"}) EXPECT_NE(ParseTaps({{false, bad}}, taps), "") << bad;
+    EXPECT_NE(ParseTaps({{false, "1,1@5"}, {false, "2,2@5"}}, taps), "");
+    EXPECT_NE(ParseTaps({{true, "line"}}, taps), "");
+}
+
+int RunCli(const std::string& args) {
+    const std::string cmd = std::string(TP_TRACKPAINT_BIN) + " " + args + " >/dev/null 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WEXITSTATUS(status);
+}
+
+TEST(MatchRunner, CommandLineExitCodes) {
+    const std::string content = std::string(" --content ") + TP_FIXTURES_DIR;
+    EXPECT_EQ(RunCli("sim" + content + " --tap-track line:4.5@2"), 0);
+    EXPECT_EQ(RunCli("sim" + content + " --tap-track line:4.5@2 --frames 5"), 3);
+    EXPECT_EQ(RunCli("sim" + content + " --level-index -1"), 2);
+    EXPECT_EQ(RunCli("sim" + content + " --tap 1,1@3 --tap 2,2@2"), 2);
+    EXPECT_EQ(RunCli("sim --content /nonexistent"), 2);
+    EXPECT_EQ(RunCli("check" + content), 0);
+    EXPECT_EQ(RunCli("--help"), 0);
+}
+
+}  // namespace
+}  // namespace tp

@@ -1,0 +1,137 @@
+#include "track/LevelFile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/GameContent.h"
+#include "track/LevelBuilder.h"
+#include "track/LevelChecker.h"
+
+namespace tp {
+namespace {
+
+// A valid two-track level; each broken case below edits one thing of it.
+const char* kGood = R"({
+  "name": "Good", "playerColor": "ORANGE", "playerPointCount": 1,
+  "tracks": [
+    {"id": "main", "points": [[-3, 0, 0], [0, 0, 0], [3, 0, 0]]},
+    {"id": "loop", "closed": true, "points": [[0, 0, 0], [1, 1, 0], [0, 2, 0], [-1, 1, 0]]}
+  ],
+  "junctions": [[["main", 1], ["loop", 0]]],
+  "portals": [{"at": ["main", 1], "neightbour": 1}, {"at": ["loop", 0], "neightbour": 0}],
+  "startPoints": [{"color": "RED", "track": "main", "distance": 1.0}]
+})";
+
+std::string Edit(std::string text, const std::string& from, const std::string& to) {
+    const auto at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST(LevelFile, AGoodLevelParsesWithoutErrors) {
+    ContentErrors errors;
+    LevelFile level = ParseLevelJson(kGood, "levels/good.json", errors);
+    EXPECT_TRUE(errors.empty()) << errors.ToString();
+    ASSERT_EQ(level.tracks.size(), 2u);
+    EXPECT_EQ(level.junctions[0][1], (LevelFile::PointRef{1, 0}));
+    EXPECT_FALSE(level.tutorialPoints.has_value());
+}
+
+TEST(LevelFile, BrokenFilesGiveTheKindAndPlaceOfEachError) {
+    struct Case {
+        std::string text;
+        ContentErrorKind kind;
+        std::string path;
+    };
+    const std::string g = kGood;
+    const Case cases[] = {
+        {"{\"name\": ", ContentErrorKind::Syntax, ""},
+        {Edit(g, "\"ORANGE\"", "\"TEAL\""), ContentErrorKind::UnknownReference, "/playerColor"},
+        {Edit(g, "\"track\": \"main\"", "\"track\": \"lop\""), ContentErrorKind::UnknownReference, "/startPoints/0/track"},
+        {Edit(g, "[\"loop\", 0]]]", "[\"loop\", 9]]]"), ContentErrorKind::OutOfRange, "/junctions/0/1/1"},
+        {Edit(g, "[\"loop\", 0]]]", "[\"main\", 1]]]"), ContentErrorKind::Duplicate, "/junctions/0/1"},
+        {Edit(g, "\"neightbour\": 1}", "\"neightbour\": 7}"), ContentErrorKind::UnknownReference, "/portals/0/neightbour"},
+        {Edit(g, "\"neightbour\": 1}", "\"neightbour\": 0}"), ContentErrorKind::Inconsistent, "/portals/0/neightbour"},
+        {Edit(g, "{\"at\": [\"loop\", 0]", "{\"at\": [\"main\", 1]"), ContentErrorKind::Duplicate, "/portals/1/at"},
+        {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 0"), ContentErrorKind::OutOfRange, "/playerPointCount"},
+        {Edit(g, "\"distance\": 1.0", "\"distance\": 60"), ContentErrorKind::OutOfRange, "/startPoints/0/distance"},
+        {Edit(g, "[0, 0, 0], [3, 0, 0]]", "[0, 0, 0], [0, 0, 0]]"), ContentErrorKind::Geometry, "/tracks/0/points/2"},
+        {Edit(g, "[[-3, 0, 0], [0, 0, 0], [3, 0, 0]]", "[[-3, 0, 0]]"), ContentErrorKind::OutOfRange, "/tracks/0/points"},
+        {Edit(g, "[-1, 1, 0]]", "[-1, 1, 0.5]]"), ContentErrorKind::OutOfRange, "/tracks/1/points/3"},
+        {Edit(g, "\"id\": \"loop\"", "\"id\": \"main\""), ContentErrorKind::Duplicate, "/tracks/1/id"},
+        {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 1, \"tutorialLevel\": true"),
+         ContentErrorKind::Missing, "/tutorialPoints"},
+        {Edit(g, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0, 5, 0], \"track\": \"main\""),
+         ContentErrorKind::Inconsistent, "/startPoints/0"},
+        {Edit(g, "[[0, 0, 0], [1, 1, 0], [0, 2, 0], [-1, 1, 0]]", "[[0, 0, 0], [0.1, 0.1, 0], [0, 0.2, 0]]"),
+         ContentErrorKind::Geometry, "/tracks/1/points"},
+        {Edit(g, "\"tracks\": [", "\"tracks\": [], \"x\": ["), ContentErrorKind::OutOfRange, "/tracks"},
+    };
+    for (const Case& c : cases) {
+        ContentErrors errors;
+        ParseLevelJson(c.text, "levels/bad.json", errors);
+        EXPECT_TRUE(errors.Has(c.kind, c.path)) << "want " << ContentErrorKindName(c.kind) << " at " << c.path
+                                                << ", got:\n" << errors.ToString();
+        for (const auto& e : errors.all()) EXPECT_EQ(e.file, "levels/bad.json");
+    }
+}
+
+TEST(LevelFile, ErrorsNameTheFileThePathAndTheChoices) {
+    ContentErrors errors;
+    ParseLevelJson(Edit(kGood, "\"track\": \"main\"", "\"track\": \"lop\""), "content/levels/loop.json", errors);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.all()[0].ToString(),
+              "content/levels/loop.json: /startPoints/0/track: unknown track \"lop\" (tracks: main, loop)");
+}
+
+TEST(LevelFile, AllErrorsOfAFileAreReportedTogether) {
+    ContentErrors errors;
+    std::string text = Edit(kGood, "\"ORANGE\"", "\"TEAL\"");
+    text = Edit(text, "\"neightbour\": 1}", "\"neightbour\": 5}");
+    ParseLevelJson(text, "levels/bad.json", errors);
+    EXPECT_EQ(errors.size(), 2u) << errors.ToString();
+}
+
+TEST(LevelChecker, StartPointsMustSitOnTheirTrack) {
+    ContentErrors errors;
+    const std::string off = Edit(kGood, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0, 5, 0]");
+    auto level = std::make_shared<const LevelFile>(ParseLevelJson(off, "levels/off.json", errors));
+    ASSERT_TRUE(errors.empty()) << errors.ToString();
+    auto tmpl = MakeLevelTemplate(level, LevelLook{});
+    CheckLevelGeometry(*level, *tmpl, errors);
+    EXPECT_TRUE(errors.Has(ContentErrorKind::Geometry, "/startPoints/0")) << errors.ToString();
+
+    ContentErrors fine;
+    auto good = std::make_shared<const LevelFile>(ParseLevelJson(kGood, "levels/good.json", fine));
+    CheckLevelGeometry(*good, *MakeLevelTemplate(good, LevelLook{}), fine);
+    EXPECT_TRUE(fine.empty()) << fine.ToString();
+}
+
+TEST(GameContent, ShippedAndFixtureContentLoadWithoutErrors) {
+    for (const char* dir : {TP_SOURCE_CONTENT_DIR, TP_FIXTURES_DIR}) {
+        ContentErrors errors;
+        ContentSet set = LoadContent(dir, errors);
+        EXPECT_TRUE(errors.empty()) << errors.ToString();
+        EXPECT_GE(set.levels.size(), 2u);
+        // A file listed in both lists is one template.
+        for (int r : set.randLevels) EXPECT_LT(r, static_cast<int>(set.levelFiles.size()));
+    }
+}
+
+TEST(GameContent, GameFileChecksSpeedsPoolsAndColours) {
+    ContentErrors errors;
+    ContentSet set = LoadContent(TP_FIXTURES_DIR, errors);
+    ASSERT_TRUE(errors.empty());
+    GameContent game = set.game;
+    game.startPointPool.poolCount = 0;
+    game.playerMaterial.Erase(PlayerColor::RED);
+    ContentErrors levelErrors;
+    CheckLevelAgainstGame(game, set.levelFiles[0], levelErrors);
+    EXPECT_TRUE(levelErrors.Has(ContentErrorKind::OutOfRange, "/playerPointCount"));
+    EXPECT_TRUE(levelErrors.Has(ContentErrorKind::UnknownReference, "/startPoints/0/color"));
+}
+
+}  // namespace
+}  // namespace tp
