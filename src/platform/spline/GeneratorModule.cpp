@@ -61,6 +61,10 @@ void GeneratorModule::ReserveDownstream() {
         for (const ModuleSlot* in : out->links()) in->owner().ReserveDownstream();
 }
 
+void GeneratorModule::OutputsChanged() {
+    for (auto& s : outputs_) s->MarkBuilt();
+}
+
 void GeneratorModule::OnDestroy() {
     if (generator_) generator_->Forget(*this);
     UnlinkAll();

@@ -67,6 +67,9 @@ protected:
 
     // Reserve here and in every module downstream.
     void ReserveDownstream();
+    // What the outputs offer changed outside a build (a source that needs no build): the
+    // modules they feed are due for a rebuild, whether or not this one is attached.
+    void OutputsChanged();
 
     void OnDestroy() override;
 

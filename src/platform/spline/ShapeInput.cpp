@@ -63,6 +63,7 @@ void ShapeInput::SetPoints(std::vector<glm::vec2> points, bool closed) {
     if (total > 0.0f)
         for (float& u : across_) u /= total;
     MarkChanged();
+    OutputsChanged();
 }
 
 }  // namespace tp

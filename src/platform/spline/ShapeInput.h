@@ -23,8 +23,9 @@ public:
 
     ShapeInput();
 
-    // At least 2 points (3 for a closed section), no two consecutive ones equal. Marks the
-    // module changed.
+    // At least 2 points (3 for a closed section), no two consecutive ones equal. The extrusions
+    // fed by this section are due for a rebuild, also when this module is attached to no
+    // generator (a section needs no build of its own).
     void SetPoints(std::vector<glm::vec2> points, bool closed);
 
     [[nodiscard]] const std::vector<glm::vec2>& points() const { return points_; }

@@ -551,15 +551,26 @@ TEST(ShapeExtrusion, AGrowingTrailKeepsWhatItHadAndItsBuffers) {
 }
 
 TEST(ShapeExtrusion, ChangingTheSectionRebuildsEveryRing) {
-    GeneratorRig r(test::StraightTrack(), false);
-    Trail t = r.NewTrail();
-    t.extrusion->SetTo(0.5f);
-    r.generator.RebuildNow();
-    r.shape.SetPoints(test::FlatSection(), false);
-    r.generator.RebuildNow();
-    EXPECT_EQ(t.extrusion->firstChangedRing(), 0u);
-    EXPECT_EQ(t.output->mesh().vertexCount(), t.extrusion->rings().size() * 3);
-    EXPECT_NEAR(t.output->mesh().bounds.min.z, -ShapeExtrusion::kSurfaceOffset, kTol);
+    for (bool attached : {true, false}) {
+        SCOPED_TRACE(attached);
+        GeneratorRig r(test::StraightTrack(), false);
+        // Inputs may also sit outside the generator: links carry their data all the same.
+        ShapeInput& shape =
+            attached ? r.shape
+                     : r.engine.CreateGameObject("loose shape").AddComponent<ShapeInput>();
+        Trail t = r.NewTrail();
+        Link(*shape.GetOutput("Shape"), *t.extrusion->GetInput("Cross"));
+        t.extrusion->SetTo(0.5f);
+        r.generator.RebuildNow();
+        ASSERT_NEAR(t.output->mesh().bounds.min.z,
+                    -ShapeExtrusion::kSurfaceOffset - ShapeInput::kDefaultHeight, kTol);
+        shape.SetPoints(test::FlatSection(), false);
+        EXPECT_TRUE(r.generator.HasChanges());
+        r.generator.RebuildNow();
+        EXPECT_EQ(t.extrusion->firstChangedRing(), 0u);
+        EXPECT_EQ(t.output->mesh().vertexCount(), t.extrusion->rings().size() * 3);
+        EXPECT_NEAR(t.output->mesh().bounds.min.z, -ShapeExtrusion::kSurfaceOffset, kTol);
+    }
 }
 
 }  // namespace
