@@ -4,8 +4,6 @@
 
 #include "app/Commands.h"
 #include "game/GameContent.h"
-#include "track/LevelBuilder.h"
-#include "track/LevelChecker.h"
 
 namespace tp::app {
 
@@ -16,17 +14,6 @@ void AddCheckCommand(CLI::App& app) {
     check->callback([dir] {
         ContentErrors errors;
         ContentSet content = LoadContent(*dir, errors);
-        LevelLook look;  // geometry only: looks do not matter here
-        look.startPointRadius = content.game.startPointPool.radius;
-        for (const LevelFile& file : content.levelFiles) {
-            const std::size_t before = errors.size();
-            (void)before;
-            auto tmpl = MakeLevelTemplate(std::make_shared<const LevelFile>(file), look);
-            bool parsedOk = true;
-            for (const auto& e : errors.all())
-                if (e.file == file.file) parsedOk = false;
-            if (parsedOk) CheckLevelGeometry(file, *tmpl, errors);
-        }
         if (!errors.empty()) {
             std::cerr << errors.ToString();
             std::cerr << errors.size() << (errors.size() == 1 ? " error\n" : " errors\n");

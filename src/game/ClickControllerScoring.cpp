@@ -30,12 +30,7 @@ void ClickController::CalculateProgressnew() {
     for (const auto& [color, progress] : playerProgress) sorted.push_back(progress);
     SortByProgress(sorted);
     const float leader = sorted.back().progress;
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-        float value;
-        if (leader < 100.0f) value = sorted[i].progress / 100.0f;
-        else value = i + 1 == sorted.size() ? 1.0f : sorted[i].progress / leader;
-        uiManager->CalculateProgress(sorted[i].color, value);
-    }
+    for (std::size_t i = 0; i < sorted.size(); ++i) uiManager->CalculateProgress(sorted[i].color, BarValue(sorted, i));
     if (!allStopped) return;
 
     Log& log = engine().log();

@@ -7,6 +7,8 @@
 
 #include "platform/content/JsonNode.h"
 #include "platform/engine/FloatText.h"
+#include "track/LevelBuilder.h"
+#include "track/LevelChecker.h"
 
 namespace tp {
 
@@ -214,6 +216,16 @@ std::string DefaultContentDir() {
     return TP_SOURCE_CONTENT_DIR;
 }
 
+namespace {
+// Checks that need the built level, for a level whose file parsed without errors.
+void CheckGeometry(const LevelFile& level, ContentErrors& errors) {
+    for (const auto& e : errors.all())
+        if (e.file == level.file) return;
+    auto file = std::make_shared<const LevelFile>(level);
+    CheckLevelGeometry(level, *MakeLevelTemplate(file, LevelLook{}), errors);
+}
+}  // namespace
+
 void CheckLevelAgainstGame(const GameContent& game, const LevelFile& level, ContentErrors& errors) {
     auto needColor = [&](PlayerColor c, const std::string& path) {
         if (!game.playerMaterial.Contains(c))
@@ -245,6 +257,7 @@ int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& er
     if (existing >= 0) return existing;
     LevelFile level = ParseLevelFile(diskPath, shown, errors);
     CheckLevelAgainstGame(set.game, level, errors);
+    CheckGeometry(level, errors);
     set.levelFiles.push_back(std::move(level));
     set.levelFileNames.push_back(shown);
     return static_cast<int>(set.levelFiles.size()) - 1;
@@ -263,6 +276,7 @@ ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
         if (idx >= 0) return idx;
         LevelFile level = ParseLevelFile((fs::path(dir) / norm).string(), shownDir + "/" + norm, errors);
         CheckLevelAgainstGame(set.game, level, errors);
+        CheckGeometry(level, errors);
         set.levelFiles.push_back(std::move(level));
         set.levelFileNames.push_back(norm);
         return static_cast<int>(set.levelFiles.size()) - 1;

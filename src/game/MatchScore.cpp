@@ -32,6 +32,12 @@ void SortByProgress(std::vector<PlayerProgress>& r) {
     }
 }
 
+float BarValue(const std::vector<PlayerProgress>& sorted, std::size_t i) {
+    const float leader = sorted.back().progress;
+    if (leader < 100.0f) return sorted[i].progress / 100.0f;
+    return i + 1 == sorted.size() ? 1.0f : sorted[i].progress / leader;
+}
+
 std::vector<float> SharesOf(const std::vector<PlayerProgress>& sorted, float allPoints) {
     std::vector<float> shares;
     shares.reserve(sorted.size());

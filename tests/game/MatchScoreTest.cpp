@@ -67,6 +67,18 @@ TEST(MatchScore, SharesInSinglePrecisionWithTheCorrectionOnTheSmallest) {
     EXPECT_EQ(s3[0], each + std::fabs(100.0f - sum));
 }
 
+TEST(MatchScore, BarsFillAbsolutelyUntilTheLeaderHasAHundredThenRelatively) {
+    auto below = Records({{C::RED, 30}, {C::ORANGE, 99}});
+    EXPECT_EQ(BarValue(below, 0), 0.3f);
+    EXPECT_EQ(BarValue(below, 1), 0.99f);
+    auto at = Records({{C::RED, 30}, {C::ORANGE, 100}});
+    EXPECT_EQ(BarValue(at, 0), 0.3f);
+    EXPECT_EQ(BarValue(at, 1), 1.0f);
+    auto above = Records({{C::RED, 50}, {C::ORANGE, 200}});
+    EXPECT_EQ(BarValue(above, 0), 0.25f);
+    EXPECT_EQ(BarValue(above, 1), 1.0f);
+}
+
 TEST(MatchScore, NothingCountedGivesTheWinnerAHundredAndNoNaN) {
     auto r = Records({{C::ORANGE, 0}, {C::RED, 0}});
     auto s = SharesOf(r, 0.0f);
