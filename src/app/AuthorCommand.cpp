@@ -43,9 +43,13 @@ bool WriteBack(const std::string& file, const nlohmann::ordered_json& json) {
     return true;
 }
 
+// A level file as parsed and as JSON, and a live instance of it in a scratch engine.
 struct Loaded {
     LevelFile file;
     nlohmann::ordered_json json;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Template> level;
+    Level* instance = nullptr;
 };
 
 std::optional<Loaded> Load(const std::string& path) {
@@ -58,17 +62,17 @@ std::optional<Loaded> Load(const std::string& path) {
     }
     std::ifstream in(path);
     l.json = nlohmann::ordered_json::parse(in);
+    l.engine = std::make_unique<Engine>();
+    l.engine->log().SetEchoToStderr(false);
+    l.level = MakeLevelTemplate(std::make_shared<const LevelFile>(l.file), LevelLook{});
+    l.instance = l.level->Instantiate(*l.engine).GetComponent<Level>();
     return l;
 }
 
 int Collect(const std::string& path) {
     auto loaded = Load(path);
     if (!loaded) return 2;
-    Engine engine;
-    engine.log().SetEchoToStderr(false);
-    auto tmpl = MakeLevelTemplate(std::make_shared<const LevelFile>(loaded->file), LevelLook{});
-    GameObject& root = tmpl->Instantiate(engine);
-    Level& level = *root.GetComponent<Level>();
+    Level& level = *loaded->instance;
     level.GetLevelInfo();
     nlohmann::ordered_json& json = loaded->json;
     // The collected start points, in hierarchy order; the objects are named "start <index>".
@@ -88,21 +92,16 @@ int Collect(const std::string& path) {
         std::cout << "dropped: playerColor " << json["playerColor"].get<std::string>() << " (now ORANGE)\n";
     json["playerColor"] = "ORANGE";
     if (droppedStarts > 0) std::cout << "dropped: " << droppedStarts << " inactive start points\n";
-    engine.DestroyImmediate(root);
     return WriteBack(path, json) ? 0 : 2;
 }
 
 int Paintable(const std::string& path, bool add) {
     auto loaded = Load(path);
     if (!loaded) return 2;
-    Engine engine;
-    engine.log().SetEchoToStderr(false);
-    auto tmpl = MakeLevelTemplate(std::make_shared<const LevelFile>(loaded->file), LevelLook{});
-    GameObject& root = tmpl->Instantiate(engine);
-    Level& level = *root.GetComponent<Level>();
+    Level& level = *loaded->instance;
     if (add) level.CreatePainted();
     else level.DestroyPainted();
-    engine.CollectDestroyed();
+    loaded->engine->CollectDestroyed();
     nlohmann::ordered_json& json = loaded->json;
     for (std::size_t i = 0; i < json["tracks"].size(); ++i) {
         const std::string id = json["tracks"][i]["id"];
@@ -113,7 +112,6 @@ int Paintable(const std::string& path, bool add) {
         if (painted) json["tracks"][i]["paintable"] = true;
         else json["tracks"][i].erase("paintable");
     }
-    engine.DestroyImmediate(root);
     return WriteBack(path, json) ? 0 : 2;
 }
 

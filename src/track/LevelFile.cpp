@@ -280,24 +280,22 @@ glm::vec3 LevelFile::PositionOf(const Place& place) const {
     return curve.PositionAtDistance(place.distance);
 }
 
+namespace {
+LevelFile ParseParsed(const std::optional<nlohmann::json>& json, const std::string& shownName,
+                      ContentErrors& errors) {
+    if (json) return ParseRoot(*json, shownName, errors);
+    LevelFile level;
+    level.file = shownName;
+    return level;
+}
+}  // namespace
+
 LevelFile ParseLevelJson(const std::string& text, const std::string& shownName, ContentErrors& errors) {
-    auto json = ParseJsonText(text, shownName, errors);
-    if (!json) {
-        LevelFile level;
-        level.file = shownName;
-        return level;
-    }
-    return ParseRoot(*json, shownName, errors);
+    return ParseParsed(ParseJsonText(text, shownName, errors), shownName, errors);
 }
 
 LevelFile ParseLevelFile(const std::string& diskPath, const std::string& shownName, ContentErrors& errors) {
-    auto json = ReadJsonFile(diskPath, shownName, errors);
-    if (!json) {
-        LevelFile level;
-        level.file = shownName;
-        return level;
-    }
-    return ParseRoot(*json, shownName, errors);
+    return ParseParsed(ReadJsonFile(diskPath, shownName, errors), shownName, errors);
 }
 
 }  // namespace tp
