@@ -9,6 +9,8 @@ void AddDemoCommand(CLI::App& app);
 void AddSimCommand(CLI::App& app);
 void AddCheckCommand(CLI::App& app);
 void AddAuthorCommand(CLI::App& app);
+void AddShotCommand(CLI::App& app);
+void AddPlayCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

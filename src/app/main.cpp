@@ -10,6 +10,8 @@ int main(int argc, char** argv) {
     tp::app::AddSimCommand(app);
     tp::app::AddCheckCommand(app);
     tp::app::AddAuthorCommand(app);
+    tp::app::AddShotCommand(app);
+    tp::app::AddPlayCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,0 +1,60 @@
+#include "app/MatchArgs.h"
+
+#include <sstream>
+
+#include "game/GameContent.h"
+
+namespace tp::app {
+
+void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
+    args.options.contentDir = DefaultContentDir();
+    cmd.add_option("--content", args.options.contentDir, "Content directory")->capture_default_str();
+    cmd.add_option("--level-index", args.levelIndex, "Start at this level of the play sequence (N >= 0)");
+    cmd.add_option("--level", args.level, "Play this one level file (counter at 0, empty rotation)");
+    cmd.add_option("--prefs", args.prefs, "Preference file to read and write (default: in memory)");
+    cmd.add_option("--analytics", args.analytics, "Append analytics events to this file (default: in memory)");
+    cmd.add_option("--seed", args.options.seed, "Seed of the random source")->capture_default_str();
+    args.tap = cmd.add_option("--tap", args.screenTaps, "A press at screen pixel X,Y[@FRAME] (origin bottom-left)");
+    args.tapTrack = cmd.add_option("--tap-track", args.trackTaps, "A press on track ID at distance D: ID:D[@FRAME]");
+    cmd.add_option("--tail", args.options.tail, "Frames to run after the result panel is shown")->capture_default_str();
+    cmd.add_option("--frames", args.options.frames, "Stop after this many frames")->capture_default_str();
+    cmd.add_option("--screen", args.screen, "Screen size WxH in pixels (default: the content's reference size)");
+    cmd.add_option("--locale", args.locale, "Decimal separator of percentages (default \".\")");
+}
+
+bool ParseScreenSize(const std::string& text, int& width, int& height) {
+    int w = 0, h = 0;
+    char x = 0;
+    std::istringstream in(text);
+    if (!(in >> w >> x >> h) || x != 'x' || w < 16 || h < 16 || !in.eof()) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, MatchOptions& options) {
+    options = args.options;
+    // Taps keep the order given, across both options.
+    std::vector<TapSpec> specs;
+    std::size_t si = 0, ti = 0;
+    for (const CLI::Option* o : cmd.parse_order()) {
+        if (o == args.tap && si < args.screenTaps.size()) specs.push_back({false, args.screenTaps[si++]});
+        else if (o == args.tapTrack && ti < args.trackTaps.size()) specs.push_back({true, args.trackTaps[ti++]});
+    }
+    if (std::string err = ParseTaps(specs, options.taps); !err.empty()) return err;
+    if (args.levelIndex) {
+        if (*args.levelIndex < 0) return "--level-index must be 0 or more";
+        options.levelIndex = args.levelIndex;
+    }
+    if (!args.level.empty()) options.levelFile = args.level;
+    if (!args.prefs.empty()) options.prefsFile = args.prefs;
+    if (!args.analytics.empty()) options.analyticsFile = args.analytics;
+    if (options.tail < 0) return "--tail must be 0 or more";
+    if (options.frames < 1) return "--frames must be 1 or more";
+    if (!args.screen.empty() && !ParseScreenSize(args.screen, options.screenWidth, options.screenHeight))
+        return "--screen must be WxH, e.g. 1080x1920";
+    if (!args.locale.empty()) options.decimalSeparator = args.locale;
+    return {};
+}
+
+}  // namespace tp::app

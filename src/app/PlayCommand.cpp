@@ -1,0 +1,190 @@
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <memory>
+
+#include "app/Commands.h"
+#include "app/MatchArgs.h"
+#include "game/ClickController.h"
+#include "game/GameContent.h"
+#include "game/GameScene.h"
+#include "game/GameView.h"
+#include "platform/camera/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/PreferenceStore.h"
+#include "platform/render/GlBackend.h"
+#include "platform/window/FramePacer.h"
+#include "platform/window/GameWindow.h"
+
+namespace tp::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PlayArgs {
+    std::string content = DefaultContentDir();
+    std::optional<int> levelIndex;
+    std::string level;
+    std::string prefs;
+    bool memoryPrefs = false;
+    std::uint64_t seed = 0;
+    bool seeded = false;
+    std::string window = "540x960";
+    int samples = 4;
+    bool noVsync = false;
+    bool stats = false;
+    long frames = 0;  // 0: until the window closes
+};
+
+// Where the level counter lives between runs: the user's data directory.
+std::string DefaultPrefsFile() {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
+    else return "trackpaint-prefs.json";
+    return (base / "trackpaint" / "prefs.json").string();
+}
+
+// Frame-time figures over one reporting period.
+struct FrameStats {
+    double simSeconds = 0.0;
+    long simFrames = 0;
+    double renderSeconds = 0.0;
+    long draws = 0;
+    double since = 0.0;
+
+    void Print(double now, glm::ivec2 size, const RenderStats& render, long dropped) {
+        const double period = now - since;
+        std::cout << std::fixed << std::setprecision(2) << "frame: simulation "
+                  << (simFrames ? 1000.0 * simSeconds / static_cast<double>(simFrames) : 0.0) << " ms, rendering "
+                  << (draws ? 1000.0 * renderSeconds / static_cast<double>(draws) : 0.0) << " ms; "
+                  << std::setprecision(1) << static_cast<double>(simFrames) / period << " game frames/s, "
+                  << static_cast<double>(draws) / period << " draws/s at " << size.x << "x" << size.y << ", "
+                  << render.drawCalls() << " draw calls, " << render.triangles() << " triangles, " << dropped
+                  << " frames dropped" << std::endl;
+        *this = FrameStats{};
+        since = now;
+    }
+};
+
+int Play(const PlayArgs& args) {
+    int winW = 0, winH = 0;
+    if (!ParseScreenSize(args.window, winW, winH)) {
+        std::cerr << "trackpaint play: --window must be WxH, e.g. 540x960\n";
+        return 2;
+    }
+    ContentErrors errors;
+    ContentSet content = LoadContent(args.content, errors);
+    int onlyLevel = -1;
+    if (!args.level.empty()) onlyLevel = AddLevelFile(content, args.level, errors);
+    if (!errors.empty()) {
+        std::cerr << errors.ToString();
+        return 2;
+    }
+
+    GameWindow::Options windowOptions;
+    windowOptions.width = winW;
+    windowOptions.height = winH;
+    windowOptions.samples = std::max(args.samples, 0);
+    windowOptions.vsync = !args.noVsync;
+    std::string error;
+    auto window = GameWindow::Open(windowOptions, error);
+    if (!window) {
+        std::cerr << "trackpaint play: " << error << "\n";
+        return 1;
+    }
+    auto gpu = GlBackend::Create(error);
+    if (!gpu) {
+        std::cerr << "trackpaint play: " << error << "\n";
+        return 1;
+    }
+    if (args.stats) std::cout << "OpenGL ES: " << gpu->description() << std::endl;
+
+    Engine engine;
+    if (args.seeded) engine.random().Seed(args.seed);
+    else engine.random().Seed(static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull);
+    if (!args.memoryPrefs) {
+        const std::string file = args.prefs.empty() ? DefaultPrefsFile() : args.prefs;
+        std::error_code ec;
+        if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
+        Log* log = &engine.log();
+        engine.SetPreferenceStore(
+            std::make_unique<FilePreferenceStore>(file, [log](std::string_view w) { log->Warning(w); }));
+    }
+    engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content.game.socialAppId));
+    if (args.levelIndex) engine.prefs().SetInt("level", *args.levelIndex);
+    else if (onlyLevel >= 0) engine.prefs().SetInt("level", 0);
+
+    glm::ivec2 size = window->framebufferSize();
+    SceneOptions sceneOptions;
+    sceneOptions.screenWidth = std::max(size.x, 16);
+    sceneOptions.screenHeight = std::max(size.y, 16);
+    sceneOptions.onlyLevel = onlyLevel;
+    GameScene scene(engine, content, sceneOptions);
+    GameView view(*gpu, content.game);
+
+    window->onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
+    window->onPointerMove = [&engine](glm::vec2 p) { engine.input().SetPointerPosition(p); };
+
+    const int fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
+    FramePacer pacer(1.0 / fps);
+    FrameStats stats;
+    stats.since = window->Now();
+    long framesRun = 0;
+    while (!window->shouldClose()) {
+        window->PollEvents();
+        const int owed = pacer.Advance(window->Now());
+        if (owed == 0) {
+            window->WaitEvents(pacer.WaitTime(window->Now()));
+            continue;
+        }
+        const double simStart = window->Now();
+        for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames); ++i, ++framesRun) engine.Frame();
+        const double simEnd = window->Now();
+        stats.simSeconds += simEnd - simStart;
+        stats.simFrames += owed;
+
+        size = window->framebufferSize();
+        if (size.x > 0 && size.y > 0) {
+            Camera* camera = engine.mainCamera();
+            if (camera && (camera->pixelWidth() != size.x || camera->pixelHeight() != size.y))
+                camera->SetScreenSize(size.x, size.y);
+            view.Draw(engine, size.x, size.y);
+            if (args.stats) gpu->Finish();
+            stats.renderSeconds += window->Now() - simEnd;
+            stats.draws++;
+            window->SwapBuffers();
+        }
+        if (std::string e = gpu->TakeError(); !e.empty()) std::cerr << "trackpaint play: OpenGL: " << e << "\n";
+        if (args.stats && window->Now() - stats.since >= 2.0)
+            stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
+        if (args.frames > 0 && framesRun >= args.frames) break;
+    }
+    if (args.stats && stats.simFrames > 0) stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
+    return 0;
+}
+
+}  // namespace
+
+void AddPlayCommand(CLI::App& app) {
+    auto args = std::make_shared<PlayArgs>();
+    CLI::App* play = app.add_subcommand("play", "Play the game in a window (mouse: left button; Escape quits)");
+    play->add_option("--content", args->content, "Content directory")->capture_default_str();
+    play->add_option("--level-index", args->levelIndex, "Start at this level of the play sequence (N >= 0)")
+        ->check(CLI::NonNegativeNumber);
+    play->add_option("--level", args->level, "Play this one level file (counter at 0, empty rotation)");
+    play->add_option("--prefs", args->prefs, "Preference file (default: the user's data directory)");
+    play->add_flag("--no-save", args->memoryPrefs, "Keep the level counter in memory only");
+    play->add_option("--seed", args->seed, "Seed of the random source (default: the clock)")
+        ->each([args](const std::string&) { args->seeded = true; });
+    play->add_option("--window", args->window, "Window size WxH in screen units")->capture_default_str();
+    play->add_option("--msaa", args->samples, "Multisampling: 0 for none, up to 4 or more")->capture_default_str();
+    play->add_flag("--no-vsync", args->noVsync, "Do not wait for the display's refresh (frames are still paced)");
+    play->add_flag("--stats", args->stats, "Print frame times (simulation and rendering) every two seconds");
+    play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::NonNegativeNumber);
+    play->callback([args] { SetExitCode(Play(*args)); });
+}
+
+}  // namespace tp::app

@@ -1,0 +1,17 @@
+#include "game/GameView.h"
+
+#include "game/GameContent.h"
+
+namespace tp {
+
+GameView::GameView(GpuBackend& gpu, const GameContent& content) : renderer_(gpu) {
+    renderer_.SetBackground(content.look.backgroundTop, content.look.backgroundBottom);
+}
+
+void GameView::Draw(Engine& engine, int width, int height) {
+    // The HUD's widgets add their shapes and texts to ui_ here once they draw.
+    ui_.Clear();
+    renderer_.Render(engine, width, height, &ui_);
+}
+
+}  // namespace tp

@@ -1,0 +1,182 @@
+#include "game/ScriptedMatch.h"
+
+#include "game/ClickController.h"
+#include "game/GameScene.h"
+#include "hud/HudBuilder.h"
+#include "platform/camera/Camera.h"
+#include "platform/content/JsonWriter.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FloatText.h"
+#include "platform/spline/Spline.h"
+#include "track/SplineContainer.h"
+
+namespace tp {
+
+namespace {
+
+nlohmann::ordered_json Vec3Json(glm::vec3 v) {
+    return nlohmann::ordered_json::array({JsonFloat(v.x), JsonFloat(v.y), JsonFloat(v.z)});
+}
+
+nlohmann::ordered_json ParamsJson(const AnalyticsParams& params) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : params) {
+        if (auto* i = std::get_if<int>(&value)) out[key] = *i;
+        else if (auto* b = std::get_if<bool>(&value)) out[key] = *b;
+        else if (auto* f = std::get_if<float>(&value)) out[key] = JsonFloat(*f);
+        else out[key] = std::get<std::string>(value);
+    }
+    return out;
+}
+
+// The screen point of a track's centre line in the live level, through the main camera.
+glm::vec2 TrackScreenPoint(Engine& engine, ClickController& controller, const std::string& id, float distance) {
+    if (!controller.splineContainers) return {-1.0f, -1.0f};
+    const std::string name = "track " + id;
+    for (SplineContainer* c : *controller.splineContainers) {
+        if (c->gameObject().name() != name) continue;
+        const glm::vec3 world = c->spline->curve().PositionAtDistance(distance);
+        const glm::vec3 screen = engine.mainCamera()->WorldToScreenPoint(world);
+        return {screen.x, screen.y};
+    }
+    engine.log().Warning("tap on unknown track \"" + id + "\"");
+    return {-1.0f, -1.0f};
+}
+
+}  // namespace
+
+ScriptedMatch::ScriptedMatch(MatchOptions options) : options_(std::move(options)) {}
+
+ScriptedMatch::~ScriptedMatch() {
+    // The scene's components point into the engine; the capture listens to its log.
+    scene_.reset();
+    capture_.reset();
+    engine_.reset();
+}
+
+bool ScriptedMatch::Start() {
+    ContentErrors errors;
+    content_ = LoadContent(options_.contentDir, errors);
+    int onlyLevel = -1;
+    if (options_.levelFile) onlyLevel = AddLevelFile(content_, *options_.levelFile, errors);
+    if (!errors.empty()) {
+        error_ = errors.ToString();
+        done_ = true;
+        return false;
+    }
+
+    engine_ = std::make_unique<Engine>();
+    Engine& engine = *engine_;
+    engine.log().SetEchoToStderr(false);
+    capture_ = std::make_unique<LogCapture>(engine.log());
+    engine.random().Seed(options_.seed);
+    if (options_.prefsFile) {
+        Log* log = &engine.log();
+        engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(
+            *options_.prefsFile, [log](std::string_view w) { log->Warning(w); }));
+    }
+    if (options_.analyticsFile) {
+        Log* log = &engine.log();
+        engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(
+            *options_.analyticsFile, [log](std::string_view w) { log->Warning(w); }));
+    }
+    engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content_.game.socialAppId));
+    if (options_.levelIndex) engine.prefs().SetInt("level", *options_.levelIndex);
+    else if (options_.levelFile) engine.prefs().SetInt("level", 0);
+
+    SceneOptions sceneOptions;
+    sceneOptions.screenWidth = options_.screenWidth;
+    sceneOptions.screenHeight = options_.screenHeight;
+    sceneOptions.decimalSeparator = options_.decimalSeparator;
+    sceneOptions.onlyLevel = onlyLevel;
+    scene_ = std::make_unique<GameScene>(engine, content_, sceneOptions);
+    scene_->controller().touchObserver = [this](PlayerPointPlacedType type, TouchIndicatorInfo info) {
+        touches_.push_back({{"frame", engine_->time().frameCount},
+                            {"outcome", std::string(PlayerPointPlacedTypeName(type))},
+                            {"rtPose", Vec3Json(info.rtPose)},
+                            {"id", info.id}});
+    };
+    started_ = true;
+    done_ = options_.frames < 1;
+    return true;
+}
+
+bool ScriptedMatch::Step() {
+    if (!started_ || done_) return false;
+    Engine& engine = *engine_;
+    ClickController& controller = scene_->controller();
+    const int frame = ++frame_;
+    if (nextTap_ < options_.taps.size() && options_.taps[nextTap_].frame == frame) {
+        const ScriptedTap tap = options_.taps[nextTap_++];
+        if (tap.screen) engine.input().QueuePress(*tap.screen);
+        else
+            engine.input().QueuePress(std::function<glm::vec2()>([&engine, &controller, tap] {
+                return TrackScreenPoint(engine, controller, tap.track, tap.distance);
+            }));
+    }
+    engine.Frame();
+    if (frame == 1) {
+        levelIndexAtStart_ = controller.levelCount;
+        played_ = controller.curLevelPrefab;
+    }
+    if (endAt_ < 0 && controller.resultShownFrame() > 0) endAt_ = controller.resultShownFrame() + options_.tail;
+    if ((endAt_ >= 0 && frame >= endAt_) || frame >= options_.frames) done_ = true;
+    return true;
+}
+
+MatchReport ScriptedMatch::Report() const {
+    MatchReport report;
+    if (!started_) {
+        report.exitCode = 2;
+        report.error = error_;
+        return report;
+    }
+    Engine& engine = *engine_;
+    const ClickController& controller = scene_->controller();
+    const bool ended = controller.gameOverFrame() > 0;
+    nlohmann::ordered_json doc;
+    const int fileIndex = scene_->FileIndexOf(played_);
+    nlohmann::ordered_json level;
+    level["index"] = levelIndexAtStart_;
+    level["name"] = played_ ? played_->name() : "";
+    level["file"] = fileIndex >= 0 ? content_.levelFileNames[static_cast<std::size_t>(fileIndex)] : "";
+    level["tutorial"] = controller.tutorial;
+    doc["level"] = level;
+    doc["touches"] = touches_;
+    doc["launchFrame"] = controller.launchFrame() > 0 ? nlohmann::ordered_json(controller.launchFrame()) : nullptr;
+    doc["endFrame"] = ended ? nlohmann::ordered_json(controller.gameOverFrame()) : nullptr;
+    nlohmann::ordered_json units = nlohmann::ordered_json::object();
+    for (const auto& [color, progress] : controller.playerProgress)
+        units[std::string(PlayerColorName(color))] = JsonFloat(progress.progress);
+    doc["units"] = units;
+    doc["allPoints"] = JsonFloat(controller.allPoints);
+    if (ended) {
+        nlohmann::ordered_json result = nlohmann::ordered_json::array();
+        for (const auto& [color, status] : controller.lastResult())
+            result.push_back({{"color", std::string(PlayerColorName(color))},
+                              {"percentCompleteValue", JsonFloat(status.percentCompleteValue)},
+                              {"sliderValue", JsonFloat(status.sliderValue)}});
+        doc["result"] = result;
+        doc["win"] = controller.lastWin();
+    } else {
+        doc["result"] = nullptr;
+        doc["win"] = nullptr;
+    }
+    doc["balls"] = controller.balls.size();
+    doc["pairs"] = controller.movingPair.size();
+    nlohmann::ordered_json analytics = nlohmann::ordered_json::array();
+    for (const auto& e : engine.analytics().reported())
+        analytics.push_back({{"name", e.name}, {"params", ParamsJson(e.params)}});
+    doc["analytics"] = analytics;
+    doc["log"] = capture_->Texts(LogChannel::Game);
+    doc["diagnostics"] = capture_->TextsExcept(LogChannel::Game);
+    nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
+    if (engine.prefs().HasKey("level")) prefs["level"] = engine.prefs().GetInt("level", 0);
+    doc["prefs"] = prefs;
+    doc["hud"] = HudSnapshot(scene_->ui());
+    report.document = std::move(doc);
+    report.exitCode = ended ? 0 : 3;
+    return report;
+}
+
+}  // namespace tp

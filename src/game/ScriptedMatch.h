@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "game/GameContent.h"
+#include "game/MatchRunner.h"
+
+namespace tp {
+
+class Engine;
+class GameScene;
+class LogCapture;
+class Template;
+
+// One scripted match, run a frame at a time so a caller can look at (or draw) the scene
+// between frames. RunMatch is Start, then Step until it returns false, then Report.
+class ScriptedMatch {
+public:
+    explicit ScriptedMatch(MatchOptions options);
+    ~ScriptedMatch();
+    ScriptedMatch(const ScriptedMatch&) = delete;
+    ScriptedMatch& operator=(const ScriptedMatch&) = delete;
+
+    // Loads the content and builds the scene. False when the content or arguments are bad;
+    // Report then carries exit code 2 and the errors.
+    bool Start();
+    // Runs the next frame, with its scripted press. False, and nothing run, once the match is
+    // over: the result panel has been shown for `tail` frames, or `frames` frames ran.
+    bool Step();
+    // Frames run so far.
+    [[nodiscard]] int frame() const { return frame_; }
+    [[nodiscard]] bool done() const { return done_; }
+
+    // The run's result so far, as `trackpaint sim --json` prints it.
+    [[nodiscard]] MatchReport Report() const;
+
+    // Valid after a successful Start.
+    [[nodiscard]] Engine& engine() const { return *engine_; }
+    [[nodiscard]] GameScene& scene() const { return *scene_; }
+    [[nodiscard]] const ContentSet& content() const { return content_; }
+
+private:
+    MatchOptions options_;
+    std::string error_;
+    ContentSet content_;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<LogCapture> capture_;
+    std::unique_ptr<GameScene> scene_;
+    nlohmann::ordered_json touches_ = nlohmann::ordered_json::array();
+    int levelIndexAtStart_ = 0;
+    const Template* played_ = nullptr;
+    std::size_t nextTap_ = 0;
+    int endAt_ = -1;
+    int frame_ = 0;
+    bool started_ = false;
+    bool done_ = false;
+};
+
+}  // namespace tp

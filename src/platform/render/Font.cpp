@@ -1,0 +1,198 @@
+#include "platform/render/Font.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <stb/stb_truetype.h>
+
+namespace tp {
+
+namespace {
+
+// Distance-field padding around each glyph, base pixels; the field spans ±kPadding.
+constexpr int kPadding = 6;
+constexpr int kAtlasWidth = 1024;
+constexpr char32_t kLastCodepoint = 255;
+
+std::atomic<std::uint64_t> gNextFontId{1};
+
+bool Baked(char32_t c) { return (c >= 32 && c <= 126) || (c >= 160 && c <= kLastCodepoint); }
+
+}  // namespace
+
+struct Font::Impl {
+    std::vector<std::uint8_t> ttf;
+    stbtt_fontinfo info{};
+    float scale = 1.0f;  // font units to base pixels
+};
+
+Font::Font() : impl_(std::make_unique<Impl>()), id_(gNextFontId++) {}
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot open font " + path;
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto font = FromMemory(std::move(bytes), error);
+    if (!font) error = path + ": " + error;
+    return font;
+}
+
+std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf, std::string& error) {
+    std::unique_ptr<Font> font(new Font());
+    font->impl_->ttf = std::move(ttf);
+    if (!font->Bake(error)) return nullptr;
+    return font;
+}
+
+bool Font::Bake(std::string& error) {
+    Impl& impl = *impl_;
+    if (impl.ttf.size() < 12) {
+        error = "not a TrueType font";
+        return false;
+    }
+    const int offset = stbtt_GetFontOffsetForIndex(impl.ttf.data(), 0);
+    if (offset < 0 || !stbtt_InitFont(&impl.info, impl.ttf.data(), offset)) {
+        error = "not a TrueType font";
+        return false;
+    }
+    if (stbtt_FindGlyphIndex(&impl.info, '?') == 0) {
+        error = "the font has no '?'";
+        return false;
+    }
+    impl.scale = stbtt_ScaleForPixelHeight(&impl.info, kBaseSize);
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &lineGap);
+    ascent_ = static_cast<float>(ascent) * impl.scale;
+    descent_ = static_cast<float>(descent) * impl.scale;
+
+    struct Bitmap {
+        char32_t codepoint;
+        int width, height, xoff, yoff;
+        unsigned char* pixels;
+        int x = 0, y = 0;  // place in the atlas
+    };
+    std::vector<Bitmap> bitmaps;
+    glyphs_.assign(kLastCodepoint + 1, Glyph{});
+    present_.assign(kLastCodepoint + 1, false);
+    const unsigned char onEdge = 128;
+    const float distanceScale = 128.0f / static_cast<float>(kPadding);
+    for (char32_t c = 0; c <= kLastCodepoint; ++c) {
+        if (!Baked(c)) continue;
+        if (stbtt_FindGlyphIndex(&impl.info, static_cast<int>(c)) == 0) continue;
+        present_[c] = true;
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&impl.info, static_cast<int>(c), &advance, &bearing);
+        glyphs_[c].advance = static_cast<float>(advance) * impl.scale;
+        Bitmap b{c, 0, 0, 0, 0, nullptr};
+        b.pixels = stbtt_GetCodepointSDF(&impl.info, impl.scale, static_cast<int>(c), kPadding, onEdge, distanceScale,
+                                         &b.width, &b.height, &b.xoff, &b.yoff);
+        if (b.pixels) bitmaps.push_back(b);
+    }
+
+    // Shelf packing, tallest first, one texel of air between glyphs.
+    std::sort(bitmaps.begin(), bitmaps.end(), [](const Bitmap& a, const Bitmap& b) {
+        return a.height != b.height ? a.height > b.height : a.codepoint < b.codepoint;
+    });
+    int x = 1, y = 1, shelf = 0;
+    for (Bitmap& b : bitmaps) {
+        if (x + b.width + 1 > kAtlasWidth) {
+            x = 1;
+            y += shelf + 1;
+            shelf = 0;
+        }
+        b.x = x;
+        b.y = y;
+        x += b.width + 1;
+        shelf = std::max(shelf, b.height);
+    }
+    int height = 64;
+    while (height < y + shelf + 1) height *= 2;
+    atlasWidth_ = kAtlasWidth;
+    atlasHeight_ = height;
+    atlas_.assign(static_cast<std::size_t>(atlasWidth_) * static_cast<std::size_t>(atlasHeight_), 0);
+    const float w = static_cast<float>(atlasWidth_);
+    const float h = static_cast<float>(atlasHeight_);
+    for (Bitmap& b : bitmaps) {
+        for (int row = 0; row < b.height; ++row)
+            std::memcpy(&atlas_[static_cast<std::size_t>(b.y + row) * static_cast<std::size_t>(atlasWidth_) +
+                                static_cast<std::size_t>(b.x)],
+                        b.pixels + row * b.width, static_cast<std::size_t>(b.width));
+        Glyph& g = glyphs_[b.codepoint];
+        // Bitmap rows run top-down from the glyph's top; the quad is y up.
+        g.offset = {static_cast<float>(b.xoff), -static_cast<float>(b.yoff + b.height)};
+        g.size = {static_cast<float>(b.width), static_cast<float>(b.height)};
+        g.uvMin = {static_cast<float>(b.x) / w, static_cast<float>(b.y + b.height) / h};
+        g.uvMax = {static_cast<float>(b.x + b.width) / w, static_cast<float>(b.y) / h};
+        stbtt_FreeSDF(b.pixels, nullptr);
+    }
+    return true;
+}
+
+bool Font::Has(char32_t c) const { return c <= kLastCodepoint && present_[c]; }
+
+const Font::Glyph& Font::Find(char32_t c) const { return Has(c) ? glyphs_[c] : glyphs_['?']; }
+
+float Font::Kerning(char32_t left, char32_t right) const {
+    const char32_t a = Has(left) ? left : U'?';
+    const char32_t b = Has(right) ? right : U'?';
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
+           impl_->scale;
+}
+
+float Font::Measure(std::string_view utf8, float pixelSize) const {
+    float pen = 0.0f;
+    char32_t previous = 0;
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const char32_t c = NextCodepoint(utf8, pos);
+        if (previous) pen += Kerning(previous, c);
+        pen += Find(c).advance;
+        previous = c;
+    }
+    return pen * pixelSize / kBaseSize;
+}
+
+char32_t Font::NextCodepoint(std::string_view s, std::size_t& pos) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char first = byte(pos);
+    int extra = 0;
+    char32_t c = 0;
+    if (first < 0x80) {
+        ++pos;
+        return first;
+    } else if ((first & 0xe0) == 0xc0) {
+        extra = 1;
+        c = first & 0x1f;
+    } else if ((first & 0xf0) == 0xe0) {
+        extra = 2;
+        c = first & 0x0f;
+    } else if ((first & 0xf8) == 0xf0) {
+        extra = 3;
+        c = first & 0x07;
+    } else {
+        ++pos;
+        return U'\uFFFD';
+    }
+    if (pos + static_cast<std::size_t>(extra) >= s.size()) {
+        ++pos;
+        return U'\uFFFD';
+    }
+    for (int i = 1; i <= extra; ++i) {
+        const unsigned char next = byte(pos + static_cast<std::size_t>(i));
+        if ((next & 0xc0) != 0x80) {
+            ++pos;
+            return U'\uFFFD';
+        }
+        c = (c << 6) | (next & 0x3f);
+    }
+    pos += static_cast<std::size_t>(extra) + 1;
+    return c;
+}
+
+}  // namespace tp

@@ -1,0 +1,344 @@
+#include "platform/render/GlBackend.h"
+
+#include <GLES3/gl3.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/Shaders.h"
+
+namespace tp {
+
+namespace {
+
+GLenum Target(BufferKind kind) { return kind == BufferKind::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER; }
+
+std::string ShaderLog(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    return log;
+}
+
+GLuint Compile(GLenum stage, const char* source, std::string& error) {
+    const GLuint shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + ShaderLog(shader);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void Float(GLuint location, int size, std::size_t stride, std::size_t offset, bool perInstance) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(location, perInstance ? 1 : 0);
+}
+
+void Bytes(GLuint location, std::size_t stride, std::size_t offset, bool perInstance) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, 4, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<const void*>(offset));
+    glVertexAttribDivisor(location, perInstance ? 1 : 0);
+}
+
+const char* ErrorName(GLenum e) {
+    switch (e) {
+        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
+        case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
+        default: return "GL error";
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<GlBackend> GlBackend::Create(std::string& error) {
+    std::unique_ptr<GlBackend> backend(new GlBackend());
+    if (!backend->Init(error)) return nullptr;
+    return backend;
+}
+
+bool GlBackend::Init(std::string& error) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version) {
+        error = "no current OpenGL ES context";
+        return false;
+    }
+    for (std::size_t i = 0; i < programs_.size(); ++i) {
+        const ShaderSource source = ShaderSourceOf(static_cast<GpuProgram>(i));
+        std::string stageError;
+        const GLuint vs = Compile(GL_VERTEX_SHADER, source.vertex, stageError);
+        const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, source.fragment, stageError) : 0;
+        if (!vs || !fs) {
+            if (vs) glDeleteShader(vs);
+            error = "program " + std::to_string(i) + ": " + stageError;
+            return false;
+        }
+        const GLuint id = glCreateProgram();
+        glAttachShader(id, vs);
+        glAttachShader(id, fs);
+        glLinkProgram(id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            GLint length = 0;
+            glGetProgramiv(id, GL_INFO_LOG_LENGTH, &length);
+            std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
+            glGetProgramInfoLog(id, length, nullptr, log.data());
+            glDeleteProgram(id);
+            error = "program " + std::to_string(i) + " does not link: " + log;
+            return false;
+        }
+        Program& p = programs_[i];
+        p.id = id;
+        p.viewProjection = glGetUniformLocation(id, "uViewProjection");
+        p.light = glGetUniformLocation(id, "uLight");
+        p.camera = glGetUniformLocation(id, "uCamera");
+        p.right = glGetUniformLocation(id, "uRight");
+        p.up = glGetUniformLocation(id, "uUp");
+        p.top = glGetUniformLocation(id, "uTop");
+        p.bottom = glGetUniformLocation(id, "uBottom");
+        p.screen = glGetUniformLocation(id, "uScreen");
+        p.atlas = glGetUniformLocation(id, "uAtlas");
+    }
+    glGenVertexArrays(1, &emptyVertexArray_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (std::string e = TakeError(); !e.empty()) {
+        error = "setting up: " + e;
+        return false;
+    }
+    return true;
+}
+
+GlBackend::~GlBackend() {
+    for (const VertexArray& va : vertexArrays_) glDeleteVertexArrays(1, &va.id);
+    if (emptyVertexArray_) glDeleteVertexArrays(1, &emptyVertexArray_);
+    for (const auto& [id, kind] : buffers_) {
+        const GLuint name = id;
+        glDeleteBuffers(1, &name);
+    }
+    for (const Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
+}
+
+GpuBuffer GlBackend::CreateBuffer(BufferKind kind) {
+    GLuint name = 0;
+    glGenBuffers(1, &name);
+    buffers_[name] = kind;
+    return name;
+}
+
+void GlBackend::SetBufferData(GpuBuffer buffer, const void* data, std::size_t bytes) {
+    auto it = buffers_.find(buffer);
+    if (it == buffers_.end()) return;
+    // Binding an index buffer would change the bound vertex array's indices.
+    glBindVertexArray(0);
+    const GLenum target = Target(it->second);
+    glBindBuffer(target, buffer);
+    glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
+}
+
+void GlBackend::UpdateBufferData(GpuBuffer buffer, std::size_t offset, const void* data, std::size_t bytes) {
+    auto it = buffers_.find(buffer);
+    if (it == buffers_.end() || bytes == 0) return;
+    glBindVertexArray(0);
+    const GLenum target = Target(it->second);
+    glBindBuffer(target, buffer);
+    glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+}
+
+void GlBackend::DestroyBuffer(GpuBuffer buffer) {
+    std::erase_if(vertexArrays_, [&](const VertexArray& va) {
+        if (va.vertices != buffer && va.indices != buffer && va.instances != buffer) return false;
+        glDeleteVertexArrays(1, &va.id);
+        return true;
+    });
+    if (buffers_.erase(buffer) == 0) return;
+    const GLuint name = buffer;
+    glDeleteBuffers(1, &name);
+}
+
+GpuTexture GlBackend::CreateTexture(int width, int height, const std::uint8_t* pixels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return name;
+}
+
+void GlBackend::DestroyTexture(GpuTexture texture) {
+    const GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
+unsigned GlBackend::VertexArrayFor(const DrawCall& d) {
+    if (d.program == GpuProgram::Background) return emptyVertexArray_;
+    for (const VertexArray& va : vertexArrays_)
+        if (va.program == d.program && va.vertices == d.vertices && va.indices == d.indices &&
+            va.instances == d.instances)
+            return va.id;
+    GLuint id = 0;
+    glGenVertexArrays(1, &id);
+    glBindVertexArray(id);
+    glBindBuffer(GL_ARRAY_BUFFER, d.vertices);
+    switch (d.program) {
+        case GpuProgram::Lit: {
+            const std::size_t s = sizeof(LitVertex);
+            Float(attr::kPosition, 3, s, offsetof(LitVertex, position), false);
+            Float(attr::kNormal, 3, s, offsetof(LitVertex, normal), false);
+            Bytes(attr::kColor, s, offsetof(LitVertex, color), false);
+            Bytes(attr::kShading, s, offsetof(LitVertex, shading), false);
+            break;
+        }
+        case GpuProgram::LitInstanced: {
+            Float(attr::kPosition, 3, sizeof(MeshVertex), offsetof(MeshVertex, position), false);
+            Float(attr::kNormal, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal), false);
+            glBindBuffer(GL_ARRAY_BUFFER, d.instances);
+            const std::size_t s = sizeof(LitInstance);
+            Float(attr::kRow0 + 0, 4, s, offsetof(LitInstance, row0), true);
+            Float(attr::kRow0 + 1, 4, s, offsetof(LitInstance, row1), true);
+            Float(attr::kRow0 + 2, 4, s, offsetof(LitInstance, row2), true);
+            Float(attr::kNormal0 + 0, 3, s, offsetof(LitInstance, normal0), true);
+            Float(attr::kNormal0 + 1, 3, s, offsetof(LitInstance, normal1), true);
+            Float(attr::kNormal0 + 2, 3, s, offsetof(LitInstance, normal2), true);
+            Bytes(attr::kInstanceColor, s, offsetof(LitInstance, color), true);
+            Bytes(attr::kInstanceShading, s, offsetof(LitInstance, shading), true);
+            break;
+        }
+        case GpuProgram::Particle: {
+            Float(attr::kPosition, 2, sizeof(glm::vec2), 0, false);
+            glBindBuffer(GL_ARRAY_BUFFER, d.instances);
+            const std::size_t s = sizeof(ParticleInstance);
+            Float(attr::kCenterSize, 4, s, offsetof(ParticleInstance, position), true);
+            Bytes(attr::kColor, s, offsetof(ParticleInstance, color), true);
+            break;
+        }
+        case GpuProgram::Ui: {
+            const std::size_t s = sizeof(UiVertex);
+            Float(attr::kPosition, 2, s, offsetof(UiVertex, position), false);
+            Float(attr::kUv, 2, s, offsetof(UiVertex, uv), false);
+            Bytes(attr::kColor, s, offsetof(UiVertex, color), false);
+            Float(attr::kLocal, 2, s, offsetof(UiVertex, local), false);
+            Float(attr::kHalfSize, 2, s, offsetof(UiVertex, halfSize), false);
+            Float(attr::kShape, 2, s, offsetof(UiVertex, radius), false);
+            break;
+        }
+        case GpuProgram::Background: break;
+    }
+    if (d.indices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.indices);
+    vertexArrays_.push_back({d.program, d.vertices, d.indices, d.instances, id});
+    return id;
+}
+
+void GlBackend::UseProgram(GpuProgram program) {
+    Program& p = programs_[static_cast<std::size_t>(program)];
+    glUseProgram(p.id);
+    if (p.frameSet == frameNumber_) return;
+    p.frameSet = frameNumber_;
+    if (p.viewProjection >= 0) glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame_.viewProjection));
+    if (p.light >= 0) glUniform3fv(p.light, 1, glm::value_ptr(frame_.lightDirection));
+    if (p.camera >= 0) glUniform3fv(p.camera, 1, glm::value_ptr(frame_.cameraPosition));
+    if (p.right >= 0) glUniform3fv(p.right, 1, glm::value_ptr(frame_.cameraRight));
+    if (p.up >= 0) glUniform3fv(p.up, 1, glm::value_ptr(frame_.cameraUp));
+    if (p.top >= 0) glUniform4fv(p.top, 1, glm::value_ptr(frame_.backgroundTop));
+    if (p.bottom >= 0) glUniform4fv(p.bottom, 1, glm::value_ptr(frame_.backgroundBottom));
+    if (p.screen >= 0)
+        glUniform2f(p.screen, static_cast<float>(frame_.width), static_cast<float>(frame_.height));
+    if (p.atlas >= 0) glUniform1i(p.atlas, 0);
+}
+
+void GlBackend::BeginFrame(const FrameParams& frame) {
+    frame_ = frame;
+    ++frameNumber_;
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    glClearDepthf(1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthFunc(GL_LEQUAL);
+    // Meshes are wound clockwise seen from the front, and the view keeps that on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+}
+
+void GlBackend::Draw(const DrawCall& d) {
+    UseProgram(d.program);
+    if (d.depthTest) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
+    if (d.cullBackFaces) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    switch (d.blend) {
+        case BlendMode::Opaque: glDisable(GL_BLEND); break;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            // The target's alpha stays opaque: translucent draws must not thin it out.
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.texture);
+    glBindVertexArray(VertexArrayFor(d));
+    if (!d.indices) {
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
+    } else {
+        const void* offset = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(d.first) * sizeof(std::uint32_t));
+        if (d.instanceCount > 0)
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset,
+                                    static_cast<GLsizei>(d.instanceCount));
+        else
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset);
+    }
+    glBindVertexArray(0);
+}
+
+void GlBackend::EndFrame() {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    if (error_.empty()) {
+        const GLenum e = glGetError();
+        if (e != GL_NO_ERROR) error_ = ErrorName(e);
+    }
+}
+
+void GlBackend::Finish() { glFinish(); }
+
+std::string GlBackend::TakeError() {
+    std::string out = std::move(error_);
+    error_.clear();
+    for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError())
+        if (out.empty()) out = ErrorName(e);
+    return out;
+}
+
+std::string GlBackend::description() const {
+    const auto str = [](GLenum name) {
+        const GLubyte* s = glGetString(name);
+        return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+    };
+    return str(GL_RENDERER) + ", " + str(GL_VERSION);
+}
+
+}  // namespace tp

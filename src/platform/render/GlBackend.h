@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/GpuBackend.h"
+
+namespace tp {
+
+// The OpenGL ES 3.0 backend (WebGL2 runs the same calls). Needs a current ES 3 context on
+// the calling thread for its whole life; draws into whatever framebuffer is bound.
+class GlBackend : public GpuBackend {
+public:
+    // Compiles the programs; null with `error` set when the context cannot run them.
+    static std::unique_ptr<GlBackend> Create(std::string& error);
+    ~GlBackend() override;
+
+    GpuBuffer CreateBuffer(BufferKind kind) override;
+    void SetBufferData(GpuBuffer buffer, const void* data, std::size_t bytes) override;
+    void UpdateBufferData(GpuBuffer buffer, std::size_t offset, const void* data, std::size_t bytes) override;
+    void DestroyBuffer(GpuBuffer buffer) override;
+    GpuTexture CreateTexture(int width, int height, const std::uint8_t* pixels) override;
+    void DestroyTexture(GpuTexture texture) override;
+    void BeginFrame(const FrameParams& frame) override;
+    void Draw(const DrawCall& draw) override;
+    void EndFrame() override;
+
+    // Waits until the GPU has finished every draw so far (for timing).
+    void Finish();
+    // The first GL error since the last call, as text; empty when there was none.
+    [[nodiscard]] std::string TakeError();
+    // The context's renderer and version strings.
+    [[nodiscard]] std::string description() const;
+
+private:
+    GlBackend() = default;
+    bool Init(std::string& error);
+
+    struct Program {
+        unsigned id = 0;
+        int viewProjection = -1;
+        int light = -1;
+        int camera = -1;
+        int right = -1;
+        int up = -1;
+        int top = -1;
+        int bottom = -1;
+        int screen = -1;
+        int atlas = -1;
+        std::uint64_t frameSet = 0;  // frame whose uniforms it holds
+    };
+    struct VertexArray {
+        GpuProgram program;
+        GpuBuffer vertices;
+        GpuBuffer indices;
+        GpuBuffer instances;
+        unsigned id;
+    };
+
+    unsigned VertexArrayFor(const DrawCall& draw);
+    void UseProgram(GpuProgram program);
+
+    std::array<Program, 5> programs_{};
+    std::unordered_map<GpuBuffer, BufferKind> buffers_;
+    std::vector<VertexArray> vertexArrays_;
+    unsigned emptyVertexArray_ = 0;
+    FrameParams frame_;
+    std::uint64_t frameNumber_ = 0;
+    std::string error_;
+};
+
+}  // namespace tp

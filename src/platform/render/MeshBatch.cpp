@@ -1,0 +1,232 @@
+#include "platform/render/MeshBatch.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+
+namespace tp {
+
+namespace {
+
+std::uint32_t VertexNeed(const Mesh& mesh) {
+    return static_cast<std::uint32_t>(std::max(mesh.positions.size(), mesh.positions.capacity()));
+}
+
+std::uint32_t IndexNeed(const Mesh& mesh) {
+    return static_cast<std::uint32_t>(std::max(mesh.indices.size(), mesh.indices.capacity()));
+}
+
+// Free space beyond this many vertices, and beyond what is in use, makes the batch start over.
+constexpr std::size_t kCompactSlack = 16384;
+
+}  // namespace
+
+MeshBatch::MeshBatch(GpuBackend& gpu)
+    : gpu_(gpu), vertexBuffer_(gpu.CreateBuffer(BufferKind::Vertex)), indexBuffer_(gpu.CreateBuffer(BufferKind::Index)) {}
+
+MeshBatch::~MeshBatch() {
+    gpu_.DestroyBuffer(vertexBuffer_);
+    gpu_.DestroyBuffer(indexBuffer_);
+}
+
+void MeshBatch::Begin() { items_.clear(); }
+
+void MeshBatch::Add(std::uint64_t key, const Mesh& mesh, const glm::mat4& world, const Material& material) {
+    if (mesh.triangleCount() == 0 || mesh.positions.empty()) return;
+    items_.push_back({key, &mesh, world, material});
+}
+
+bool MeshBatch::Holds(const Slot& slot, const Item& item) {
+    return slot.mesh == item.mesh && slot.version == item.mesh->version && slot.world == item.world &&
+           slot.color == item.look.color && slot.ambient == item.look.ambient && slot.rim == item.look.rim &&
+           slot.unlit == item.look.unlit;
+}
+
+bool MeshBatch::Fits(const Slot& slot, const Item& item) {
+    return item.mesh->positions.size() <= slot.vertexCapacity && item.mesh->indices.size() <= slot.indexCapacity;
+}
+
+void MeshBatch::MarkVertices(std::size_t begin, std::size_t end) {
+    if (begin >= end) return;
+    if (dirtyVertexBegin_ == dirtyVertexEnd_) {
+        dirtyVertexBegin_ = begin;
+        dirtyVertexEnd_ = end;
+    } else {
+        dirtyVertexBegin_ = std::min(dirtyVertexBegin_, begin);
+        dirtyVertexEnd_ = std::max(dirtyVertexEnd_, end);
+    }
+}
+
+void MeshBatch::MarkIndices(std::size_t begin, std::size_t end) {
+    if (begin >= end) return;
+    if (dirtyIndexBegin_ == dirtyIndexEnd_) {
+        dirtyIndexBegin_ = begin;
+        dirtyIndexEnd_ = end;
+    } else {
+        dirtyIndexBegin_ = std::min(dirtyIndexBegin_, begin);
+        dirtyIndexEnd_ = std::max(dirtyIndexEnd_, end);
+    }
+}
+
+void MeshBatch::Write(Slot& slot, const Item& item) {
+    const Mesh& mesh = *item.mesh;
+    const std::size_t n = mesh.positions.size();
+    const bool hasNormals = mesh.normals.size() == n;
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.world)));
+    const std::uint32_t color = PackColor(item.look.color);
+    const std::uint32_t shading = PackShading(item.look.ambient, item.look.rim, item.look.unlit);
+    LitVertex* out = vertices_.data() + slot.vertexOffset;
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i].position = glm::vec3(item.world * glm::vec4(mesh.positions[i], 1.0f));
+        glm::vec3 normal = hasNormals ? normalMatrix * mesh.normals[i] : glm::vec3(0.0f, 0.0f, -1.0f);
+        const float length = glm::length(normal);
+        out[i].normal = length > 0.0f ? normal / length : glm::vec3(0.0f, 0.0f, -1.0f);
+        out[i].color = color;
+        out[i].shading = shading;
+    }
+    MarkVertices(slot.vertexOffset, slot.vertexOffset + n);
+
+    const std::uint32_t count = static_cast<std::uint32_t>(mesh.indices.size());
+    const std::uint32_t base = slot.vertexOffset;
+    std::uint32_t* idx = indices_.data() + slot.indexOffset;
+    const std::uint32_t last = static_cast<std::uint32_t>(n) - 1;
+    for (std::uint32_t i = 0; i < count; ++i) idx[i] = base + std::min(mesh.indices[i], last);
+    // What the slot held beyond the new count turns degenerate.
+    for (std::uint32_t i = count; i < slot.indexCount; ++i) idx[i] = base;
+    MarkIndices(slot.indexOffset, slot.indexOffset + std::max(count, slot.indexCount));
+
+    slot.indexCount = count;
+    slot.mesh = item.mesh;
+    slot.version = mesh.version;
+    slot.world = item.world;
+    slot.color = item.look.color;
+    slot.ambient = item.look.ambient;
+    slot.rim = item.look.rim;
+    slot.unlit = item.look.unlit;
+}
+
+void MeshBatch::Free(Slot& slot) {
+    std::fill_n(indices_.begin() + slot.indexOffset, slot.indexCount, slot.vertexOffset);
+    MarkIndices(slot.indexOffset, slot.indexOffset + slot.indexCount);
+    slotOf_.erase(slot.key);
+    slot.indexCount = 0;
+    slot.used = false;
+    slot.mesh = nullptr;
+}
+
+std::size_t MeshBatch::Allocate(const Item& item) {
+    const std::uint32_t vertexNeed = std::max<std::uint32_t>(VertexNeed(*item.mesh), 1);
+    const std::uint32_t indexNeed = IndexNeed(*item.mesh);
+    std::size_t at = slots_.size();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& s = slots_[i];
+        if (!s.used && s.vertexCapacity >= vertexNeed && s.indexCapacity >= indexNeed) {
+            at = i;
+            break;
+        }
+    }
+    if (at == slots_.size()) {
+        Slot s;
+        s.vertexOffset = static_cast<std::uint32_t>(vertices_.size());
+        s.vertexCapacity = vertexNeed;
+        s.indexOffset = static_cast<std::uint32_t>(indices_.size());
+        s.indexCapacity = indexNeed;
+        vertices_.resize(vertices_.size() + vertexNeed);
+        indices_.resize(indices_.size() + indexNeed, s.vertexOffset);
+        MarkVertices(s.vertexOffset, vertices_.size());
+        MarkIndices(s.indexOffset, indices_.size());
+        slots_.push_back(s);
+    }
+    Slot& slot = slots_[at];
+    slot.key = item.key;
+    slot.used = true;
+    slot.seen = true;
+    slot.indexCount = 0;
+    slotOf_[item.key] = at;
+    Write(slot, item);
+    return at;
+}
+
+void MeshBatch::Relayout() {
+    slots_.clear();
+    slotOf_.clear();
+    vertices_.clear();
+    indices_.clear();
+    dirtyVertexBegin_ = dirtyVertexEnd_ = dirtyIndexBegin_ = dirtyIndexEnd_ = 0;
+    for (const Item& item : items_)
+        if (!slotOf_.count(item.key)) Allocate(item);
+    reupload_ = true;
+}
+
+void MeshBatch::End() {
+    for (Slot& s : slots_) s.seen = false;
+    pending_.clear();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = items_[i];
+        auto found = slotOf_.find(item.key);
+        if (found == slotOf_.end()) {
+            pending_.push_back(i);
+            continue;
+        }
+        Slot& slot = slots_[found->second];
+        if (slot.seen) continue;  // the same key twice: the first one wins
+        slot.seen = true;
+        if (Holds(slot, item)) continue;
+        if (Fits(slot, item)) {
+            Write(slot, item);
+        } else {
+            Free(slot);
+            pending_.push_back(i);
+        }
+    }
+    for (Slot& s : slots_)
+        if (s.used && !s.seen) Free(s);
+    for (std::size_t i : pending_)
+        if (!slotOf_.count(items_[i].key)) Allocate(items_[i]);
+
+    while (!slots_.empty() && !slots_.back().used) {
+        vertices_.resize(slots_.back().vertexOffset);
+        indices_.resize(slots_.back().indexOffset);
+        slots_.pop_back();
+    }
+    std::size_t usedVertices = 0;
+    for (const Slot& s : slots_)
+        if (s.used) usedVertices += s.vertexCapacity;
+    if (vertices_.size() > 2 * usedVertices + kCompactSlack) Relayout();
+
+    triangles_ = 0;
+    for (const Slot& s : slots_)
+        if (s.used) triangles_ += s.indexCount / 3;
+    Upload();
+}
+
+void MeshBatch::Upload() {
+    const auto uploadAll = [&](GpuBuffer buffer, std::size_t& capacity, const void* data, std::size_t count,
+                               std::size_t stride) {
+        capacity = std::max<std::size_t>(count + count / 2, 1024);
+        gpu_.SetBufferData(buffer, nullptr, capacity * stride);
+        if (count > 0) gpu_.UpdateBufferData(buffer, 0, data, count * stride);
+    };
+    if (reupload_ || vertices_.size() > gpuVertexCapacity_) {
+        uploadAll(vertexBuffer_, gpuVertexCapacity_, vertices_.data(), vertices_.size(), sizeof(LitVertex));
+    } else if (dirtyVertexBegin_ < dirtyVertexEnd_) {
+        const std::size_t end = std::min(dirtyVertexEnd_, vertices_.size());
+        if (dirtyVertexBegin_ < end)
+            gpu_.UpdateBufferData(vertexBuffer_, dirtyVertexBegin_ * sizeof(LitVertex), vertices_.data() + dirtyVertexBegin_,
+                                  (end - dirtyVertexBegin_) * sizeof(LitVertex));
+    }
+    if (reupload_ || indices_.size() > gpuIndexCapacity_) {
+        uploadAll(indexBuffer_, gpuIndexCapacity_, indices_.data(), indices_.size(), sizeof(std::uint32_t));
+    } else if (dirtyIndexBegin_ < dirtyIndexEnd_) {
+        const std::size_t end = std::min(dirtyIndexEnd_, indices_.size());
+        if (dirtyIndexBegin_ < end)
+            gpu_.UpdateBufferData(indexBuffer_, dirtyIndexBegin_ * sizeof(std::uint32_t), indices_.data() + dirtyIndexBegin_,
+                                  (end - dirtyIndexBegin_) * sizeof(std::uint32_t));
+    }
+    reupload_ = false;
+    dirtyVertexBegin_ = dirtyVertexEnd_ = dirtyIndexBegin_ = dirtyIndexEnd_ = 0;
+}
+
+}  // namespace tp
