@@ -1,7 +1,6 @@
 #include "platform/ui/Font.h"
 
 #include <fstream>
-#include <iterator>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -18,13 +17,14 @@ Font::~Font() = default;
 
 std::shared_ptr<const Font> Font::Load(const std::string& diskPath, const std::string& shownName,
                                        ContentErrors& errors) {
-    std::ifstream in(diskPath, std::ios::binary);
-    if (!in) {
+    std::ifstream in(diskPath, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    if (size < 0 || !in.seekg(0) ||
+        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
         errors.Add(ContentErrorKind::Unreadable, shownName, "", "cannot read the font file");
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
     return FromBytes(std::move(bytes), shownName, errors);
 }
 
