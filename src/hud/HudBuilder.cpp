@@ -23,6 +23,7 @@
 #include "platform/ui/DecimalSeparator.h"
 #include "platform/ui/GridLayout.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeepOnScreen.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
@@ -191,11 +192,18 @@ TouchIndicatorPlane& MakeTouchPlane(Engine& e, Transform* parent, const HudTouch
     GameObject& m = Node(e, "ErrorMarker", &o.transform(), Centered(em.size));
     AddImage(m, em.image);
     auto& error = m.AddComponent<WrongTouchIndicator>();
+    // The message box is where the marker puts it; the bubble inside it moves only as far as
+    // it must to stay on screen near the screen's corners.
     GameObject& box = Node(e, "MessageBox", &m.transform(), em.messageBox.rect);
-    AddImage(box, em.messageBox.image);
     error.textRt = box.GetComponent<RectTransform>();
-    error.infoTextField =
-        &AddText(Node(e, "Message", &box.transform(), Stretch(glm::vec2(em.messagePadding))), em.message);
+    GameObject& bubble = Node(e, "Bubble", &box.transform(), Stretch());
+    AddImage(bubble, em.messageBox.image);
+    error.infoTextField = &AddText(
+        Node(e, "Message", &bubble.transform(), Stretch(glm::vec2(em.messagePadding))), em.message);
+    auto& keep = o.AddComponent<KeepOnScreen>();
+    keep.target = bubble.GetComponent<RectTransform>();
+    keep.unscaled = &m.transform();
+    keep.margin = em.screenMargin;
     error.tooCloseText = em.tooCloseText;
     error.OnLineText = em.OnLineText;
     error.PoseOffset = em.PoseOffset;

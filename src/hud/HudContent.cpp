@@ -266,12 +266,13 @@ void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
         if (auto e = tp->Object("errorMarker")) {
             HudErrorMarker& m = g.touchPlane.errorMarker;
             KnownMembers(*e, {"size", "image", "messageBox", "message", "messagePadding",
-                              "tooCloseText", "OnLineText", "PoseOffset"});
+                              "screenMargin", "tooCloseText", "OnLineText", "PoseOffset"});
             m.size = Size2(*e, "size");
             m.image = ReadImage(*e, "image");
             m.messageBox = ReadBox(*e, "messageBox");
             m.message = ReadText(*e, "message", fonts);
             m.messagePadding = e->Float("messagePadding", 0.0f, 0.0f, std::nullopt, false);
+            m.screenMargin = e->Float("screenMargin", 0.0f, 0.0f, std::nullopt, false);
             m.tooCloseText = e->String("tooCloseText");
             m.OnLineText = e->String("OnLineText");
             m.PoseOffset = e->Float("PoseOffset", 0.0f, std::nullopt, std::nullopt, false);

@@ -106,6 +106,7 @@ struct HudErrorMarker {
     HudBox messageBox;  // placed by the marker; give it a centred pivot
     HudText message;
     float messagePadding = 0.0f;
+    float screenMargin = 0.0f;  // canvas units the message keeps from the screen's edges
     std::string tooCloseText;
     std::string OnLineText;
     float PoseOffset = 0.0f;
