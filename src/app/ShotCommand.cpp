@@ -53,7 +53,7 @@ int Shoot(const MatchOptions& options, const ShotArgs& args) {
             std::cerr << "trackpaint shot: drawing failed: " << e << "\n";
             return 1;
         }
-        const Image image = context->Read();
+        const PixelImage image = context->Read();
         if (!WritePng(args.out, image, error)) {
             std::cerr << "trackpaint shot: " << error << "\n";
             return 1;

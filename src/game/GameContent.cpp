@@ -270,6 +270,7 @@ ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
     auto json = ReadJsonFile((fs::path(dir) / "game.json").string(), gameShown, errors);
     if (!json) return set;
     set.game = ParseGame(*json, dir, gameShown, errors);
+    set.hud = LoadHudContent(dir, errors);
     auto add = [&](const std::string& rel) {
         const std::string norm = fs::path(rel).lexically_normal().string();
         int idx = set.FindFile(norm);

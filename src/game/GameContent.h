@@ -11,6 +11,7 @@
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Material.h"
 #include "shared/ColorMaps.h"
+#include "hud/HudContent.h"
 #include "track/LevelFile.h"
 
 namespace tp {
@@ -88,6 +89,7 @@ struct GameContent {
 // (a file listed twice is one template).
 struct ContentSet {
     GameContent game;
+    HudContent hud;                             // content/hud.json
     std::vector<LevelFile> levelFiles;          // one per distinct file, in first-listed order
     std::vector<int> levels;                    // indices into levelFiles
     std::vector<int> randLevels;                // indices into levelFiles

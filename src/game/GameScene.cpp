@@ -4,6 +4,7 @@
 #include "game/Finish.h"
 #include "hud/HudBuilder.h"
 #include "hud/UiManager.h"
+#include "platform/ui/UiInput.h"
 #include "painters/ColorBall.h"
 #include "platform/camera/Camera.h"
 #include "platform/effects/ParticleSystem.h"
@@ -152,7 +153,14 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         finish.finishPs.push_back(&ps);
     }
 
-    HudParts hud = BuildHud(engine, content, width, height, options.decimalSeparator);
+    HudOptions hudOptions;
+    hudOptions.levelPicker = game.levelPicker;
+    if (!options.decimalSeparator.empty()) hudOptions.decimalSeparator = options.decimalSeparator;
+    hudOptions.screenSize = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+    // The win panel's continue control plays the next level, the lose panel's replays this one.
+    hudOptions.onWinContinue = [this] { controller_->StartNewLevel(); };
+    hudOptions.onLoseContinue = [this] { controller_->Restart(); };
+    Hud hud = BuildHud(engine, content.hud, hudOptions);
     ui_ = hud.uiManager;
 
     GameObject& ctrlObj = engine.CreateGameObject("ClickController");
@@ -166,7 +174,7 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     c.createMeshPool = &outputPool;
     c.extrusionPool = &extrusionPool;
     c.uiManager = hud.uiManager;
-    c.debugLevelPanel = hud.debugLevelPanel;
+    c.debugLevelPanel = hud.levelPanel;
     c.finish = &finish;
     c.playerMaterial = game.playerMaterial;
     c.CheckToWpDistangce = game.controller.CheckToWpDistangce;
@@ -180,9 +188,8 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         for (int i : content.levels) c.levels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
         for (int i : content.randLevels) c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
     }
-    c.pressTakenByHud = hud.pressTaken;
-    if (hud.onContinueWin) *hud.onContinueWin = [&c] { c.StartNewLevel(); };
-    if (hud.onContinueLose) *hud.onContinueLose = [&c] { c.Restart(); };
+    UiInput* input = hud.input;
+    c.pressTakenByHud = [input](glm::vec2) { return input && input->PressTakenThisFrame(); };
 }
 
 GameScene::~GameScene() = default;

@@ -2,7 +2,7 @@
 
 #include "game/ClickController.h"
 #include "game/GameScene.h"
-#include "hud/HudBuilder.h"
+#include "hud/HudSnapshot.h"
 #include "platform/camera/Camera.h"
 #include "platform/content/JsonWriter.h"
 #include "platform/engine/Engine.h"

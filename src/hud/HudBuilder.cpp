@@ -1,23 +1,309 @@
 #include "hud/HudBuilder.h"
 
+#include <memory>
+#include <string>
+
 #include "hud/DebugLevelPanel.h"
+#include "hud/Dotindicator.h"
+#include "hud/InGamePanel.h"
+#include "hud/LevelDebugButton.h"
+#include "hud/ProgressSlider.h"
+#include "hud/SliderObject.h"
+#include "hud/TouchIndicatorPlane.h"
+#include "hud/TutorialTouchIndicator.h"
 #include "hud/UiManager.h"
+#include "hud/WinPanel.h"
+#include "hud/WrongTouchIndicator.h"
+#include "platform/animation/Animator.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Template.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/DecimalSeparator.h"
+#include "platform/ui/GridLayout.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/KeepOnScreen.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
 
 namespace tp {
 
-HudParts BuildHud(Engine& engine, const ContentSet&, int, int, const std::string&) {
-    HudParts parts;
-    GameObject& canvas = engine.CreateGameObject("Canvas");
-    parts.uiManager = &canvas.AddComponent<UiManager>();
-    parts.debugLevelPanel = &engine.CreateGameObject("DebugLevelPanel", &canvas.transform()).AddComponent<DebugLevelPanel>();
-    return parts;
+namespace {
+
+HudRect Stretch(glm::vec2 inset = glm::vec2(0.0f)) {
+    HudRect r;
+    r.anchorMin = glm::vec2(0.0f);
+    r.anchorMax = glm::vec2(1.0f);
+    r.size = -2.0f * inset;
+    return r;
 }
 
-nlohmann::ordered_json HudSnapshot(const UiManager& ui) {
-    nlohmann::ordered_json out;
-    out["resultShown"] = ui.resultShown;
-    return out;
+HudRect Centered(glm::vec2 size) {
+    HudRect r;
+    r.size = size;
+    return r;
+}
+
+GameObject& Node(Engine& engine, std::string name, Transform* parent, const HudRect& r) {
+    GameObject& o = engine.CreateGameObject(std::move(name), parent);
+    auto& rt = o.AddComponent<RectTransform>();
+    rt.anchorMin = r.anchorMin;
+    rt.anchorMax = r.anchorMax;
+    rt.pivot = r.pivot;
+    rt.anchoredPosition = r.position;
+    rt.sizeDelta = r.size;
+    o.transform().localScale = glm::vec3(r.scale, r.scale, 1.0f);
+    return o;
+}
+
+Image& AddImage(GameObject& o, const HudImage& d, bool raycastTarget = false) {
+    auto& img = o.AddComponent<Image>();
+    img.color = d.color;
+    img.shape = d.shape;
+    img.cornerRadius = d.cornerRadius;
+    img.outlineWidth = d.outlineWidth;
+    img.raycastTarget = raycastTarget;
+    return img;
+}
+
+Text& AddText(GameObject& o, const HudText& d) {
+    auto& t = o.AddComponent<Text>();
+    t.text = d.text;
+    t.font = d.font;
+    t.fontSize = d.size;
+    t.color = d.color;
+    t.align = d.align;
+    t.verticalAlign = d.verticalAlign;
+    t.wrap = d.wrap;
+    t.lineSpacing = d.lineSpacing;
+    return t;
+}
+
+Text& Label(Engine& e, std::string name, Transform* parent, const HudLabel& d) {
+    return AddText(Node(e, std::move(name), parent, d.rect), d.text);
+}
+
+Button& MakeButton(Engine& e, std::string name, Transform* parent, const HudButton& d) {
+    GameObject& o = Node(e, std::move(name), parent, d.rect);
+    AddImage(o, d.image);
+    auto& b = o.AddComponent<Button>();
+    AddText(Node(e, "Label", &o.transform(), Stretch()), d.label);
+    return b;
+}
+
+GridLayout& AddGrid(GameObject& o, const HudGrid& g, bool skipInactive) {
+    auto& grid = o.AddComponent<GridLayout>();
+    grid.columns = g.columns;
+    grid.cellSize = g.cell;
+    grid.spacing = g.spacing;
+    grid.centerVertically = g.centerVertically;
+    grid.shrinkToFit = g.shrinkToFit;
+    grid.skipInactive = skipInactive;
+    return grid;
+}
+
+SliderObject& MakeBar(Engine& e, std::string name, Transform* parent, const HudBarStyle& s,
+                      const std::string& separator) {
+    GameObject& bar = Node(e, std::move(name), parent, HudRect{});
+    auto& so = bar.AddComponent<SliderObject>();
+    AddImage(Node(e, "Track", &bar.transform(), s.slider), s.track);
+    GameObject& fill = Node(e, "Fill", &bar.transform(), s.slider);
+    so.slider = &AddImage(fill, s.fill);
+    so.slider->fillMethod = ImageFill::Horizontal;
+    so.slider->fillAmount = 0.0f;
+    HudRect left;
+    left.anchorMin = left.anchorMax = glm::vec2(0.0f, 0.5f);
+    left.size = s.pointSize;
+    so.point = &AddImage(Node(e, "Point", &fill.transform(), left), s.point);
+    so.point2 = &AddImage(Node(e, "Point2", &fill.transform(), Centered(s.point2Size)), s.point2);
+    if (s.percent) so.procentText = &Label(e, "Percent", &bar.transform(), *s.percent);
+    so.decimalSeparator = separator;
+    return so;
+}
+
+ProgressSlider& MakeBars(Engine& e, std::string name, Transform* parent, const HudBars& d,
+                         const std::string& separator) {
+    GameObject& o = Node(e, std::move(name), parent, d.grid.rect);
+    AddGrid(o, d.grid, true);
+    auto& ps = o.AddComponent<ProgressSlider>();
+    for (int i = 0; i < kPlayerColorCount; ++i) {
+        SliderObject& bar = MakeBar(e, "Bar" + std::to_string(i), &o.transform(), d.bar, separator);
+        bar.gameObject().SetActive(false);
+        ps.sliders.push_back(&bar);
+    }
+    return ps;
+}
+
+WinPanel& MakeResultPanel(Engine& e, std::string name, Transform* parent, const HudResultPanel& d,
+                          const std::string& separator, std::function<void()> onContinue) {
+    GameObject& root = Node(e, std::move(name), parent, Stretch());
+    auto& panel = root.AddComponent<WinPanel>();
+    auto& anim = root.AddComponent<Animator>();
+    anim.states = d.states;
+    panel.anim = &anim;
+
+    GameObject& fader = Node(e, "Fader", &root.transform(), Stretch());
+    panel.Fader = &AddImage(fader, HudImage{d.faderColor, ImageShape::Rectangle, 0.0f, 0.0f}, true);
+    panel.Fader->color.a = 0.0f;
+
+    GameObject& body = Node(e, "Body", &root.transform(), d.body.rect);
+    AddImage(body, d.body.image);
+    body.AddComponent<CanvasGroup>();
+    panel.winPanel = &body.transform();
+
+    Text& title = Label(e, "Title", &body.transform(), d.title);
+    title.gameObject().AddComponent<CanvasGroup>();
+    ProgressSlider& bars = MakeBars(e, "Bars", &body.transform(), d.bars, separator);
+    bars.gameObject().AddComponent<CanvasGroup>();
+    panel.winProgressSlider = &bars;
+    Button& next = MakeButton(e, "NextButton", &body.transform(), d.nextButton);
+    next.gameObject().AddComponent<CanvasGroup>();
+    if (onContinue) next.onClick.AddListener(std::move(onContinue));
+    panel.nextButton = &next.transform();
+
+    body.transform().localScale = glm::vec3(0.0f);
+    body.SetActive(false);
+    return panel;
+}
+
+TouchIndicatorPlane& MakeTouchPlane(Engine& e, Transform* parent, const HudTouchPlane& d,
+                                    Canvas& canvas) {
+    GameObject& o = Node(e, "TouchPlane", parent, d.rect);
+    auto& plane = o.AddComponent<TouchIndicatorPlane>();
+    auto& reference = *o.GetComponent<RectTransform>();
+    const auto wire = [&](TouchIndicator& marker) {
+        marker.rt = marker.gameObject().GetComponent<RectTransform>();
+        marker.canvas = &canvas;
+        marker.rectTransform = &reference;
+        marker.gameObject().SetActive(false);
+    };
+    const HudTutorialMarkers& tm = d.tutorialMarkers;
+    for (int i = 0; i < tm.count; ++i) {
+        GameObject& m = Node(e, "TutorialMarker" + std::to_string(i), &o.transform(), Centered(tm.size));
+        AddImage(m, tm.ring);
+        AddImage(Node(e, "Inner", &m.transform(), Centered(tm.innerSize)), tm.inner);
+        auto& marker = m.AddComponent<TutorialTouchIndicator>();
+        wire(marker);
+        plane.tutorialIndicators.push_back(&marker);
+    }
+    const HudErrorMarker& em = d.errorMarker;
+    GameObject& m = Node(e, "ErrorMarker", &o.transform(), Centered(em.size));
+    AddImage(m, em.image);
+    auto& error = m.AddComponent<WrongTouchIndicator>();
+    // The message box is where the marker puts it; the bubble inside it moves only as far as
+    // it must to stay on screen near the screen's corners.
+    GameObject& box = Node(e, "MessageBox", &m.transform(), em.messageBox.rect);
+    error.textRt = box.GetComponent<RectTransform>();
+    GameObject& bubble = Node(e, "Bubble", &box.transform(), Stretch());
+    AddImage(bubble, em.messageBox.image);
+    error.infoTextField = &AddText(
+        Node(e, "Message", &bubble.transform(), Stretch(glm::vec2(em.messagePadding))), em.message);
+    auto& keep = o.AddComponent<KeepOnScreen>();
+    keep.target = bubble.GetComponent<RectTransform>();
+    keep.unscaled = &m.transform();
+    keep.margin = em.screenMargin;
+    error.tooCloseText = em.tooCloseText;
+    error.OnLineText = em.OnLineText;
+    error.PoseOffset = em.PoseOffset;
+    wire(error);
+    plane.errorIndicator = &error;
+    return plane;
+}
+
+InGamePanel& MakeInGamePanel(Engine& e, Transform* parent, const HudInGame& d, Canvas& canvas,
+                             const std::string& separator) {
+    GameObject& o = Node(e, "InGamePanel", parent, Stretch());
+    auto& panel = o.AddComponent<InGamePanel>();
+    Transform* t = &o.transform();
+
+    GameObject& outline = Node(e, "Outline", t, d.outline.rect);
+    panel.outlineScreen = &AddImage(outline, d.outline.image);
+    panel.levelText = &Label(e, "LevelLabel", t, d.levelLabel);
+    panel.progressSlider = &MakeBars(e, "Bars", t, d.bars, separator);
+
+    GameObject& row = Node(e, "Dots", t, d.dots.row.rect);
+    AddGrid(row, d.dots.row, true);
+    for (int i = 0; i < d.dots.count; ++i) {
+        GameObject& dotObject = Node(e, "Dot" + std::to_string(i), &row.transform(), HudRect{});
+        AddImage(dotObject, d.dots.ring);
+        auto& dot = dotObject.AddComponent<Dotindicator>();
+        GameObject& inner = Node(e, "Inner", &dotObject.transform(), Stretch(glm::vec2(d.dots.innerInset)));
+        dot.childGroup = &inner.AddComponent<CanvasGroup>();
+        dot.childImage = &AddImage(inner, d.dots.inner);
+        dotObject.SetActive(false);
+        panel.dotsIndicator.push_back(&dot);
+    }
+
+    panel.firstTutorialText = &Label(e, "Hint", t, d.hint);
+    panel.touchIndicatorPlane = &MakeTouchPlane(e, t, d.touchPlane, canvas);
+
+    GameObject& flash = Node(e, "Flash", t, Stretch());
+    panel.Blink = &flash.AddComponent<CanvasGroup>();
+    panel.Blink->alpha = 0.0f;
+    panel.Blink->blocksRaycasts = false;
+    AddImage(flash, HudImage{d.flashColor, ImageShape::Rectangle, 0.0f, 0.0f});
+    return panel;
+}
+
+DebugLevelPanel& MakeLevelPicker(Engine& e, Transform* parent, const HudLevelPicker& d,
+                                 bool showOpenControl) {
+    GameObject& o = Node(e, "LevelPicker", parent, Stretch());
+    auto& picker = o.AddComponent<DebugLevelPanel>();
+    picker.openButton = &MakeButton(e, "OpenButton", &o.transform(), d.openButton);
+    picker.openButton->gameObject().SetActive(showOpenControl);
+
+    GameObject& body = Node(e, "Panel", &o.transform(), Stretch());
+    AddImage(body, d.panel, true);
+    picker.Parent = &body.transform();
+    Label(e, "Title", &body.transform(), d.title);
+    picker.closeButton = &MakeButton(e, "CloseButton", &body.transform(), d.closeButton);
+    GameObject& list = Node(e, "List", &body.transform(), d.list.rect);
+    AddGrid(list, d.list, false);
+    picker.container = &list.transform();
+
+    const HudImage image = d.buttonImage;
+    const HudText label = d.buttonLabel;
+    picker.buttonPref = std::make_shared<const Template>(
+        "LevelButton", [image, label](Engine& engine, Transform* under) -> GameObject& {
+            GameObject& b = Node(engine, "LevelButton", under, HudRect{});
+            AddImage(b, image);
+            b.AddComponent<Button>();
+            auto& ldb = b.AddComponent<LevelDebugButton>();
+            ldb.text = &AddText(Node(engine, "Label", &b.transform(), Stretch()), label);
+            return b;
+        });
+    body.SetActive(false);
+    return picker;
+}
+
+}  // namespace
+
+Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& options,
+             Transform* parent) {
+    const std::string separator = options.decimalSeparator.value_or(DeviceDecimalSeparator());
+    Hud hud;
+    Engine::LoadScope scope(engine);
+
+    GameObject& root = Node(engine, "Hud", parent, HudRect{});
+    hud.root = &root;
+    hud.canvas = &root.AddComponent<Canvas>();
+    hud.canvas->referenceResolution = content.referenceResolution;
+    hud.canvas->screenSize = options.screenSize;
+    hud.input = &root.AddComponent<UiInput>();
+    hud.input->canvas = hud.canvas;
+    hud.uiManager = &root.AddComponent<UiManager>();
+
+    hud.uiManager->inGamePanel =
+        &MakeInGamePanel(engine, &root.transform(), content.inGame, *hud.canvas, separator);
+    hud.uiManager->winPanel = &MakeResultPanel(engine, "WinPanel", &root.transform(), content.win,
+                                               separator, options.onWinContinue);
+    hud.uiManager->LosePanel = &MakeResultPanel(engine, "LosePanel", &root.transform(),
+                                                content.lose, separator, options.onLoseContinue);
+    hud.levelPanel =
+        &MakeLevelPicker(engine, &root.transform(), content.levelPicker, options.levelPicker);
+    return hud;
 }
 
 }  // namespace tp

@@ -1,31 +1,51 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <glm/vec2.hpp>
-#include <nlohmann/json.hpp>
+
+#include "hud/HudContent.h"
 
 namespace tp {
 
+class Canvas;
 class DebugLevelPanel;
 class Engine;
+class GameObject;
+class Transform;
+class UiInput;
 class UiManager;
-struct ContentSet;
 
-struct HudParts {
-    UiManager* uiManager = nullptr;
-    DebugLevelPanel* debugLevelPanel = nullptr;
-    std::function<bool(glm::vec2)> pressTaken;  // the HUD took a press at this screen point
-    std::function<void()>* onContinueWin = nullptr;
-    std::function<void()>* onContinueLose = nullptr;
+struct HudOptions {
+    // game.json "levelPicker": whether the level picker's open control is shown.
+    bool levelPicker = true;
+    // Written in percentages between the whole part and the tenth; none: the device's
+    // (DeviceDecimalSeparator). The headless runner passes "." unless told otherwise.
+    std::optional<std::string> decimalSeparator;
+    // What the continue controls do: the win panel's should start the next level
+    // (StartNewLevel), the loss panel's replay the level (Restart). Empty: nothing.
+    std::function<void()> onWinContinue;
+    std::function<void()> onLoseContinue;
+    // Pixels of the screen the HUD covers (the window, or the headless runner's screen).
+    glm::vec2 screenSize{1080.0f, 1920.0f};
 };
 
-// Builds the HUD of the main scene.
-HudParts BuildHud(Engine& engine, const ContentSet& content, int screenWidth, int screenHeight,
-                  const std::string& decimalSeparator);
+// The live HUD. Every pointer stays valid while `root` lives.
+struct Hud {
+    GameObject* root = nullptr;
+    Canvas* canvas = nullptr;
+    // Ask it, in Update, whether the frame's press was the HUD's before touching the world.
+    UiInput* input = nullptr;
+    UiManager* uiManager = nullptr;
+    DebugLevelPanel* levelPanel = nullptr;  // Init it once at start-up with the level loader
+};
 
-// The HUD's state as JSON, for the headless runner.
-nlohmann::ordered_json HudSnapshot(const UiManager& ui);
+// Builds the whole HUD subtree from `content` under `parent` (nullptr: the scene root), in its
+// idle state: result panels hidden, picker closed, bars and dots hidden until the first level.
+// The caller then runs uiManager->Init() and levelPanel->Init(levelCount, loader) at start-up.
+Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& options,
+             Transform* parent = nullptr);
 
 }  // namespace tp

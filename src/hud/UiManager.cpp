@@ -1,26 +1,41 @@
 #include "hud/UiManager.h"
 
+#include "hud/InGamePanel.h"
+#include "hud/WinPanel.h"
+
 namespace tp {
 
-void UiManager::OnLevelInit(const SessionInfoData& data, const ColorDataMap& colors) {
-    calls.push_back("OnLevelInit " + std::to_string(data.levelcount));
-    bars.clear();
-    for (const auto& [color, look] : colors) bars.Insert(color, 0.0f);
-    resultShown = false;
+void UiManager::Init() {
+    winPanel->Init();
+    LosePanel->Init();
+}
+
+void UiManager::OnLevelInit(const SessionInfoData& data, const ColorDataMap& playerProgress) {
+    inGamePanel->OnLevelInit(data, playerProgress);
+    winPanel->InitonLevel(playerProgress);
+    LosePanel->InitonLevel(playerProgress);
 }
 
 void UiManager::CalculateProgress(PlayerColor color, float val) {
-    if (float* b = bars.Find(color)) *b = val;
+    inGamePanel->CalculateProgress(color, val);
 }
 
-void UiManager::OnTouch(PlayerPointPlacedType type, TouchIndicatorInfo) {
-    calls.push_back("OnTouch " + std::string(PlayerPointPlacedTypeName(type)));
+void UiManager::OnTouch(PlayerPointPlacedType placedType, const TouchIndicatorInfo& infp) {
+    inGamePanel->OnPlayerPointPlaced(placedType, infp);
 }
 
-void UiManager::OnFinish(bool win, const ColorResultMap&) {
-    calls.push_back(win ? "OnFinish win" : "OnFinish lose");
-    resultShown = true;
-    resultWin = win;
+void UiManager::Reset() {
+    inGamePanel->Reset();
+    winPanel->Reset();
+    LosePanel->Reset();
+}
+
+void UiManager::OnFinish(bool win, const ColorResultMap& playersProgress) {
+    if (win) {
+        winPanel->OnWin(playersProgress);
+    } else {
+        LosePanel->OnWin(playersProgress);
+    }
 }
 
 }  // namespace tp

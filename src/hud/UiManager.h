@@ -1,29 +1,34 @@
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "platform/engine/Component.h"
 #include "shared/ColorMaps.h"
 #include "shared/SessionInfoData.h"
 
 namespace tp {
 
-// The HUD's entry point for the match controller. This least form records what it was told,
-// in order, so the controller's calls keep their order and arguments.
+class InGamePanel;
+class WinPanel;
+
+// The match controller's single entry to the HUD; it forwards to its three panels and keeps no
+// state of its own.
 class UiManager : public Component {
 public:
-    void Init() { calls.push_back("Init"); }
-    void OnLevelInit(const SessionInfoData& data, const ColorDataMap& colors);
-    void CalculateProgress(PlayerColor color, float val);
-    void OnTouch(PlayerPointPlacedType type, TouchIndicatorInfo info);
-    void Reset() { calls.push_back("Reset"); }
-    void OnFinish(bool win, const ColorResultMap& result);
+    InGamePanel* inGamePanel = nullptr;
+    WinPanel* winPanel = nullptr;   // shown after a win
+    WinPanel* LosePanel = nullptr;  // shown after a loss
 
-    std::vector<std::string> calls;
-    OrderedMap<PlayerColor, float> bars;  // last value per colour
-    bool resultShown = false;
-    bool resultWin = false;
+    // Once at start-up, before the first level: hides both result panels.
+    void Init();
+    // Every level start, with the level's data; `playerProgress` is data.playerProgress.
+    void OnLevelInit(const SessionInfoData& data, const ColorDataMap& playerProgress);
+    // Every frame while balls run, once per colour in play; `val` 0..1.
+    void CalculateProgress(PlayerColor color, float val);
+    // Once for every classified touch.
+    void OnTouch(PlayerPointPlacedType placedType, const TouchIndicatorInfo& infp);
+    // Replay of the current level.
+    void Reset();
+    // Once per match, after the end-of-match delay: shows the panel of the result.
+    void OnFinish(bool win, const ColorResultMap& playersProgress);
 };
 
 }  // namespace tp

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "hud/HudSnapshot.h"
 #include "hud/UiManager.h"
 #include "painters/MovingPair.h"
 #include "platform/physics/Physics.h"
@@ -287,7 +288,7 @@ TEST(ClickController, StartNewLevelCancelsThePendingResultDisplay) {
     m.c().StartNewLevel();
     m.Frame(120);
     EXPECT_EQ(m.c().resultShownFrame(), 0);
-    EXPECT_FALSE(m.scene->ui().resultShown);
+    EXPECT_EQ(HudSnapshot(m.scene->ui())["resultPanel"], "none");
 }
 
 // Scores of one scripted match: what the player sees at the end.

@@ -140,7 +140,7 @@ void OffscreenContext::Bind() {
     glViewport(0, 0, width_, height_);
 }
 
-Image OffscreenContext::Read() {
+PixelImage OffscreenContext::Read() {
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFramebuffer_);
@@ -149,7 +149,7 @@ Image OffscreenContext::Read() {
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFramebuffer_);
     }
-    Image image;
+    PixelImage image;
     image.width = width_;
     image.height = height_;
     const std::size_t row = static_cast<std::size_t>(width_) * 4;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 namespace tp {
 
@@ -24,7 +24,7 @@ public:
     // Binds the framebuffer that draws land in (again, after something else was bound).
     void Bind();
     // What has been drawn, resolved, rows from the top.
-    [[nodiscard]] Image Read();
+    [[nodiscard]] PixelImage Read();
 
 private:
     OffscreenContext() = default;

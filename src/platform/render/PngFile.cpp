@@ -7,7 +7,7 @@
 
 namespace tp {
 
-bool WritePng(const std::string& path, const Image& image, std::string& error) {
+bool WritePng(const std::string& path, const PixelImage& image, std::string& error) {
     if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         error = "no picture to write";
         return false;
@@ -19,14 +19,14 @@ bool WritePng(const std::string& path, const Image& image, std::string& error) {
     return true;
 }
 
-std::optional<Image> ReadPng(const std::string& path, std::string& error) {
+std::optional<PixelImage> ReadPng(const std::string& path, std::string& error) {
     int w = 0, h = 0, channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) {
         error = path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "cannot read");
         return std::nullopt;
     }
-    Image image;
+    PixelImage image;
     image.width = w;
     image.height = h;
     image.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);

@@ -3,13 +3,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/render/Image.h"
+#include "platform/render/PixelImage.h"
 
 namespace tp {
 
 // Writes an image as a PNG file; false with `error` set when it cannot.
-bool WritePng(const std::string& path, const Image& image, std::string& error);
+bool WritePng(const std::string& path, const PixelImage& image, std::string& error);
 // Reads a PNG file as RGBA.
-std::optional<Image> ReadPng(const std::string& path, std::string& error);
+std::optional<PixelImage> ReadPng(const std::string& path, std::string& error);
 
 }  // namespace tp

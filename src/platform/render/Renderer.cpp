@@ -10,7 +10,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/Font.h"
+#include "platform/render/SdfFont.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/UiDrawList.h"
@@ -252,7 +252,7 @@ void Renderer::BuildParticles(glm::vec3 cameraPosition, glm::vec3 cameraForward)
     stats_.particles = static_cast<int>(alphaInstances_.size() + additiveInstances_.size());
 }
 
-GpuTexture Renderer::FontAtlas(const Font& font) {
+GpuTexture Renderer::FontAtlas(const SdfFont& font) {
     for (FontTexture& f : fontTextures_) {
         if (f.fontId == font.id()) {
             f.lastUsedFrame = frame_;

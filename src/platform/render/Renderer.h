@@ -18,7 +18,7 @@ namespace tp {
 
 class Engine;
 class Transform;
-class Font;
+class SdfFont;
 class UiDrawList;
 
 // Draws an engine's scene through its main camera, then a UI draw list on top, with one
@@ -106,7 +106,7 @@ private:
     void BuildMeshes(glm::vec3 cameraPosition, glm::vec3 cameraForward);
     InstancedMesh& Instanced(const std::shared_ptr<Mesh>& mesh);
     void BuildParticles(glm::vec3 cameraPosition, glm::vec3 cameraForward);
-    GpuTexture FontAtlas(const Font& font);
+    GpuTexture FontAtlas(const SdfFont& font);
     void Submit(const DrawCall& draw);
 
     GpuBackend& gpu_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/render/Font.h"
+#include "platform/render/SdfFont.h"
 
 namespace tp {
 
@@ -25,7 +25,7 @@ void UiDrawList::PopOpacity() {
     opacityStack_.pop_back();
 }
 
-void UiDrawList::Use(const Font* font) {
+void UiDrawList::Use(const SdfFont* font) {
     if (segments_.empty()) {
         segments_.push_back({font, 0, 0});
         return;
@@ -40,7 +40,7 @@ void UiDrawList::Use(const Font* font) {
     segments_.push_back({font, static_cast<std::uint32_t>(indices_.size()), 0});
 }
 
-void UiDrawList::Quad(const UiRect& at, const UiRect& uv, const UiRect& shape, float radius, float kind,
+void UiDrawList::Quad(const DrawRect& at, const DrawRect& uv, const DrawRect& shape, float radius, float kind,
                       std::uint32_t color) {
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
     const glm::vec2 center = shape.center();
@@ -62,21 +62,21 @@ void UiDrawList::Quad(const UiRect& at, const UiRect& uv, const UiRect& shape, f
     segments_.back().indexCount += 6;
 }
 
-void UiDrawList::AddRect(const UiRect& rect, glm::vec4 color, float radius) { AddRect(rect, color, radius, rect); }
+void UiDrawList::AddRect(const DrawRect& rect, glm::vec4 color, float radius) { AddRect(rect, color, radius, rect); }
 
-void UiDrawList::AddRect(const UiRect& rect, glm::vec4 color, float radius, const UiRect& clip) {
-    UiRect at{glm::max(rect.min, clip.min), glm::min(rect.max, clip.max)};
+void UiDrawList::AddRect(const DrawRect& rect, glm::vec4 color, float radius, const DrawRect& clip) {
+    DrawRect at{glm::max(rect.min, clip.min), glm::min(rect.max, clip.max)};
     if (at.max.x <= at.min.x || at.max.y <= at.min.y) return;
     color.a *= opacity_;
     if (color.a <= 0.0f) return;
     const glm::vec2 size = rect.size();
     const float r = std::clamp(radius, 0.0f, 0.5f * std::min(size.x, size.y));
     Use(nullptr);
-    Quad(at, UiRect{}, rect, r, 0.0f, PackColor(color));
+    Quad(at, DrawRect{}, rect, r, 0.0f, PackColor(color));
 }
 
-float UiDrawList::AddText(const Font& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color) {
-    const float scale = pixelSize / Font::kBaseSize;
+float UiDrawList::AddText(const SdfFont& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color) {
+    const float scale = pixelSize / SdfFont::kBaseSize;
     color.a *= opacity_;
     const std::uint32_t packed = PackColor(color);
     const bool visible = color.a > 0.0f;
@@ -84,13 +84,13 @@ float UiDrawList::AddText(const Font& font, std::string_view utf8, glm::vec2 ori
     float pen = 0.0f;
     char32_t previous = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t c = Font::NextCodepoint(utf8, pos);
+        const char32_t c = SdfFont::NextCodepoint(utf8, pos);
         if (previous) pen += font.Kerning(previous, c) * scale;
-        const Font::Glyph& g = font.Find(c);
+        const SdfFont::Glyph& g = font.Find(c);
         if (visible && g.size.x > 0.0f) {
             const glm::vec2 min = origin + glm::vec2(pen, 0.0f) + g.offset * scale;
-            const UiRect quad{min, min + g.size * scale};
-            Quad(quad, UiRect{g.uvMin, g.uvMax}, quad, 0.0f, 1.0f, packed);
+            const DrawRect quad{min, min + g.size * scale};
+            Quad(quad, DrawRect{g.uvMin, g.uvMax}, quad, 0.0f, 1.0f, packed);
         }
         pen += g.advance * scale;
         previous = c;

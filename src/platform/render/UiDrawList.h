@@ -11,10 +11,10 @@
 
 namespace tp {
 
-class Font;
+class SdfFont;
 
 // A rectangle in screen pixels (origin bottom-left, y up).
-struct UiRect {
+struct DrawRect {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
     [[nodiscard]] glm::vec2 size() const { return max - min; }
@@ -28,7 +28,7 @@ class UiDrawList {
 public:
     // A run of indices drawn with one font atlas (null: shapes only).
     struct Segment {
-        const Font* font = nullptr;
+        const SdfFont* font = nullptr;
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
     };
@@ -37,13 +37,13 @@ public:
 
     // A rectangle with corners rounded by `radius` pixels (clamped to half the shorter side),
     // edges anti-aliased over about one pixel.
-    void AddRect(const UiRect& rect, glm::vec4 color, float radius = 0.0f);
+    void AddRect(const DrawRect& rect, glm::vec4 color, float radius = 0.0f);
     // The part of that rectangle inside `clip`: a bar filled to a fraction keeps the rounded
     // ends of the whole bar.
-    void AddRect(const UiRect& rect, glm::vec4 color, float radius, const UiRect& clip);
+    void AddRect(const DrawRect& rect, glm::vec4 color, float radius, const DrawRect& clip);
     // One line of UTF-8 text, the pen starting at `origin` on the baseline; `pixelSize` is the
     // font's pixel height. Returns the pen's advance in pixels.
-    float AddText(const Font& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color);
+    float AddText(const SdfFont& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color);
 
     // Everything added until the matching PopOpacity has its alpha multiplied by `opacity`
     // (0..1); pushes nest, as canvas groups do.
@@ -57,8 +57,8 @@ public:
     [[nodiscard]] bool empty() const { return indices_.empty(); }
 
 private:
-    void Quad(const UiRect& at, const UiRect& uv, const UiRect& shape, float radius, float kind, std::uint32_t color);
-    void Use(const Font* font);
+    void Quad(const DrawRect& at, const DrawRect& uv, const DrawRect& shape, float radius, float kind, std::uint32_t color);
+    void Use(const SdfFont* font);
 
     std::vector<UiVertex> vertices_;
     std::vector<std::uint32_t> indices_;

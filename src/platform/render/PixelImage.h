@@ -8,7 +8,7 @@
 namespace tp {
 
 // An 8-bit RGBA picture, rows from the top (as image files keep them).
-struct Image {
+struct PixelImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width × height × 4 bytes

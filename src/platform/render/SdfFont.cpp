@@ -1,4 +1,4 @@
-#include "platform/render/Font.h"
+#include "platform/render/SdfFont.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,16 +23,16 @@ bool Baked(char32_t c) { return (c >= 32 && c <= 126) || (c >= 160 && c <= kLast
 
 }  // namespace
 
-struct Font::Impl {
+struct SdfFont::Impl {
     std::vector<std::uint8_t> ttf;
     stbtt_fontinfo info{};
     float scale = 1.0f;  // font units to base pixels
 };
 
-Font::Font() : impl_(std::make_unique<Impl>()), id_(gNextFontId++) {}
-Font::~Font() = default;
+SdfFont::SdfFont() : impl_(std::make_unique<Impl>()), id_(gNextFontId++) {}
+SdfFont::~SdfFont() = default;
 
-std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
+std::unique_ptr<SdfFont> SdfFont::Load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open font " + path;
@@ -44,14 +44,14 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     return font;
 }
 
-std::unique_ptr<Font> Font::FromMemory(std::vector<std::uint8_t> ttf, std::string& error) {
-    std::unique_ptr<Font> font(new Font());
+std::unique_ptr<SdfFont> SdfFont::FromMemory(std::vector<std::uint8_t> ttf, std::string& error) {
+    std::unique_ptr<SdfFont> font(new SdfFont());
     font->impl_->ttf = std::move(ttf);
     if (!font->Bake(error)) return nullptr;
     return font;
 }
 
-bool Font::Bake(std::string& error) {
+bool SdfFont::Bake(std::string& error) {
     Impl& impl = *impl_;
     if (impl.ttf.size() < 12) {
         error = "not a TrueType font";
@@ -135,18 +135,18 @@ bool Font::Bake(std::string& error) {
     return true;
 }
 
-bool Font::Has(char32_t c) const { return c <= kLastCodepoint && present_[c]; }
+bool SdfFont::Has(char32_t c) const { return c <= kLastCodepoint && present_[c]; }
 
-const Font::Glyph& Font::Find(char32_t c) const { return Has(c) ? glyphs_[c] : glyphs_['?']; }
+const SdfFont::Glyph& SdfFont::Find(char32_t c) const { return Has(c) ? glyphs_[c] : glyphs_['?']; }
 
-float Font::Kerning(char32_t left, char32_t right) const {
+float SdfFont::Kerning(char32_t left, char32_t right) const {
     const char32_t a = Has(left) ? left : U'?';
     const char32_t b = Has(right) ? right : U'?';
     return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
            impl_->scale;
 }
 
-float Font::Measure(std::string_view utf8, float pixelSize) const {
+float SdfFont::Measure(std::string_view utf8, float pixelSize) const {
     float pen = 0.0f;
     char32_t previous = 0;
     for (std::size_t pos = 0; pos < utf8.size();) {
@@ -158,7 +158,7 @@ float Font::Measure(std::string_view utf8, float pixelSize) const {
     return pen * pixelSize / kBaseSize;
 }
 
-char32_t Font::NextCodepoint(std::string_view s, std::size_t& pos) {
+char32_t SdfFont::NextCodepoint(std::string_view s, std::size_t& pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char first = byte(pos);
     int extra = 0;

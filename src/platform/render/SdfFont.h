@@ -13,7 +13,7 @@ namespace tp {
 // A TrueType font baked once into a signed-distance-field atlas, so one atlas draws crisp text
 // at every size. Covers printable ASCII and Latin-1; other characters draw as '?'.
 // Metrics are in pixels for the requested pixel size (the font's ascent minus descent).
-class Font {
+class SdfFont {
 public:
     // Distances in the atlas are measured at this pixel size.
     static constexpr float kBaseSize = 48.0f;
@@ -27,11 +27,11 @@ public:
     };
 
     // Reads and bakes a TrueType file; null with `error` set when it cannot.
-    static std::unique_ptr<Font> Load(const std::string& path, std::string& error);
-    static std::unique_ptr<Font> FromMemory(std::vector<std::uint8_t> ttf, std::string& error);
-    ~Font();
-    Font(const Font&) = delete;
-    Font& operator=(const Font&) = delete;
+    static std::unique_ptr<SdfFont> Load(const std::string& path, std::string& error);
+    static std::unique_ptr<SdfFont> FromMemory(std::vector<std::uint8_t> ttf, std::string& error);
+    ~SdfFont();
+    SdfFont(const SdfFont&) = delete;
+    SdfFont& operator=(const SdfFont&) = delete;
 
     // The glyph of a code point, or of '?' when the font or the atlas lacks it.
     [[nodiscard]] const Glyph& Find(char32_t codepoint) const;
@@ -55,7 +55,7 @@ public:
     static char32_t NextCodepoint(std::string_view utf8, std::size_t& pos);
 
 private:
-    Font();
+    SdfFont();
     bool Bake(std::string& error);
 
     struct Impl;

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+#include "platform/animation/Animator.h"
+#include "platform/content/ContentErrors.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace tp {
+
+class Font;
+
+// content/hud.json: the whole HUD as authored data. Units are canvas units (the reference
+// resolution) unless a field says otherwise; colours are RGBA 0..1.
+
+struct HudRect {
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 position{0.0f};  // anchored position, parent's units
+    glm::vec2 size{0.0f};      // size delta, parent's units
+    float scale = 1.0f;
+};
+
+struct HudImage {
+    glm::vec4 color{1.0f};
+    ImageShape shape = ImageShape::Rectangle;
+    float cornerRadius = 0.0f;
+    float outlineWidth = 0.0f;
+};
+
+struct HudText {
+    std::string text;
+    std::shared_ptr<const Font> font;
+    float size = 40.0f;
+    glm::vec4 color{1.0f};
+    TextAlign align = TextAlign::Center;
+    TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
+    bool wrap = false;
+    float lineSpacing = 1.0f;
+};
+
+struct HudBox {
+    HudRect rect;
+    HudImage image;
+};
+
+struct HudLabel {
+    HudRect rect;
+    HudText text;
+};
+
+struct HudButton {
+    HudRect rect;
+    HudImage image;
+    HudText label;  // fills the button
+};
+
+struct HudGrid {
+    HudRect rect;
+    int columns = 1;
+    glm::vec2 cell{100.0f};
+    glm::vec2 spacing{0.0f};
+    bool centerVertically = false;
+    bool shrinkToFit = false;
+};
+
+// One bar inside its grid cell. The slider's anchors must meet: its width is its size.
+struct HudBarStyle {
+    HudRect slider;
+    HudImage track;  // the empty bar behind the fill
+    HudImage fill;   // tinted with the colour at each level start
+    glm::vec2 pointSize{0.0f};  // marker at the bar's left end
+    HudImage point;
+    glm::vec2 point2Size{0.0f};  // marker riding on the end of the fill
+    HudImage point2;
+    std::optional<HudLabel> percent;  // required on result bars
+};
+
+// Eight bars, one per possible colour, in a grid.
+struct HudBars {
+    HudGrid grid;
+    HudBarStyle bar;
+};
+
+struct HudDots {
+    HudGrid row;       // cell = a dot's size
+    int count = 6;     // at least the largest player start count of any level
+    HudImage ring;     // the dot's frame
+    float innerInset = 0.0f;
+    HudImage inner;    // tinted with the player's colour
+};
+
+// In the touch plane's local units.
+struct HudErrorMarker {
+    glm::vec2 size{0.0f};
+    HudImage image;
+    HudBox messageBox;  // placed by the marker; give it a centred pivot
+    HudText message;
+    float messagePadding = 0.0f;
+    float screenMargin = 0.0f;  // canvas units the message keeps from the screen's edges
+    std::string tooCloseText;
+    std::string OnLineText;
+    float PoseOffset = 0.0f;
+};
+
+struct HudTutorialMarkers {
+    int count = 4;
+    glm::vec2 size{0.0f};
+    HudImage ring;
+    glm::vec2 innerSize{0.0f};
+    HudImage inner;
+};
+
+struct HudTouchPlane {
+    HudRect rect;  // the reference rectangle touches are placed in (the 760/440 rules' units)
+    HudErrorMarker errorMarker;
+    HudTutorialMarkers tutorialMarkers;
+};
+
+struct HudInGame {
+    HudBox outline;
+    HudLabel levelLabel;
+    HudBars bars;
+    HudDots dots;
+    HudLabel hint;  // firstTutorialText
+    glm::vec4 flashColor{1.0f};
+    HudTouchPlane touchPlane;
+};
+
+struct HudResultPanel {
+    glm::vec4 faderColor{0.0f, 0.0f, 0.0f, 1.0f};  // alpha is set by the panel
+    HudBox body;
+    HudLabel title;
+    HudBars bars;
+    HudButton nextButton;
+    std::vector<AnimationState> states;  // the panel's animator; "Appear" plays with the bars
+};
+
+struct HudLevelPicker {
+    HudButton openButton;
+    HudImage panel;  // full-screen backdrop of the open picker
+    HudLabel title;
+    HudButton closeButton;
+    HudGrid list;  // where the level buttons go
+    HudImage buttonImage;
+    HudText buttonLabel;
+};
+
+struct HudContent {
+    std::string file;  // shown name of hud.json
+    glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    std::shared_ptr<const Font> regularFont;
+    std::shared_ptr<const Font> boldFont;
+    HudInGame inGame;
+    HudResultPanel win;
+    HudResultPanel lose;
+    HudLevelPicker levelPicker;
+};
+
+// Objects of a result panel that its animator's tracks may name, relative to the panel.
+inline constexpr const char* kResultPanelTargets[] = {"Body", "Body/Title", "Body/Bars",
+                                                      "Body/NextButton"};
+
+// Reads `dir`/hud.json and the fonts it names, reporting every problem with file and JSON path.
+HudContent LoadHudContent(const std::string& dir, ContentErrors& errors);
+// The same from parsed JSON; fonts are read relative to `dir`.
+HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
+                           const std::string& shownName, ContentErrors& errors);
+
+}  // namespace tp

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "shared/ColorMaps.h"
+
+namespace tp {
+
+class Animator;
+class Image;
+class ProgressSlider;
+class Transform;
+
+// A result panel: backdrop fade, a body that grows into view, the final bars with counting
+// percentages and a continue control that pops in. The win and the loss panel are two of these
+// with different content.
+//
+// From OnWin: 0 s fade and growth start; 0.3 s body full size, "Appear" plays, bars start;
+// 0.7 s bars full, continue control starts to grow; 1.0 s continue control full size; 1.3 s
+// percentages final.
+class WinPanel : public Component {
+public:
+    Image* Fader = nullptr;                     // backdrop; only its colour's alpha changes
+    Transform* winPanel = nullptr;              // the body: hidden at scale 0 while idle
+    ProgressSlider* winProgressSlider = nullptr;  // the result bars, each with a percentage
+    Transform* nextButton = nullptr;            // the continue control
+    Animator* anim = nullptr;                   // plays "Appear" when the bars start
+
+    void Init();
+    void InitonLevel(const ColorDataMap& playerProgress);
+    // Idle: body hidden at scale 0, backdrop transparent, bars animating to empty.
+    void Reset();
+    // Shows the panel with the final result (on either instance, the loss panel too).
+    void OnWin(const ColorResultMap& playersProgress);
+
+private:
+    void CalculateSliders(const ColorResultMap& playersProgress);
+};
+
+}  // namespace tp

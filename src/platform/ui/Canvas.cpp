@@ -1,0 +1,14 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+namespace tp {
+
+float Canvas::ScaleFactor() const {
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenSize.x <= 0.0f ||
+        screenSize.y <= 0.0f)
+        return 1.0f;
+    return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
+}
+
+}  // namespace tp
