@@ -79,9 +79,8 @@ void InGamePanel::BlinkScreen() {
     Blink->alpha = 0.0f;
     const TweenHandle in = TweenCanvasGroupAlpha(*Blink, 0.4f, 0.1f, Ease::CircOut);
     CanvasGroup* blink = Blink;
-    engine().tweens().OnComplete(in, [blink] {
-        TweenCanvasGroupAlpha(*blink, 0.0f, 0.3f, Ease::SineInOut);
-    });
+    engine().tweens().OnComplete(
+        in, [blink] { TweenCanvasGroupAlpha(*blink, 0.0f, 0.3f, Ease::SineInOut); });
 }
 
 }  // namespace tp
