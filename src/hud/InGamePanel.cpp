@@ -29,7 +29,9 @@ void InGamePanel::OnLevelInit(const SessionInfoData& data, const ColorDataMap& p
 }
 
 void InGamePanel::InitDots() {
-    const glm::vec4 paint = infoDta.playerProgress.At(infoDta.playerColor).paintColor;
+    // The controller always puts the player's colour in the map; white shows a caller's slip.
+    const PlayerData* player = infoDta.playerProgress.Find(infoDta.playerColor);
+    const glm::vec4 paint = player ? player->paintColor : glm::vec4(1.0f);
     outlineScreen->color = paint;
     for (std::size_t i = 0; i < dotsIndicator.size(); ++i) {
         Dotindicator* dot = dotsIndicator[i];

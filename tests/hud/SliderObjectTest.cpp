@@ -116,7 +116,7 @@ TEST_F(SliderObjectTest, CountUpsEndOnTheirTextAndAnEarlierOneIsNotStopped) {
 }
 
 TEST_F(SliderObjectTest, ThePercentageUsesTheBarsDecimalSeparator) {
-    bar.decimalSeparator = ",";
+    bar.decimalSeparator.assign(1, ',');
     bar.SetFillComplete(1.0f, 33.3f);
     Frames(60);
     EXPECT_EQ(bar.procentText->text, "33,3%");
