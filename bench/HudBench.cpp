@@ -20,7 +20,8 @@ struct Scene {
         hud = BuildHud(engine, content, options);
         hud.uiManager->Init();
         ColorDataMap colors;
-        for (PlayerColor c : {PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE, PlayerColor::GREEN})
+        for (PlayerColor c :
+             {PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE, PlayerColor::GREEN})
             colors.Insert(c, PlayerData{});
         const SessionInfoData data(1, PlayerColor::ORANGE, colors, 3, false, {});
         hud.uiManager->OnLevelInit(data, data.playerProgress);
@@ -44,7 +45,8 @@ void BM_HudLiveProgressFrame(benchmark::State& state) {
     float v = 0.0f;
     auto step = [&] {
         v = v < 1.0f ? v + 0.001f : 0.0f;
-        for (PlayerColor c : {PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE, PlayerColor::GREEN})
+        for (PlayerColor c :
+             {PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE, PlayerColor::GREEN})
             s.hud.uiManager->CalculateProgress(c, v);
         s.engine.Frame();
     };

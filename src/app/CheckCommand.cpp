@@ -23,10 +23,14 @@ void AddCheckCommand(CLI::App& app) {
         for (const LevelFile& file : content.levelFiles) {
             std::set<PlayerColor> colors{file.playerColor};
             for (const auto& s : file.startPoints) colors.insert(s.color);
-            std::cout << file.file << ": \"" << file.name << "\", " << file.tracks.size() << " tracks, "
-                      << file.junctions.size() << " junctions, " << colors.size() << " colours, "
-                      << file.playerPointCount << " player points" << (file.tutorialLevel ? ", tutorial" : "")
-                      << "\n";
+            auto count = [](std::size_t n, const char* one, const char* many) {
+                return std::to_string(n) + " " + (n == 1 ? one : many);
+            };
+            std::cout << file.file << ": \"" << file.name << "\", " << count(file.tracks.size(), "track", "tracks")
+                      << ", " << count(file.junctions.size(), "junction", "junctions") << ", "
+                      << count(colors.size(), "colour", "colours") << ", "
+                      << count(static_cast<std::size_t>(file.playerPointCount), "player point", "player points")
+                      << (file.tutorialLevel ? ", tutorial" : "") << "\n";
         }
         SetExitCode(0);
     });

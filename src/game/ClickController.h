@@ -95,24 +95,24 @@ public:
 
     ~ClickController() override;
 
-    // 1.1 lifecycle
+    // Level lifecycle
     void Init();
     void StartNewLevel();
     void Restart();
     void RefreshGenerator();
-    // 1.2
+    // Level selection
     void LoadLevelDebug(int index);
-    // 1.3
+    // Point placement
     void PlacePlayerPoint();
-    // 1.4
+    // Match result
     void GameOver(bool win, ColorResultMap winProgressData);
-    // 1.5
+    // Launch and branching
     void StartMove();
     ColorBall* CreateBall(glm::vec3 pose, SplineContainer* container, float distance, bool isForward,
                           PlayerColor color, const PlayerData& data);
     void OnConnect(ColorBall& cur_ball, SplinePoint& segment);
     void UpdateSpeed();
-    // 1.6
+    // Encounters
     void ListenPoints();
     void CheckNearestPoint(ColorBall* ball1, ColorBall* ball2);
 

@@ -265,7 +265,10 @@ int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& er
 
 ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
     ContentSet set;
-    const std::string shownDir = fs::path(dir).filename().string().empty() ? dir : fs::path(dir).filename().string();
+    // Shown names start at the content folder's own name: "content/levels/loop.json".
+    fs::path normal = fs::path(dir).lexically_normal();
+    if (normal.filename().empty()) normal = normal.parent_path();
+    const std::string shownDir = normal.filename().empty() ? normal.string() : normal.filename().string();
     const std::string gameShown = shownDir + "/game.json";
     auto json = ReadJsonFile((fs::path(dir) / "game.json").string(), gameShown, errors);
     if (!json) return set;

@@ -21,13 +21,17 @@ void DebugLevelPanel::Init(std::int32_t levelCount, std::function<void(std::int3
     OpenPanel(false);
 }
 
-void DebugLevelPanel::OpenPanel(bool val) { Parent->gameObject().SetActive(val); }
+void DebugLevelPanel::OpenPanel(bool val) {
+    Parent->gameObject().SetActive(val);
+}
 
 void DebugLevelPanel::OnLevelLoad(std::int32_t lvl) {
     loadLevel(lvl);
     OpenPanel(false);
 }
 
-bool DebugLevelPanel::isOpen() const { return Parent->gameObject().activeSelf(); }
+bool DebugLevelPanel::isOpen() const {
+    return Parent->gameObject().activeSelf();
+}
 
 }  // namespace tp

@@ -10,8 +10,12 @@ void Dotindicator::Init(glm::vec4 clr) {
     childGroup->alpha = 1.0f;
 }
 
-void Dotindicator::OnActivate() { childGroup->alpha = 0.0f; }
+void Dotindicator::OnActivate() {
+    childGroup->alpha = 0.0f;
+}
 
-void Dotindicator::Reset() { childGroup->alpha = 1.0f; }
+void Dotindicator::Reset() {
+    childGroup->alpha = 1.0f;
+}
 
 }  // namespace tp

@@ -181,7 +181,8 @@ TouchIndicatorPlane& MakeTouchPlane(Engine& e, Transform* parent, const HudTouch
     };
     const HudTutorialMarkers& tm = d.tutorialMarkers;
     for (int i = 0; i < tm.count; ++i) {
-        GameObject& m = Node(e, "TutorialMarker" + std::to_string(i), &o.transform(), Centered(tm.size));
+        GameObject& m =
+            Node(e, "TutorialMarker" + std::to_string(i), &o.transform(), Centered(tm.size));
         AddImage(m, tm.ring);
         AddImage(Node(e, "Inner", &m.transform(), Centered(tm.innerSize)), tm.inner);
         auto& marker = m.AddComponent<TutorialTouchIndicator>();
@@ -229,7 +230,8 @@ InGamePanel& MakeInGamePanel(Engine& e, Transform* parent, const HudInGame& d, C
         GameObject& dotObject = Node(e, "Dot" + std::to_string(i), &row.transform(), HudRect{});
         AddImage(dotObject, d.dots.ring);
         auto& dot = dotObject.AddComponent<Dotindicator>();
-        GameObject& inner = Node(e, "Inner", &dotObject.transform(), Stretch(glm::vec2(d.dots.innerInset)));
+        GameObject& inner =
+            Node(e, "Inner", &dotObject.transform(), Stretch(glm::vec2(d.dots.innerInset)));
         dot.childGroup = &inner.AddComponent<CanvasGroup>();
         dot.childImage = &AddImage(inner, d.dots.inner);
         dotObject.SetActive(false);

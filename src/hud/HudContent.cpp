@@ -125,11 +125,12 @@ HudText ReadText(const JsonNode& parent, std::string_view key, const Fonts& font
     t.font = fonts.regular;
     auto n = parent.Object(key, required);
     if (!n) return t;
-    KnownMembers(*n, {"text", "font", "size", "color", "align", "verticalAlign", "wrap",
-                      "lineSpacing"});
+    KnownMembers(
+        *n, {"text", "font", "size", "color", "align", "verticalAlign", "wrap", "lineSpacing"});
     t.text = n->String("text", "", needsText);
     if (needsText && n->Has("text") && t.text.empty())
-        n->ErrorAt("text", ContentErrorKind::OutOfRange, "this text is shown to the player; write it");
+        n->ErrorAt("text", ContentErrorKind::OutOfRange,
+                   "this text is shown to the player; write it");
     const std::string font = n->String("font", "regular", false);
     if (font == "bold") {
         t.font = fonts.bold;
@@ -227,8 +228,8 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
         b->ErrorAt("slider", ContentErrorKind::OutOfRange, "the bar needs a width above 0");
     s.track = ReadImage(*b, "track");
     s.fill = ReadImage(*b, "fill");
-    for (auto [name, size, image] :
-         {std::tuple{"point", &s.pointSize, &s.point}, std::tuple{"point2", &s.point2Size, &s.point2}}) {
+    for (auto [name, size, image] : {std::tuple{"point", &s.pointSize, &s.point},
+                                     std::tuple{"point2", &s.point2Size, &s.point2}}) {
         auto p = b->Object(name);
         if (!p) continue;
         KnownMembers(*p, {"size", "image"});
@@ -312,12 +313,13 @@ void ReadResultPanel(const JsonNode& parent, std::string_view key, const Fonts& 
             a->Error(ContentErrorKind::Missing, "the panel plays the state \"Appear\"; add it");
         for (const AnimationState& s : p.states) {
             const JsonNode stateNode(a->json()[s.name], a->file(), a->errors(), a->PathOf(s.name));
-            const auto tracks = stateNode.IsArray() ? stateNode.Elements() : std::vector<JsonNode>{};
+            const auto tracks =
+                stateNode.IsArray() ? stateNode.Elements() : std::vector<JsonNode>{};
             for (std::size_t i = 0; i < s.tracks.size() && i < tracks.size(); ++i) {
                 const std::string& target = s.tracks[i].target;
-                const bool known = std::any_of(std::begin(kResultPanelTargets),
-                                               std::end(kResultPanelTargets),
-                                               [&](const char* k) { return target == k; });
+                const bool known =
+                    std::any_of(std::begin(kResultPanelTargets), std::end(kResultPanelTargets),
+                                [&](const char* k) { return target == k; });
                 if (!known)
                     tracks[i].ErrorAt("target", ContentErrorKind::UnknownReference,
                                       "unknown target \"" + target +
@@ -383,8 +385,9 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
         }
     }
     Fonts fonts;
-    const std::string shownDir =
-        fs::path(shownName).parent_path().string().empty() ? "." : fs::path(shownName).parent_path().string();
+    const std::string shownDir = fs::path(shownName).parent_path().string().empty()
+                                     ? "."
+                                     : fs::path(shownName).parent_path().string();
     if (auto f = root.Object("fonts")) {
         KnownMembers(*f, {"regular", "bold"});
         fonts.regular = ReadFont(*f, "regular", dir, shownDir);
@@ -403,9 +406,8 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
 }
 
 HudContent LoadHudContent(const std::string& dir, ContentErrors& errors) {
-    const std::string shownDir = fs::path(dir).filename().string().empty()
-                                     ? dir
-                                     : fs::path(dir).filename().string();
+    const std::string shownDir =
+        fs::path(dir).filename().string().empty() ? dir : fs::path(dir).filename().string();
     const std::string shown = shownDir + "/hud.json";
     auto json = ReadJsonFile((fs::path(dir) / "hud.json").string(), shown, errors);
     if (!json) return HudContent{};

@@ -76,8 +76,8 @@ struct HudGrid {
 // One bar inside its grid cell. The slider's anchors must meet: its width is its size.
 struct HudBarStyle {
     HudRect slider;
-    HudImage track;  // the empty bar behind the fill
-    HudImage fill;   // tinted with the colour at each level start
+    HudImage track;             // the empty bar behind the fill
+    HudImage fill;              // tinted with the colour at each level start
     glm::vec2 pointSize{0.0f};  // marker at the bar's left end
     HudImage point;
     glm::vec2 point2Size{0.0f};  // marker riding on the end of the fill
@@ -92,11 +92,11 @@ struct HudBars {
 };
 
 struct HudDots {
-    HudGrid row;       // cell = a dot's size
-    int count = 6;     // at least the largest player start count of any level
-    HudImage ring;     // the dot's frame
+    HudGrid row;    // cell = a dot's size
+    int count = 6;  // at least the largest player start count of any level
+    HudImage ring;  // the dot's frame
     float innerInset = 0.0f;
-    HudImage inner;    // tinted with the player's colour
+    HudImage inner;  // tinted with the player's colour
 };
 
 // In the touch plane's local units.

@@ -32,7 +32,9 @@ double Number(float v) {
     return d;
 }
 
-bool Shown(const GameObject& o) { return o.activeInHierarchy(); }
+bool Shown(const GameObject& o) {
+    return o.activeInHierarchy();
+}
 
 nlohmann::ordered_json Bars(const ProgressSlider& bars, bool withPercent) {
     nlohmann::ordered_json out = nlohmann::ordered_json::array();
@@ -57,7 +59,8 @@ nlohmann::ordered_json HudSnapshot(const UiManager& ui) {
 
     nlohmann::ordered_json dots = nlohmann::ordered_json::array();
     for (const Dotindicator* d : game.dotsIndicator)
-        dots.push_back({{"visible", Shown(d->gameObject())}, {"opacity", Number(d->childGroup->alpha)}});
+        dots.push_back(
+            {{"visible", Shown(d->gameObject())}, {"opacity", Number(d->childGroup->alpha)}});
     j["dots"] = std::move(dots);
     j["bars"] = Bars(*game.progressSlider, false);
 
@@ -71,8 +74,8 @@ nlohmann::ordered_json HudSnapshot(const UiManager& ui) {
         which = "lose";
     }
     j["resultPanel"] = which;
-    j["resultBars"] = showing ? Bars(*showing->winProgressSlider, true)
-                              : nlohmann::ordered_json::array();
+    j["resultBars"] =
+        showing ? Bars(*showing->winProgressSlider, true) : nlohmann::ordered_json::array();
 
     const WrongTouchIndicator& error = *game.touchIndicatorPlane->errorIndicator;
     const glm::vec2 p = error.rt->anchoredPosition;

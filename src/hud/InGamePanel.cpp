@@ -29,7 +29,9 @@ void InGamePanel::OnLevelInit(const SessionInfoData& data, const ColorDataMap& p
 }
 
 void InGamePanel::InitDots() {
-    const glm::vec4 paint = infoDta.playerProgress.At(infoDta.playerColor).paintColor;
+    // The controller always puts the player's colour in the map; white shows a caller's slip.
+    const PlayerData* player = infoDta.playerProgress.Find(infoDta.playerColor);
+    const glm::vec4 paint = player ? player->paintColor : glm::vec4(1.0f);
     outlineScreen->color = paint;
     for (std::size_t i = 0; i < dotsIndicator.size(); ++i) {
         Dotindicator* dot = dotsIndicator[i];
@@ -79,9 +81,8 @@ void InGamePanel::BlinkScreen() {
     Blink->alpha = 0.0f;
     const TweenHandle in = TweenCanvasGroupAlpha(*Blink, 0.4f, 0.1f, Ease::CircOut);
     CanvasGroup* blink = Blink;
-    engine().tweens().OnComplete(in, [blink] {
-        TweenCanvasGroupAlpha(*blink, 0.0f, 0.3f, Ease::SineInOut);
-    });
+    engine().tweens().OnComplete(
+        in, [blink] { TweenCanvasGroupAlpha(*blink, 0.0f, 0.3f, Ease::SineInOut); });
 }
 
 }  // namespace tp

@@ -25,19 +25,19 @@ public:
     ProgressSlider* progressSlider = nullptr;
 
 private:
-    SessionInfoData infoDta;             // from the last OnLevelInit
+    SessionInfoData infoDta;              // from the last OnLevelInit
     std::int32_t currentPlayerCount = 0;  // dots emptied since the level started or was replayed
 
 public:
     Text* levelText = nullptr;
-    CanvasGroup* Blink = nullptr;        // the flash overlay
+    CanvasGroup* Blink = nullptr;  // the flash overlay
 
 private:
-    bool allowBlink = false;             // becomes true at the first OnLevelInit
+    bool allowBlink = false;  // becomes true at the first OnLevelInit
 
 public:
-    Image* outlineScreen = nullptr;      // screen outline in the player's colour
-    Text* firstTutorialText = nullptr;   // hint shown only on the first level
+    Image* outlineScreen = nullptr;     // screen outline in the player's colour
+    Text* firstTutorialText = nullptr;  // hint shown only on the first level
 
     void OnLevelInit(const SessionInfoData& data, const ColorDataMap& playerProgress);
     void InitDots();

@@ -16,6 +16,8 @@ void LevelDebugButton::Init(std::int32_t levelCount, std::function<void(std::int
     button->onClick.AddListener([this] { OnClick(); });
 }
 
-void LevelDebugButton::OnClick() { loadLevel(lvl); }
+void LevelDebugButton::OnClick() {
+    loadLevel(lvl);
+}
 
 }  // namespace tp

@@ -29,8 +29,8 @@ float RoundToTenth(float value) {
 
 std::string FormatPercent(float value, std::string_view decimalSeparator) {
     const std::int64_t tenths = Tenths(value);
-    const std::uint64_t magnitude = tenths < 0 ? static_cast<std::uint64_t>(-tenths)
-                                               : static_cast<std::uint64_t>(tenths);
+    const std::uint64_t magnitude =
+        tenths < 0 ? static_cast<std::uint64_t>(-tenths) : static_cast<std::uint64_t>(tenths);
     char digits[24];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, magnitude / 10);
     (void)ec;

@@ -23,11 +23,11 @@ class Text;
 // the bar. A later change of the bar's width is not followed.
 class SliderObject : public Component {
 public:
-    Image* slider = nullptr;  // the bar; horizontal fill, fill amount 0..1
-    Image* point = nullptr;   // marker tinted with the bar's colour; never moved
-    Image* point2 = nullptr;  // marker on the end of the fill
-    TweenHandle fillTween;    // the running fill animation, if any
-    TweenHandle textFillText; // the running percentage count-up, if any
+    Image* slider = nullptr;      // the bar; horizontal fill, fill amount 0..1
+    Image* point = nullptr;       // marker tinted with the bar's colour; never moved
+    Image* point2 = nullptr;      // marker on the end of the fill
+    TweenHandle fillTween;        // the running fill animation, if any
+    TweenHandle textFillText;     // the running percentage count-up, if any
     Text* procentText = nullptr;  // the percentage read-out; result bars need one
     // Written between the whole part and the tenth of the percentage; set when the HUD is built.
     std::string decimalSeparator = ".";

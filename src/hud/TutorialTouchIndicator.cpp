@@ -18,6 +18,8 @@ void TutorialTouchIndicator::Refresh() {
     ScaleTween = TweenLocalScale(transform(), glm::vec3(1.0f), 0.4f, Ease::CircOut);
 }
 
-void TutorialTouchIndicator::Disactivate() { TouchIndicator::Disactivate(); }
+void TutorialTouchIndicator::Disactivate() {
+    TouchIndicator::Disactivate();
+}
 
 }  // namespace tp

@@ -9,7 +9,9 @@
 
 namespace tp {
 
-void WinPanel::Init() { Reset(); }
+void WinPanel::Init() {
+    Reset();
+}
 
 void WinPanel::Reset() {
     winPanel->localScale = glm::vec3(0.0f);
@@ -28,7 +30,8 @@ void WinPanel::OnWin(const ColorResultMap& playersProgress) {
     winPanel->gameObject().SetActive(true);
     TweenImageAlpha(*Fader, 0.3843137f, 0.3f, Ease::SineInOut);
     const TweenHandle grow = TweenLocalScale(*winPanel, glm::vec3(1.0f), 0.3f, Ease::CircOut);
-    engine().tweens().OnComplete(grow, [this, result = playersProgress] { CalculateSliders(result); });
+    engine().tweens().OnComplete(grow,
+                                 [this, result = playersProgress] { CalculateSliders(result); });
 }
 
 void WinPanel::CalculateSliders(const ColorResultMap& playersProgress) {

@@ -19,11 +19,11 @@ class Transform;
 // percentages final.
 class WinPanel : public Component {
 public:
-    Image* Fader = nullptr;                     // backdrop; only its colour's alpha changes
-    Transform* winPanel = nullptr;              // the body: hidden at scale 0 while idle
+    Image* Fader = nullptr;                       // backdrop; only its colour's alpha changes
+    Transform* winPanel = nullptr;                // the body: hidden at scale 0 while idle
     ProgressSlider* winProgressSlider = nullptr;  // the result bars, each with a percentage
-    Transform* nextButton = nullptr;            // the continue control
-    Animator* anim = nullptr;                   // plays "Appear" when the bars start
+    Transform* nextButton = nullptr;              // the continue control
+    Animator* anim = nullptr;                     // plays "Appear" when the bars start
 
     void Init();
     void InitonLevel(const ColorDataMap& playerProgress);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
 #include "platform/content/JsonNode.h"
 #include "platform/engine/FloatText.h"
 #include "platform/spline/SplineCurve.h"
@@ -16,6 +19,9 @@ constexpr float kMinTrackZ = -0.2f;
 constexpr float kMaxTrackZ = 0.0f;
 // Two balls of a launch must get 0.2 apart before they can meet again on a loop.
 constexpr float kMinLoopLength = 1.0f;
+// Joined control points may differ this much across the view (world units); their depth may
+// differ where one track is drawn over another.
+constexpr float kJunctionTolerance = 0.01f;
 
 std::string TrackList(const LevelFile& level) {
     std::string out;
@@ -84,6 +90,8 @@ LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level,
     place.distance = node.Float("distance", 0.0f);
     if (node.errors().size() != before) {
         ok = false;
+    } else if (length <= 0.0f) {
+        ok = false;  // the track itself is broken; that error says why
     } else if (place.distance < 0.0f || place.distance > length) {
         node.ErrorAt("distance", ContentErrorKind::OutOfRange,
                      "distance " + FormatFloat(place.distance) + " is outside track \"" + id +
@@ -192,6 +200,18 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
             junctionOf[key] = j.path();
             refs.push_back(*ref);
         }
+        // Balls branch from where they reach the point: every joined point must be at one place.
+        for (std::size_t k = 1; k < refs.size(); ++k) {
+            const auto& t0 = level.tracks[static_cast<std::size_t>(refs[0].track)];
+            const auto& tk = level.tracks[static_cast<std::size_t>(refs[k].track)];
+            const glm::vec3 a = t0.points[static_cast<std::size_t>(refs[0].point)];
+            const glm::vec3 b = tk.points[static_cast<std::size_t>(refs[k].point)];
+            if (glm::length(glm::vec2(a - b)) > kJunctionTolerance)
+                j.errors().Add(ContentErrorKind::Geometry, shownName, j.path() + "/" + std::to_string(k),
+                               "point " + std::to_string(refs[k].point) + " of track \"" + tk.id +
+                                   "\" is not at the place of point " + std::to_string(refs[0].point) +
+                                   " of track \"" + t0.id + "\" that it joins");
+        }
         level.junctions.push_back(std::move(refs));
     }
 
@@ -209,6 +229,9 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
                     at->Error(ContentErrorKind::Duplicate,
                               "this control point already carries portal " + std::to_string(portalAt[key]));
                 else portalAt[key] = i;
+                if (!junctionOf.count(key))
+                    at->Error(ContentErrorKind::Inconsistent,
+                              "a portal sits on a junction point; this control point is in no junction");
             }
         }
         portal.neightbour = p.Int("neightbour", -1);
@@ -248,9 +271,14 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
             level.tutorialPoints->push_back(tp);
         }
     } else if (level.tutorialLevel) {
-        root.ErrorAt("tutorialPoints", ContentErrorKind::Missing,
-                     "a tutorial level needs a tutorialPoints list (it may be empty)");
+        root.ErrorAt("tutorialPoints", ContentErrorKind::Missing, "a tutorial level needs a tutorialPoints list");
     }
+    // In a tutorial every accepted touch uses up one tutorial point.
+    if (level.tutorialLevel && level.tutorialPoints &&
+        level.tutorialPoints->size() < static_cast<std::size_t>(level.playerPointCount))
+        root.ErrorAt("tutorialPoints", ContentErrorKind::OutOfRange,
+                     "a tutorial level needs at least playerPointCount (" + std::to_string(level.playerPointCount) +
+                         ") tutorial points, found " + std::to_string(level.tutorialPoints->size()));
 
     // Decorations.
     for (const JsonNode& d : root.Array("decorations", false)) {

@@ -41,7 +41,8 @@ public:
 
     void StartNewLevel() {
         ++newLevels;
-        const SessionInfoData data = Session(newLevels, Colors({PlayerColor::RED, PlayerColor::BLUE}), 2);
+        const SessionInfoData data =
+            Session(newLevels, Colors({PlayerColor::RED, PlayerColor::BLUE}), 2);
         hud->uiManager->OnLevelInit(data, data.playerProgress);
     }
     void Restart() {
@@ -62,13 +63,15 @@ TEST_P(HudBuilderTest, APressOnContinueStartsTheNextLevelAndPlacesNoPoint) {
     const bool controllerFirst = GetParam();
     Engine engine;
     FakeController* controller = nullptr;
-    if (controllerFirst) controller = &engine.CreateGameObject("controller").AddComponent<FakeController>();
+    if (controllerFirst)
+        controller = &engine.CreateGameObject("controller").AddComponent<FakeController>();
     HudOptions options;
     options.decimalSeparator = ".";
     options.onWinContinue = [&] { controller->StartNewLevel(); };
     options.onLoseContinue = [&] { controller->Restart(); };
     Hud hud = BuildHud(engine, hudtest::ShippedHud(), options);
-    if (!controllerFirst) controller = &engine.CreateGameObject("controller").AddComponent<FakeController>();
+    if (!controllerFirst)
+        controller = &engine.CreateGameObject("controller").AddComponent<FakeController>();
     controller->hud = &hud;
     hud.uiManager->Init();
     controller->StartNewLevel();
@@ -127,10 +130,11 @@ TEST(HudBuilder, AShowingResultPanelTakesEveryPressButOnlyContinueActs) {
 
 TEST(HudBuilder, TheInGameLayoutFitsThePortraitScreen) {
     hudtest::HudScene scene;
-    const SessionInfoData data = Session(0, Colors({PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE,
-                                                    PlayerColor::GREEN, PlayerColor::PINK, PlayerColor::BLACK,
-                                                    PlayerColor::VIOLET, PlayerColor::BROWN}),
-                                         6);
+    const SessionInfoData data = Session(
+        0,
+        Colors({PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE, PlayerColor::GREEN,
+                PlayerColor::PINK, PlayerColor::BLACK, PlayerColor::VIOLET, PlayerColor::BROWN}),
+        6);
     scene.ui().OnLevelInit(data, data.playerProgress);
     scene.hud.levelPanel->Init(3, [](std::int32_t) {});
     scene.engine.Frame();
@@ -142,12 +146,15 @@ TEST(HudBuilder, TheInGameLayoutFitsThePortraitScreen) {
         parts.push_back(bar->slider->gameObject().GetComponent<RectTransform>()->ScreenRect());
     }
     const UiRect label = game.levelText->gameObject().GetComponent<RectTransform>()->ScreenRect();
-    const UiRect open = scene.hud.levelPanel->openButton->gameObject().GetComponent<RectTransform>()->ScreenRect();
-    const UiRect hint = game.firstTutorialText->gameObject().GetComponent<RectTransform>()->ScreenRect();
+    const UiRect open =
+        scene.hud.levelPanel->openButton->gameObject().GetComponent<RectTransform>()->ScreenRect();
+    const UiRect hint =
+        game.firstTutorialText->gameObject().GetComponent<RectTransform>()->ScreenRect();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         EXPECT_TRUE(screen.Encloses(parts[i])) << "bar " << i;
         EXPECT_FALSE(Overlap(parts[i], label)) << "bar " << i;
-        for (std::size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(Overlap(parts[i], parts[j])) << i << "," << j;
+        for (std::size_t j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(Overlap(parts[i], parts[j])) << i << "," << j;
     }
     EXPECT_FALSE(Overlap(label, open));
     EXPECT_TRUE(screen.Encloses(open));
@@ -161,7 +168,8 @@ TEST(HudBuilder, TheInGameLayoutFitsThePortraitScreen) {
 
 // The error message stays on screen wherever the touch is, on tall phones and wide tablets.
 TEST(HudBuilder, AnErrorMessageIsNeverCutOffAtAnEdge) {
-    const glm::vec2 screens[] = {{1080, 1920}, {1170, 2532}, {720, 1600}, {1536, 2048}, {1920, 1080}};
+    const glm::vec2 screens[] = {
+        {1080, 1920}, {1170, 2532}, {720, 1600}, {1536, 2048}, {1920, 1080}};
     for (glm::vec2 size : screens) {
         HudOptions options;
         options.screenSize = size;
@@ -180,21 +188,24 @@ TEST(HudBuilder, AnErrorMessageIsNeverCutOffAtAnEdge) {
         }
         for (float x : xs) {
             for (float y : ys) {
-                for (auto type : {PlayerPointPlacedType::OutOfLine, PlayerPointPlacedType::TooClose}) {
+                for (auto type :
+                     {PlayerPointPlacedType::OutOfLine, PlayerPointPlacedType::TooClose}) {
                     scene.ui().OnTouch(type, TouchIndicatorInfo(glm::vec3(x, y, 0.0f), -1));
                     for (int frame = 1; frame <= 12; ++frame) {  // through the pop-in
                         scene.engine.Frame();
                         const UiRect b = text.TextBounds();
                         const glm::vec2 lo = textRect.LocalToScreen(b.min);
                         const UiRect shown{lo, textRect.LocalToScreen(b.max()) - lo};
-                        ASSERT_TRUE(screen.Encloses(shown)) << size.x << "x" << size.y << " touch " << x
-                                                            << "," << y << " frame " << frame << " \""
-                                                            << text.text << "\"";
+                        ASSERT_TRUE(screen.Encloses(shown))
+                            << size.x << "x" << size.y << " touch " << x << "," << y << " frame "
+                            << frame << " \"" << text.text << "\"";
                         ASSERT_TRUE(screen.Encloses(bubble.ScreenRect()))
-                            << size.x << "x" << size.y << " touch " << x << "," << y << " frame " << frame;
+                            << size.x << "x" << size.y << " touch " << x << "," << y << " frame "
+                            << frame;
                     }
                     for (const TextLine& l : text.Layout().lines)
-                        ASSERT_LE(l.width, textRect.Size().x) << "\"" << text.text << "\" does not fit its box";
+                        ASSERT_LE(l.width, textRect.Size().x)
+                            << "\"" << text.text << "\" does not fit its box";
                 }
             }
         }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,8 @@ using json = nlohmann::json;
 
 json ShippedJson() {
     ContentErrors errors;
-    auto j = ReadJsonFile(std::string(TP_SOURCE_CONTENT_DIR) + "/hud.json", "content/hud.json", errors);
+    auto j =
+        ReadJsonFile(std::string(TP_SOURCE_CONTENT_DIR) + "/hud.json", "content/hud.json", errors);
     EXPECT_TRUE(j.has_value()) << errors.ToString();
     return j.value_or(json::object());
 }
@@ -53,37 +54,53 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
         const char* path;
     };
     const std::vector<Case> cases = {
-        {"message removed", [](json& j) { j["inGame"]["touchPlane"]["errorMarker"].erase("tooCloseText"); },
+        {"message removed",
+         [](json& j) { j["inGame"]["touchPlane"]["errorMarker"].erase("tooCloseText"); },
          ContentErrorKind::Missing, "/inGame/touchPlane/errorMarker/tooCloseText"},
-        {"message empty", [](json& j) { j["inGame"]["touchPlane"]["errorMarker"]["OnLineText"] = ""; },
+        {"message empty",
+         [](json& j) { j["inGame"]["touchPlane"]["errorMarker"]["OnLineText"] = ""; },
          ContentErrorKind::OutOfRange, "/inGame/touchPlane/errorMarker/OnLineText"},
-        {"stretched bar", [](json& j) { j["inGame"]["bars"]["bar"]["slider"] = {{"anchorMin", {0, 0.5}}, {"anchorMax", {1, 0.5}}, {"size", {0, 18}}}; },
+        {"stretched bar",
+         [](json& j) {
+             j["inGame"]["bars"]["bar"]["slider"] = {
+                 {"anchorMin", {0, 0.5}}, {"anchorMax", {1, 0.5}}, {"size", {0, 18}}};
+         },
          ContentErrorKind::Inconsistent, "/inGame/bars/bar/slider"},
         {"font missing", [](json& j) { j["fonts"]["bold"] = "fonts/Nope.ttf"; },
          ContentErrorKind::Unreadable, "/fonts/bold"},
         {"font outside", [](json& j) { j["fonts"]["regular"] = "../secret.ttf"; },
          ContentErrorKind::OutOfRange, "/fonts/regular"},
-        {"unknown animation target", [](json& j) { j["resultPanels"]["win"]["animator"]["Appear"][0]["target"] = "Body/Tilte"; },
+        {"unknown animation target",
+         [](json& j) {
+             j["resultPanels"]["win"]["animator"]["Appear"][0]["target"] = "Body/Tilte";
+         },
          ContentErrorKind::UnknownReference, "/resultPanels/win/animator/Appear/0/target"},
         {"no Appear state", [](json& j) { j["resultPanels"]["lose"]["animator"].erase("Appear"); },
          ContentErrorKind::Missing, "/resultPanels/lose/animator"},
         {"size as text", [](json& j) { j["inGame"]["levelLabel"]["text"]["size"] = "big"; },
          ContentErrorKind::WrongType, "/inGame/levelLabel/text/size"},
-        {"no dots", [](json& j) { j["inGame"]["dots"]["count"] = 0; },
-         ContentErrorKind::OutOfRange, "/inGame/dots/count"},
+        {"no dots", [](json& j) { j["inGame"]["dots"]["count"] = 0; }, ContentErrorKind::OutOfRange,
+         "/inGame/dots/count"},
         {"typo", [](json& j) { j["inGame"]["hint"]["text"]["colr"] = "#FFFFFF"; },
          ContentErrorKind::UnknownReference, "/inGame/hint/text/colr"},
-        {"result bar without percentage", [](json& j) { j["resultPanels"]["lose"]["bars"]["bar"].erase("percent"); },
+        {"result bar without percentage",
+         [](json& j) { j["resultPanels"]["lose"]["bars"]["bar"].erase("percent"); },
          ContentErrorKind::Missing, "/resultPanels/lose/bars/bar/percent"},
         {"no columns", [](json& j) { j["levelPicker"]["list"]["columns"] = 0; },
          ContentErrorKind::OutOfRange, "/levelPicker/list/columns"},
-        {"anchor beyond the parent", [](json& j) { j["levelPicker"]["openButton"]["rect"]["anchor"] = {1.5, 1}; },
+        {"anchor beyond the parent",
+         [](json& j) {
+             j["levelPicker"]["openButton"]["rect"]["anchor"] = {1.5, 1};
+         },
          ContentErrorKind::OutOfRange, "/levelPicker/openButton/rect/anchor"},
         {"unknown shape", [](json& j) { j["inGame"]["outline"]["image"]["shape"] = "star"; },
          ContentErrorKind::OutOfRange, "/inGame/outline/image/shape"},
         {"unknown font name", [](json& j) { j["inGame"]["levelLabel"]["text"]["font"] = "italic"; },
          ContentErrorKind::UnknownReference, "/inGame/levelLabel/text/font"},
-        {"negative size", [](json& j) { j["inGame"]["touchPlane"]["errorMarker"]["size"] = {-1, 5}; },
+        {"negative size",
+         [](json& j) {
+             j["inGame"]["touchPlane"]["errorMarker"]["size"] = {-1, 5};
+         },
          ContentErrorKind::OutOfRange, "/inGame/touchPlane/errorMarker/size"},
         {"hint without text", [](json& j) { j["inGame"]["hint"]["text"].erase("text"); },
          ContentErrorKind::Missing, "/inGame/hint/text/text"},
@@ -97,13 +114,15 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
         EXPECT_TRUE(errors.Has(c.kind, c.path)) << c.name << ":\n" << errors.ToString();
         for (const ContentError& e : errors.all()) {
             EXPECT_EQ(e.file, "content/hud.json") << c.name;
-            EXPECT_EQ(e.path.rfind(c.path, 0), 0u) << c.name << ": unrelated error " << e.ToString();
+            EXPECT_EQ(e.path.rfind(c.path, 0), 0u)
+                << c.name << ": unrelated error " << e.ToString();
         }
     }
 }
 
 TEST(HudContent, UnreadableOrMalformedFilesAreErrorsNotCrashes) {
-    const fs::path dir = fs::temp_directory_path() / ("hud-content-test-" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("hud-content-test-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     {
         ContentErrors errors;
@@ -127,7 +146,8 @@ TEST(HudContent, UnreadableOrMalformedFilesAreErrorsNotCrashes) {
 // Whatever a broken file leaves of the content still builds a HUD that plays a level.
 TEST(HudContent, AnEmptyFileStillBuildsAWorkingHud) {
     ContentErrors errors;
-    const HudContent c = ParseHudContent(json::object(), TP_SOURCE_CONTENT_DIR, "content/hud.json", errors);
+    const HudContent c =
+        ParseHudContent(json::object(), TP_SOURCE_CONTENT_DIR, "content/hud.json", errors);
     EXPECT_TRUE(errors.Has(ContentErrorKind::Missing, "/inGame"));
     hudtest::HudScene scene(c);
     const SessionInfoData data = hudtest::Session(0, hudtest::Colors({PlayerColor::RED}), 1);
@@ -169,18 +189,22 @@ private:
         problems_ = saved;
         return ok;
     }
-    void Fail(const std::string& path, const std::string& what) { problems_.push_back(path + ": " + what); }
+    void Fail(const std::string& path, const std::string& what) {
+        problems_.push_back(path + ": " + what);
+    }
 
     void Check(const json& schemaRef, const json& doc, const std::string& path) {
         const json& s = Resolve(schemaRef);
         if (s.contains("type")) {
             const std::string t = s["type"];
-            const bool ok = (t == "object" && doc.is_object()) || (t == "array" && doc.is_array()) ||
-                            (t == "string" && doc.is_string()) || (t == "number" && doc.is_number()) ||
-                            (t == "integer" && doc.is_number_integer()) || (t == "boolean" && doc.is_boolean());
+            const bool ok =
+                (t == "object" && doc.is_object()) || (t == "array" && doc.is_array()) ||
+                (t == "string" && doc.is_string()) || (t == "number" && doc.is_number()) ||
+                (t == "integer" && doc.is_number_integer()) || (t == "boolean" && doc.is_boolean());
             if (!ok) return Fail(path, "expected " + t);
         }
-        if (s.contains("enum") && std::find(s["enum"].begin(), s["enum"].end(), doc) == s["enum"].end())
+        if (s.contains("enum") &&
+            std::find(s["enum"].begin(), s["enum"].end(), doc) == s["enum"].end())
             Fail(path, "not one of " + s["enum"].dump());
         if (s.contains("oneOf")) {
             int n = 0;
@@ -188,25 +212,33 @@ private:
             if (n != 1) Fail(path, "matches " + std::to_string(n) + " alternatives of oneOf");
         }
         if (doc.is_number()) {
-            if (s.contains("minimum") && doc.get<double>() < s["minimum"].get<double>()) Fail(path, "below minimum");
-            if (s.contains("maximum") && doc.get<double>() > s["maximum"].get<double>()) Fail(path, "above maximum");
+            if (s.contains("minimum") && doc.get<double>() < s["minimum"].get<double>())
+                Fail(path, "below minimum");
+            if (s.contains("maximum") && doc.get<double>() > s["maximum"].get<double>())
+                Fail(path, "above maximum");
         }
         if (doc.is_string()) {
             const std::string v = doc;
-            if (s.contains("minLength") && v.size() < s["minLength"].get<std::size_t>()) Fail(path, "too short");
-            if (s.contains("pattern") && !std::regex_search(v, std::regex(s["pattern"].get<std::string>())))
+            if (s.contains("minLength") && v.size() < s["minLength"].get<std::size_t>())
+                Fail(path, "too short");
+            if (s.contains("pattern") &&
+                !std::regex_search(v, std::regex(s["pattern"].get<std::string>())))
                 Fail(path, "does not match " + s["pattern"].get<std::string>());
         }
         if (doc.is_array()) {
-            if (s.contains("minItems") && doc.size() < s["minItems"].get<std::size_t>()) Fail(path, "too few items");
-            if (s.contains("maxItems") && doc.size() > s["maxItems"].get<std::size_t>()) Fail(path, "too many items");
+            if (s.contains("minItems") && doc.size() < s["minItems"].get<std::size_t>())
+                Fail(path, "too few items");
+            if (s.contains("maxItems") && doc.size() > s["maxItems"].get<std::size_t>())
+                Fail(path, "too many items");
             if (s.contains("items"))
-                for (std::size_t i = 0; i < doc.size(); ++i) Check(s["items"], doc[i], path + "/" + std::to_string(i));
+                for (std::size_t i = 0; i < doc.size(); ++i)
+                    Check(s["items"], doc[i], path + "/" + std::to_string(i));
         }
         if (doc.is_object()) {
             if (s.contains("required"))
                 for (const json& r : s["required"])
-                    if (!doc.contains(r.get<std::string>())) Fail(path, "missing " + r.get<std::string>());
+                    if (!doc.contains(r.get<std::string>()))
+                        Fail(path, "missing " + r.get<std::string>());
             for (auto it = doc.begin(); it != doc.end(); ++it) {
                 const std::string p = path + "/" + it.key();
                 if (s.contains("properties") && s["properties"].contains(it.key())) {
@@ -244,7 +276,8 @@ TEST(HudContent, TheSchemaDescribesTheShippedFile) {
     color["inGame"]["flash"]["color"] = "white";
     json track = doc;
     track["resultPanels"]["win"]["animator"]["Appear"][0]["property"] = "spin";
-    for (const json& broken : {typo, color, track}) EXPECT_FALSE(validator.Validate(broken).empty());
+    for (const json& broken : {typo, color, track})
+        EXPECT_FALSE(validator.Validate(broken).empty());
 }
 
 }  // namespace

@@ -12,10 +12,11 @@ using json = nlohmann::ordered_json;
 
 TEST(HudSnapshot, ReadsWhatThePlayerSees) {
     hudtest::HudScene scene(hudtest::TestHud());
-    const ColorDataMap colors = hudtest::Colors({PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE});
-    const SessionInfoData data = hudtest::Session(2, colors, 3,
-                                                  {TouchIndicatorInfo(ScreenOf({-300, 0}), 1),
-                                                   TouchIndicatorInfo(ScreenOf({300, 0}), 2)});
+    const ColorDataMap colors =
+        hudtest::Colors({PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE});
+    const SessionInfoData data = hudtest::Session(
+        2, colors, 3,
+        {TouchIndicatorInfo(ScreenOf({-300, 0}), 1), TouchIndicatorInfo(ScreenOf({300, 0}), 2)});
     UiManager& ui = scene.ui();
     ui.OnLevelInit(data, data.playerProgress);
     ui.OnTouch(PlayerPointPlacedType::HitTutorial, TouchIndicatorInfo(ScreenOf({-300, 0}), 1));
@@ -71,7 +72,8 @@ TEST(HudSnapshot, BeforeTheFirstLevelNothingIsInPlay) {
     scene.Frames(78);
     const json lost = HudSnapshot(scene.ui());
     EXPECT_EQ(lost["resultPanel"], "lose");
-    EXPECT_EQ(lost["resultBars"], json::parse(R"([{"color": "GREEN", "fill": 1, "percent": "100%"}])"));
+    EXPECT_EQ(lost["resultBars"],
+              json::parse(R"([{"color": "GREEN", "fill": 1, "percent": "100%"}])"));
     EXPECT_EQ(lost["hintVisible"], true);
     EXPECT_EQ(lost["levelLabel"], "Level 1");
 }

@@ -51,11 +51,16 @@ inline glm::vec3 ScreenOf(glm::vec2 local) {
 
 inline glm::vec4 Paint(PlayerColor c) {
     switch (c) {
-        case PlayerColor::ORANGE: return {1.0f, 0.55f, 0.1f, 1.0f};
-        case PlayerColor::RED: return {0.9f, 0.1f, 0.1f, 1.0f};
-        case PlayerColor::BLUE: return {0.1f, 0.3f, 0.95f, 1.0f};
-        case PlayerColor::GREEN: return {0.1f, 0.8f, 0.3f, 1.0f};
-        default: return {0.5f, 0.5f, 0.5f, 1.0f};
+        case PlayerColor::ORANGE:
+            return {1.0f, 0.55f, 0.1f, 1.0f};
+        case PlayerColor::RED:
+            return {0.9f, 0.1f, 0.1f, 1.0f};
+        case PlayerColor::BLUE:
+            return {0.1f, 0.3f, 0.95f, 1.0f};
+        case PlayerColor::GREEN:
+            return {0.1f, 0.8f, 0.3f, 1.0f};
+        default:
+            return {0.5f, 0.5f, 0.5f, 1.0f};
     }
 }
 

@@ -25,7 +25,9 @@ protected:
         const SessionInfoData data = Session(level, colors, startCount);
         panel.OnLevelInit(data, data.playerProgress);
     }
-    void Touch(Type type) { panel.OnPlayerPointPlaced(type, TouchIndicatorInfo(ScreenOf({0, 0}), -1)); }
+    void Touch(Type type) {
+        panel.OnPlayerPointPlaced(type, TouchIndicatorInfo(ScreenOf({0, 0}), -1));
+    }
     std::vector<float> DotOpacities() const {
         std::vector<float> out;
         for (const Dotindicator* d : panel.dotsIndicator)
@@ -45,8 +47,8 @@ TEST_F(InGamePanelTest, TheLabelCountsFromOneAndTheHintShowsOnTheFirstLevelOnly)
         const char* label;
         bool hint;
     };
-    for (const Case c : {Case{0, "Level 1", true}, Case{4, "Level 5", false}, Case{0, "Level 1", true},
-                         Case{99, "Level 100", false}}) {
+    for (const Case c : {Case{0, "Level 1", true}, Case{4, "Level 5", false},
+                         Case{0, "Level 1", true}, Case{99, "Level 100", false}}) {
         Start(c.level, 3);
         EXPECT_EQ(panel.levelText->text, c.label);
         EXPECT_EQ(panel.firstTutorialText->gameObject().activeSelf(), c.hint) << c.level;
@@ -83,7 +85,8 @@ TEST_F(InGamePanelTest, DotsShowForThePointsToPlaceAndEmptyInOrder) {
     ASSERT_EQ(panel.dotsIndicator.size(), 5u);
     Start(2, 3);
     EXPECT_EQ(DotOpacities(), (std::vector<float>{1, 1, 1, -1, -1}));
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(panel.dotsIndicator[i]->childImage->color, Paint(PlayerColor::BLUE));
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(panel.dotsIndicator[i]->childImage->color, Paint(PlayerColor::BLUE));
     EXPECT_EQ(panel.outlineScreen->color, Paint(PlayerColor::BLUE));
     Touch(Type::Hit);
     Touch(Type::HitTutorial);

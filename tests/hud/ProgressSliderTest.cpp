@@ -9,8 +9,8 @@
 namespace tp {
 namespace {
 
-using hudtest::Colors;
 using hudtest::AnchoredPosition;
+using hudtest::Colors;
 using hudtest::Paint;
 
 class ProgressSliderTest : public ::testing::Test {
@@ -39,11 +39,13 @@ TEST_F(ProgressSliderTest, ResetBeforeAnyInitDoesNothing) {
 }
 
 TEST_F(ProgressSliderTest, BarsGoToTheColoursInMapOrderAndTheRestHide) {
-    const ColorDataMap colors = Colors({PlayerColor::GREEN, PlayerColor::ORANGE, PlayerColor::BLUE});
+    const ColorDataMap colors =
+        Colors({PlayerColor::GREEN, PlayerColor::ORANGE, PlayerColor::BLUE});
     bars->Init(colors);
     ASSERT_TRUE(bars->playerSliders.has_value());
-    EXPECT_EQ(bars->playerSliders->Keys(),
-              (std::vector<PlayerColor>{PlayerColor::GREEN, PlayerColor::ORANGE, PlayerColor::BLUE}));
+    EXPECT_EQ(
+        bars->playerSliders->Keys(),
+        (std::vector<PlayerColor>{PlayerColor::GREEN, PlayerColor::ORANGE, PlayerColor::BLUE}));
     for (std::size_t i = 0; i < 5; ++i) {
         SliderObject* s = bars->sliders[i];
         EXPECT_EQ(s->gameObject().activeSelf(), i < 3) << i;

@@ -45,7 +45,8 @@ TEST_F(SliderObjectTest, TheMarkerRidesOnTheEndOfTheFill) {
         float fill;
         float x;
     };
-    for (const Case c : {Case{0.5f, 0.0f}, Case{1.0f, 200.0f}, Case{0.0f, -200.0f}, Case{0.25f, -100.0f}}) {
+    for (const Case c :
+         {Case{0.5f, 0.0f}, Case{1.0f, 200.0f}, Case{0.0f, -200.0f}, Case{0.25f, -100.0f}}) {
         bar.SetFill(c.fill);
         Frames(12);  // 0.2 s
         EXPECT_EQ(bar.slider->fillAmount, c.fill);
@@ -93,7 +94,8 @@ TEST_F(SliderObjectTest, CountUpsEndOnTheirTextAndAnEarlierOneIsNotStopped) {
         float value;
         const char* text;
     };
-    for (const Case c : {Case{40.0f, "40%"}, Case{12.2f, "12.2%"}, Case{0.0f, "0%"}, Case{100.0f, "100%"}}) {
+    for (const Case c :
+         {Case{40.0f, "40%"}, Case{12.2f, "12.2%"}, Case{0.0f, "0%"}, Case{100.0f, "100%"}}) {
         bar.SetFillComplete(0.5f, c.value);
         Frames(60);
         EXPECT_EQ(bar.procentText->text, c.text);
@@ -114,7 +116,7 @@ TEST_F(SliderObjectTest, CountUpsEndOnTheirTextAndAnEarlierOneIsNotStopped) {
 }
 
 TEST_F(SliderObjectTest, ThePercentageUsesTheBarsDecimalSeparator) {
-    bar.decimalSeparator = ",";
+    bar.decimalSeparator.assign(1, ',');
     bar.SetFillComplete(1.0f, 33.3f);
     Frames(60);
     EXPECT_EQ(bar.procentText->text, "33,3%");

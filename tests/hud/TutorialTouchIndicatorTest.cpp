@@ -35,7 +35,8 @@ TEST_F(TutorialTouchIndicatorTest, APulseJumpsToOnePointThreeAndEasesBackOverPoi
     marker.Refresh();
     EXPECT_EQ(marker.transform().localScale, glm::vec3(1.3f));
     scene.Frames(12);
-    EXPECT_NEAR(marker.transform().localScale.x, 1.3f - 0.3f * EaseValue(Ease::CircOut, 0.5f), 1e-5f);
+    EXPECT_NEAR(marker.transform().localScale.x, 1.3f - 0.3f * EaseValue(Ease::CircOut, 0.5f),
+                1e-5f);
     scene.Frames(12);
     EXPECT_EQ(marker.transform().localScale, glm::vec3(1.0f));
 }
@@ -47,7 +48,8 @@ TEST_F(TutorialTouchIndicatorTest, ASecondPulseJumpsBackWithoutStoppingTheFirst)
     EXPECT_EQ(marker.transform().localScale, glm::vec3(1.3f));
     scene.Frames(18);
     // The first pulse ends now with scale 1; the second, made later, writes after it.
-    EXPECT_NEAR(marker.transform().localScale.x, 1.3f - 0.3f * EaseValue(Ease::CircOut, 0.75f), 1e-5f);
+    EXPECT_NEAR(marker.transform().localScale.x, 1.3f - 0.3f * EaseValue(Ease::CircOut, 0.75f),
+                1e-5f);
     EXPECT_EQ(scene.engine.tweens().ActiveCount(), 1u);
     scene.Frames(6);
     EXPECT_EQ(marker.transform().localScale, glm::vec3(1.0f));

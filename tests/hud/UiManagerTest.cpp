@@ -46,8 +46,10 @@ TEST_F(UiManagerTest, TheResultShowsOnThePanelOfTheOutcomeOnly) {
 TEST_F(UiManagerTest, LiveProgressAndTouchesGoToTheInGamePanel) {
     InGamePanel& game = *scene.ui().inGamePanel;
     scene.ui().CalculateProgress(PlayerColor::BLUE, 0.25f);
-    scene.ui().OnTouch(PlayerPointPlacedType::Hit, TouchIndicatorInfo(hudtest::ScreenOf({0, 0}), -1));
-    scene.ui().OnTouch(PlayerPointPlacedType::TooClose, TouchIndicatorInfo(hudtest::ScreenOf({0, 0}), -1));
+    scene.ui().OnTouch(PlayerPointPlacedType::Hit,
+                       TouchIndicatorInfo(hudtest::ScreenOf({0, 0}), -1));
+    scene.ui().OnTouch(PlayerPointPlacedType::TooClose,
+                       TouchIndicatorInfo(hudtest::ScreenOf({0, 0}), -1));
     scene.Frames(12);
     EXPECT_EQ(game.progressSlider->sliders[1]->slider->fillAmount, 0.25f);
     EXPECT_EQ(game.dotsIndicator[0]->childGroup->alpha, 0.0f);

@@ -24,10 +24,12 @@ protected:
     }
 
     static bool Idle(const WinPanel& p) {
-        return !p.winPanel->gameObject().activeSelf() && p.winPanel->localScale == glm::vec3(0.0f) &&
-               p.Fader->color.a == 0.0f;
+        return !p.winPanel->gameObject().activeSelf() &&
+               p.winPanel->localScale == glm::vec3(0.0f) && p.Fader->color.a == 0.0f;
     }
-    static SliderObject& Bar(const WinPanel& p, std::size_t i) { return *p.winProgressSlider->sliders[i]; }
+    static SliderObject& Bar(const WinPanel& p, std::size_t i) {
+        return *p.winProgressSlider->sliders[i];
+    }
 
     hudtest::HudScene scene;
     ColorDataMap colors = Colors({PlayerColor::GREEN, PlayerColor::ORANGE, PlayerColor::BLUE});

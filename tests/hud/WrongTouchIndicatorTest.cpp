@@ -26,15 +26,24 @@ TEST_F(WrongTouchIndicatorTest, TheMessageGoesTowardsTheCentreNearAnEdgeAndAbove
         glm::vec2 local;
         glm::vec2 box;
     };
+    // clang-format off
     const Case cases[] = {
-        {{-800, 0}, {320, 0}},      {{800, 0}, {-320, 0}},
-        {{-760, 0}, {0, -153}},     {{760, 0}, {0, -153}},  // at the threshold: not beyond it
-        {{-760.5f, 0}, {320, 0}},   {{760.5f, 0}, {-320, 0}},
-        {{0, -500}, {0, 153}},      {{0, -440}, {0, -153}},
-        {{0, -440.5f}, {0, 153}},   {{0, 900}, {0, -153}},
-        {{-800, -500}, {320, 0}},   {{800, -1900}, {-320, 0}},  // the edge rule comes first
-        {{0, 0}, {0, -153}},        {{-1080, 1920}, {320, 0}},
+        {{-800, 0}, {320, 0}},
+        {{800, 0}, {-320, 0}},
+        {{-760, 0}, {0, -153}},  // at the threshold: not beyond it
+        {{760, 0}, {0, -153}},
+        {{-760.5f, 0}, {320, 0}},
+        {{760.5f, 0}, {-320, 0}},
+        {{0, -500}, {0, 153}},
+        {{0, -440}, {0, -153}},
+        {{0, -440.5f}, {0, 153}},
+        {{0, 900}, {0, -153}},
+        {{-800, -500}, {320, 0}},  // the edge rules come first
+        {{800, -1900}, {-320, 0}},
+        {{0, 0}, {0, -153}},
+        {{-1080, 1920}, {320, 0}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         marker.Activate(TouchIndicatorInfo(ScreenOf(c.local), -1));
         EXPECT_EQ(marker.rt->anchoredPosition, c.local) << c.local.x << "," << c.local.y;

@@ -85,8 +85,9 @@ std::vector<AnimationState> ReadAnimationStates(const JsonNode& statesObject) {
             if (auto e = EaseFromName(ease)) {
                 track.ease = *e;
             } else {
-                t.ErrorAt("ease", ContentErrorKind::OutOfRange,
-                          "unknown ease \"" + ease + "\" (eases: linear, sineInOut, circOut, circIn)");
+                t.ErrorAt(
+                    "ease", ContentErrorKind::OutOfRange,
+                    "unknown ease \"" + ease + "\" (eases: linear, sineInOut, circOut, circIn)");
             }
             state.tracks.push_back(std::move(track));
         }

@@ -21,7 +21,7 @@ class Camera;
 class Physics;
 
 // One game world: its scene, clock, input and log. Nothing here is process-wide, so several
-// engines can run side by side (the solver runs matches on threads, one engine each).
+// engines can run side by side, on threads, one engine each.
 //
 // Engine::Frame runs one frame of exactly kFrameSeconds of real time, in this order:
 //   1. start hooks due (components that became active before this frame and never started);

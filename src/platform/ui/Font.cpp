@@ -21,7 +21,8 @@ std::shared_ptr<const Font> Font::Load(const std::string& diskPath, const std::s
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
     if (size < 0 || !in.seekg(0) ||
-        !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+        !in.read(reinterpret_cast<char*>(bytes.data()),
+                 static_cast<std::streamsize>(bytes.size()))) {
         errors.Add(ContentErrorKind::Unreadable, shownName, "", "cannot read the font file");
         return nullptr;
     }

@@ -20,10 +20,11 @@ public:
     Font& operator=(const Font&) = delete;
 
     // Reads a .ttf file. Reports Unreadable (no file) or WrongType (not a font) and returns null.
-    static std::shared_ptr<const Font> Load(const std::string& diskPath, const std::string& shownName,
-                                            ContentErrors& errors);
+    static std::shared_ptr<const Font> Load(const std::string& diskPath,
+                                            const std::string& shownName, ContentErrors& errors);
     static std::shared_ptr<const Font> FromBytes(std::vector<unsigned char> bytes,
-                                                 const std::string& shownName, ContentErrors& errors);
+                                                 const std::string& shownName,
+                                                 ContentErrors& errors);
 
     [[nodiscard]] const std::string& name() const { return name_; }
     [[nodiscard]] const std::vector<unsigned char>& bytes() const { return bytes_; }

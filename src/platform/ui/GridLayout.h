@@ -17,12 +17,12 @@ namespace tp {
 // children it lays out has changed; Arrange() does it at once.
 class GridLayout : public Component {
 public:
-    glm::vec2 cellSize{100.0f};    // local units of this object
-    glm::vec2 spacing{0.0f};       // gaps between cells, local units
-    int columns = 1;               // >= 1
-    bool skipInactive = true;      // inactive children take no cell
-    bool centerVertically = false; // rows centred in the rectangle rather than from the top
-    bool shrinkToFit = false;      // scale the cells down (never up) so the grid fits the rectangle
+    glm::vec2 cellSize{100.0f};     // local units of this object
+    glm::vec2 spacing{0.0f};        // gaps between cells, local units
+    int columns = 1;                // >= 1
+    bool skipInactive = true;       // inactive children take no cell
+    bool centerVertically = false;  // rows centred in the rectangle rather than from the top
+    bool shrinkToFit = false;  // scale the cells down (never up) so the grid fits the rectangle
 
     void Arrange();
 

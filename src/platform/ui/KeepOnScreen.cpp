@@ -35,7 +35,8 @@ void KeepOnScreen::Apply() {
     const UiRect r = target->ScreenRect();
     const float m = margin * canvas->ScaleFactor();
     const glm::vec2 lo(m), hi = canvas->screenSize - glm::vec2(m);
-    const glm::vec2 shift(Shift(r.min.x, r.max().x, lo.x, hi.x), Shift(r.min.y, r.max().y, lo.y, hi.y));
+    const glm::vec2 shift(Shift(r.min.x, r.max().x, lo.x, hi.x),
+                          Shift(r.min.y, r.max().y, lo.y, hi.y));
     // Pixels per unit of the parent's plane, along each axis.
     const glm::vec2 o = parent->LocalToScreen(glm::vec2(0.0f));
     const glm::vec2 perUnit(parent->LocalToScreen(glm::vec2(1.0f, 0.0f)).x - o.x,

@@ -7,7 +7,9 @@
 
 namespace tp {
 
-bool RectTransform::IsCanvasRoot() const { return gameObject().GetComponent<Canvas>() != nullptr; }
+bool RectTransform::IsCanvasRoot() const {
+    return gameObject().GetComponent<Canvas>() != nullptr;
+}
 
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform().parent();

@@ -13,7 +13,9 @@ UiRect Text::OwnRect() const {
     return rt ? rt->rect() : UiRect{};
 }
 
-float Text::WrapWidth() const { return wrap ? OwnRect().size.x : kNoWrap; }
+float Text::WrapWidth() const {
+    return wrap ? OwnRect().size.x : kNoWrap;
+}
 
 const TextLayout& Text::Layout() const {
     const float width = WrapWidth();

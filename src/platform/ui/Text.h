@@ -22,15 +22,15 @@ enum class TextVerticalAlign : unsigned char { Top, Middle, Bottom };
 // alignments; text that does not fit overflows the rectangle (TextBounds says where it went).
 class Text : public Component {
 public:
-    std::string text;               // UTF-8
+    std::string text;                  // UTF-8
     std::shared_ptr<const Font> font;  // none: the text takes no room and draws nothing
-    float fontSize = 40.0f;          // em size, local units
-    glm::vec4 color{1.0f};           // RGBA 0..1
+    float fontSize = 40.0f;            // em size, local units
+    glm::vec4 color{1.0f};             // RGBA 0..1
     TextAlign align = TextAlign::Center;
     TextVerticalAlign verticalAlign = TextVerticalAlign::Middle;
-    bool wrap = false;               // break lines to the rectangle's width
-    float lineSpacing = 1.0f;        // factor on the font's line height
-    bool raycastTarget = false;      // takes pointer presses over the rectangle while shown
+    bool wrap = false;           // break lines to the rectangle's width
+    float lineSpacing = 1.0f;    // factor on the font's line height
+    bool raycastTarget = false;  // takes pointer presses over the rectangle while shown
 
     void SetText(std::string_view value) { text.assign(value.data(), value.size()); }
 

@@ -20,9 +20,8 @@ TweenHandle Eased(Component& widget, TweenHandle h, Ease ease) {
 
 TweenHandle TweenCanvasGroupAlpha(CanvasGroup& group, float to, float seconds, Ease ease) {
     CanvasGroup* g = &group;
-    TweenHandle h = group.engine().tweens().TweenFloat([g] { return g->alpha; },
-                                                       [g](float v) { g->alpha = v; }, to,
-                                                       seconds, &group.gameObject());
+    TweenHandle h = group.engine().tweens().TweenFloat(
+        [g] { return g->alpha; }, [g](float v) { g->alpha = v; }, to, seconds, &group.gameObject());
     return Eased(group, h, ease);
 }
 

@@ -44,12 +44,17 @@ TEST(AnimationContent, ReportsEachBadTrackWithItsPath) {
         const char* path;
     };
     const Case cases[] = {
-        {R"({"property": "spin", "to": 1, "duration": 1})", ContentErrorKind::OutOfRange, "/a/0/property"},
-        {R"({"property": "scale", "to": 1, "duration": 1, "ease": "bounce"})", ContentErrorKind::OutOfRange, "/a/0/ease"},
-        {R"({"property": "opacity", "to": 2, "duration": 1})", ContentErrorKind::OutOfRange, "/a/0/to"},
-        {R"({"property": "position", "to": [1, 2, 3], "duration": 1})", ContentErrorKind::WrongType, "/a/0/to"},
+        {R"({"property": "spin", "to": 1, "duration": 1})", ContentErrorKind::OutOfRange,
+         "/a/0/property"},
+        {R"({"property": "scale", "to": 1, "duration": 1, "ease": "bounce"})",
+         ContentErrorKind::OutOfRange, "/a/0/ease"},
+        {R"({"property": "opacity", "to": 2, "duration": 1})", ContentErrorKind::OutOfRange,
+         "/a/0/to"},
+        {R"({"property": "position", "to": [1, 2, 3], "duration": 1})", ContentErrorKind::WrongType,
+         "/a/0/to"},
         {R"({"property": "scale", "to": 1})", ContentErrorKind::Missing, "/a/0/duration"},
-        {R"({"property": "scale", "to": 1, "duration": -1})", ContentErrorKind::OutOfRange, "/a/0/duration"},
+        {R"({"property": "scale", "to": 1, "duration": -1})", ContentErrorKind::OutOfRange,
+         "/a/0/duration"},
         {R"(7)", ContentErrorKind::WrongType, "/a/0"},
     };
     for (const Case& c : cases) {

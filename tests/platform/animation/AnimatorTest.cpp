@@ -53,15 +53,15 @@ TEST_F(AnimatorTest, AStatesTracksRunSideBySideOnTheFrameGrid) {
     EXPECT_EQ(titleTransform->localScale, glm::vec3(1.25f));
     EXPECT_EQ(titleGroup->alpha, 0.0f);
     Frames(3);
-    EXPECT_NEAR(titleGroup->alpha, 0.0f, 1e-6f);  // still waiting
+    EXPECT_NEAR(titleGroup->alpha, 0.0f, 1e-6f);                // still waiting
     EXPECT_NEAR(titleRect->anchoredPosition.y, -85.0f, 1e-3f);  // from its own value, -70
     Frames(3);
     EXPECT_EQ(titleRect->anchoredPosition, glm::vec2(0.0f, -100.0f));
     EXPECT_NEAR(titleGroup->alpha, 0.0f, 1e-5f);
     Frames(6);
     EXPECT_NEAR(titleGroup->alpha, 0.5f, 1e-5f);
-    EXPECT_NEAR(titleTransform->localScale.x, 1.25f - 0.25f * EaseValue(Ease::CircOut, 12.0f / 21.0f),
-                1e-5f);
+    EXPECT_NEAR(titleTransform->localScale.x,
+                1.25f - 0.25f * EaseValue(Ease::CircOut, 12.0f / 21.0f), 1e-5f);
     Frames(6);
     EXPECT_EQ(titleGroup->alpha, 1.0f);
     EXPECT_GT(titleTransform->localScale.x, 1.0f);

@@ -27,8 +27,10 @@ TEST(Canvas, KeepsTheWholeReferenceRectangleInView) {
     for (const Case& c : cases) {
         canvas.screenSize = c.screen;
         EXPECT_FLOAT_EQ(canvas.ScaleFactor(), c.scale) << c.screen.x << "x" << c.screen.y;
-        EXPECT_NEAR(canvas.CanvasSize().x, c.canvasSize.x, 1e-2f) << c.screen.x << "x" << c.screen.y;
-        EXPECT_NEAR(canvas.CanvasSize().y, c.canvasSize.y, 1e-2f) << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(canvas.CanvasSize().x, c.canvasSize.x, 1e-2f)
+            << c.screen.x << "x" << c.screen.y;
+        EXPECT_NEAR(canvas.CanvasSize().y, c.canvasSize.y, 1e-2f)
+            << c.screen.x << "x" << c.screen.y;
     }
 }
 

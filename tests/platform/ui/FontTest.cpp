@@ -69,7 +69,10 @@ TEST(Font, Utf8DecodesOneCodePointAtATime) {
         {"cut short", "a\xE2\x82", {U'a', 0xFFFD, 0xFFFD}},
         {"overlong", "\xC0\x80", {0xFFFD, 0xFFFD}},
         {"surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
-        {"stray continuation", "\x80" "b", {0xFFFD, U'b'}},
+        {"stray continuation",
+         "\x80"
+         "b",
+         {0xFFFD, U'b'}},
     };
     for (const Case& c : cases) {
         std::vector<char32_t> got;

@@ -19,8 +19,8 @@ TEST(Image, AHorizontalFillShowsTheLeftShare) {
         float width;
     };
     const Case cases[] = {
-        {ImageFill::None, 0.25f, 400.0f},    {ImageFill::Horizontal, 0.25f, 100.0f},
-        {ImageFill::Horizontal, 0.0f, 0.0f}, {ImageFill::Horizontal, 1.5f, 400.0f},
+        {ImageFill::None, 0.25f, 400.0f},     {ImageFill::Horizontal, 0.25f, 100.0f},
+        {ImageFill::Horizontal, 0.0f, 0.0f},  {ImageFill::Horizontal, 1.5f, 400.0f},
         {ImageFill::Horizontal, -1.0f, 0.0f},
     };
     for (const Case& c : cases) {

@@ -17,8 +17,8 @@ protected:
         canvas->screenSize = glm::vec2(540.0f, 960.0f);  // half the reference: 0.5 px per unit
     }
 
-    RectTransform& Make(Transform* parent, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                        glm::vec2 position, glm::vec2 size, float scale = 1.0f) {
+    RectTransform& Make(Transform* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
+                        glm::vec2 pivot, glm::vec2 position, glm::vec2 size, float scale = 1.0f) {
         GameObject& o = engine.CreateGameObject("rect", parent ? parent : &canvas->transform());
         auto& rt = o.AddComponent<RectTransform>();
         rt.anchorMin = anchorMin;
@@ -41,11 +41,32 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheRectangle) {
         glm::vec2 canvasMin, canvasSize;  // expected, canvas units
     };
     const Case cases[] = {
-        {"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {200, 100}, {450, 930}, {200, 100}},
+        {"centred",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, 20},
+         {200, 100},
+         {450, 930},
+         {200, 100}},
         {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-32, -40}, {150, 64}, {898, 1816}, {150, 64}},
         {"bottom-left pivot", {0, 0}, {0, 0}, {0, 0}, {5, 6}, {10, 10}, {5, 6}, {10, 10}},
-        {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -40}, {-120, -320}, {60, 120}, {960, 1600}},
-        {"stretched across the top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 100}, {0, 1820}, {1080, 100}},
+        {"stretched with margins",
+         {0, 0},
+         {1, 1},
+         {0.5f, 0.5f},
+         {0, -40},
+         {-120, -320},
+         {60, 120},
+         {960, 1600}},
+        {"stretched across the top",
+         {0, 1},
+         {1, 1},
+         {0.5f, 1},
+         {0, 0},
+         {0, 100},
+         {0, 1820},
+         {1080, 100}},
     };
     for (const Case& c : cases) {
         RectTransform& rt = Make(nullptr, c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
@@ -58,8 +79,10 @@ TEST_F(RectTransformTest, AnchorsPivotAndSizePlaceTheRectangle) {
 
 TEST_F(RectTransformTest, ScaleActsAboutThePivotAndDownTheTree) {
     // A plane of 2160 x 3840 units shown at half size covers the canvas exactly.
-    RectTransform& plane = Make(nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2160, 3840}, 0.5f);
-    RectTransform& marker = Make(&plane.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -200}, {120, 120});
+    RectTransform& plane =
+        Make(nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {2160, 3840}, 0.5f);
+    RectTransform& marker =
+        Make(&plane.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -200}, {120, 120});
     EXPECT_EQ(plane.ScreenRect().min, glm::vec2(0.0f));
     EXPECT_EQ(plane.ScreenRect().size, glm::vec2(540.0f, 960.0f));
     // Marker centre: canvas (540 + 50, 960 - 100), 60 units across; pixels are half of that.
@@ -76,16 +99,20 @@ TEST_F(RectTransformTest, ScaleActsAboutThePivotAndDownTheTree) {
 }
 
 TEST_F(RectTransformTest, AZeroScaleLeavesNoAreaAndNoWayBack) {
-    RectTransform& body = Make(nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 900}, 0.0f);
-    RectTransform& inner = Make(&body.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
+    RectTransform& body =
+        Make(nullptr, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 900}, 0.0f);
+    RectTransform& inner =
+        Make(&body.transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100});
     EXPECT_EQ(inner.ScreenRect().size, glm::vec2(0.0f));
     EXPECT_FALSE(inner.ScreenRect().Contains(glm::vec2(270.0f, 480.0f)));
     glm::vec2 local(5.0f, 5.0f);
     EXPECT_FALSE(inner.ScreenToLocal(glm::vec2(270.0f, 480.0f), local));
-    EXPECT_FALSE(ScreenPointToLocalPointInRectangle(inner, glm::vec2(270.0f, 480.0f), nullptr, local));
+    EXPECT_FALSE(
+        ScreenPointToLocalPointInRectangle(inner, glm::vec2(270.0f, 480.0f), nullptr, local));
     EXPECT_EQ(local, glm::vec2(0.0f));
     body.transform().localScale = glm::vec3(1.0f);
-    EXPECT_TRUE(ScreenPointToLocalPointInRectangle(inner, glm::vec2(280.0f, 480.0f), nullptr, local));
+    EXPECT_TRUE(
+        ScreenPointToLocalPointInRectangle(inner, glm::vec2(280.0f, 480.0f), nullptr, local));
     EXPECT_EQ(local, glm::vec2(20.0f, 0.0f));
 }
 

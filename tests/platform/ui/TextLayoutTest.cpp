@@ -40,7 +40,7 @@ TEST(TextLayout, WrapsAtSpacesWithinTheWidth) {
     const float tap = MeasureLine(f, "Tap on a", 52.0f);
     const std::vector<Case> cases = {
         {"Tap on a track", kNoWrap, {"Tap on a track"}},
-        {"Tap on a track", tap, {"Tap on a", "track"}},         // exactly fits
+        {"Tap on a track", tap, {"Tap on a", "track"}},          // exactly fits
         {"Tap on a track", tap - 0.01f, {"Tap on", "a track"}},  // just does not
         {"Unbreakable", 10.0f, {"Unbreakable"}},                 // a long word overflows whole
         {"a\n\nb", kNoWrap, {"a", "", "b"}},

@@ -14,12 +14,14 @@ class TextTest : public ::testing::Test {
 protected:
     TextTest() {
         ContentErrors errors;
-        font = Font::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", "font", errors);
+        font = Font::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", "font",
+                          errors);
         GameObject& root = engine.CreateGameObject("canvas");
         root.AddComponent<RectTransform>();
         root.AddComponent<Canvas>();
         GameObject& o = engine.CreateGameObject("text", &root.transform());
-        o.AddComponent<RectTransform>().sizeDelta = glm::vec2(400.0f, 200.0f);  // -200..200, -100..100
+        o.AddComponent<RectTransform>().sizeDelta =
+            glm::vec2(400.0f, 200.0f);  // -200..200, -100..100
         text = &o.AddComponent<Text>();
         text->font = font;
         text->fontSize = 40.0f;

@@ -25,7 +25,8 @@ public:
 protected:
     void Update() override {
         Input& in = engine().input();
-        if (in.GetPrimaryDown() && !ui->PressTakenThisFrame()) touches.push_back(in.pointerPosition());
+        if (in.GetPrimaryDown() && !ui->PressTakenThisFrame())
+            touches.push_back(in.pointerPosition());
     }
 };
 
@@ -40,8 +41,10 @@ protected:
     }
 
     // A rectangle centred at `center` (canvas units = pixels here).
-    GameObject& Rect(std::string name, glm::vec2 center, glm::vec2 size, Transform* parent = nullptr) {
-        GameObject& o = engine.CreateGameObject(std::move(name), parent ? parent : &canvas->transform());
+    GameObject& Rect(std::string name, glm::vec2 center, glm::vec2 size,
+                     Transform* parent = nullptr) {
+        GameObject& o =
+            engine.CreateGameObject(std::move(name), parent ? parent : &canvas->transform());
         auto& rt = o.AddComponent<RectTransform>();
         rt.anchorMin = rt.anchorMax = glm::vec2(0.0f);
         if (parent != nullptr) rt.anchorMin = rt.anchorMax = glm::vec2(0.5f);
@@ -93,7 +96,8 @@ TEST_F(UiInputTest, HiddenBlockedOrInertButtonsTakeNoPress) {
          [](Button&, GameObject& p) { p.AddComponent<CanvasGroup>().blocksRaycasts = false; }},
         {"not interactable", [](Button& b, GameObject&) { b.interactable = false; }},
         {"component disabled", [](Button& b, GameObject&) { b.SetEnabled(false); }},
-        {"scaled to nothing", [](Button&, GameObject& p) { p.transform().localScale = glm::vec3(0.0f); }},
+        {"scaled to nothing",
+         [](Button&, GameObject& p) { p.transform().localScale = glm::vec3(0.0f); }},
     };
     for (const Case& c : cases) {
         int clicks = 0;
@@ -113,7 +117,7 @@ TEST_F(UiInputTest, TheTopmostTargetInDrawingOrderWins) {
     MakeButton("under", {540, 960}, {300, 300}, &under);
     Button& top = MakeButton("over", {540, 960}, {200, 200}, &over);
     MakeButton("child", {0, 50}, {50, 50}, &child, &top.transform());
-    Press({540, 960});  // over and under overlap: the later sibling is on top
+    Press({540, 960});   // over and under overlap: the later sibling is on top
     Press({540, 1010});  // the child is drawn above its parent
     Press({540, 1090});  // only under reaches here
     EXPECT_EQ(under, 1);
