@@ -287,6 +287,12 @@ ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
     };
     for (const auto& f : set.game.levels) set.levels.push_back(add(f));
     for (const auto& f : set.game.randLevels) set.randLevels.push_back(add(f));
+    // The HUD shows one dot per point the player places.
+    for (const LevelFile& level : set.levelFiles)
+        if (level.playerPointCount > set.hud.inGame.dots.count)
+            errors.Add(ContentErrorKind::OutOfRange, level.file, "/playerPointCount",
+                       "the level asks for " + std::to_string(level.playerPointCount) + " player points but " +
+                           set.hud.file + " has " + std::to_string(set.hud.inGame.dots.count) + " dots");
     return set;
 }
 

@@ -68,6 +68,12 @@ TEST(LevelFile, BrokenFilesGiveTheKindAndPlaceOfEachError) {
         {Edit(g, "[[0, 0, 0], [1, 1, 0], [0, 2, 0], [-1, 1, 0]]", "[[0, 0, 0], [0.1, 0.1, 0], [0, 0.2, 0]]"),
          ContentErrorKind::Geometry, "/tracks/1/points"},
         {Edit(g, "\"tracks\": [", "\"tracks\": [], \"x\": ["), ContentErrorKind::OutOfRange, "/tracks"},
+        {Edit(g, "[\"main\", 1], [\"loop\", 0]]]", "[\"main\", 2], [\"loop\", 0]]]"), ContentErrorKind::Geometry,
+         "/junctions/0/1"},
+        {Edit(g, "{\"at\": [\"main\", 1]", "{\"at\": [\"main\", 0]"), ContentErrorKind::Inconsistent, "/portals/0/at"},
+        {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 2, \"tutorialLevel\": true, \"tutorialPoints\": "
+                                            "[{\"track\": \"main\", \"distance\": 4}]"),
+         ContentErrorKind::OutOfRange, "/tutorialPoints"},
     };
     for (const Case& c : cases) {
         ContentErrors errors;
