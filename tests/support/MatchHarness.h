@@ -23,9 +23,10 @@ class MatchHarness {
 public:
     // `edit` may change the content before the scene is built (pool sizes, level lists).
     explicit MatchHarness(std::optional<int> levelIndex = std::nullopt,
-                          const std::function<void(ContentSet&)>& edit = nullptr) {
+                          const std::function<void(ContentSet&)>& edit = nullptr,
+                          const std::string& contentDir = TP_FIXTURES_DIR) {
         ContentErrors errors;
-        content = LoadContent(TP_FIXTURES_DIR, errors);
+        content = LoadContent(contentDir, errors);
         EXPECT_TRUE(errors.empty()) << errors.ToString();
         if (edit) edit(content);
         engine.log().SetEchoToStderr(false);
