@@ -47,9 +47,15 @@ public:
     // Bytes and calls of SetBufferData and UpdateBufferData since the last ResetUploads.
     [[nodiscard]] std::size_t uploadedBytes() const { return uploadedBytes_; }
     [[nodiscard]] int uploads() const { return uploads_; }
+    // Bytes uploaded to one buffer since the last ResetUploads.
+    [[nodiscard]] std::size_t uploadedBytes(GpuBuffer id) const {
+        auto it = uploadedTo_.find(id);
+        return it == uploadedTo_.end() ? 0 : it->second;
+    }
     void ResetUploads() {
         uploadedBytes_ = 0;
         uploads_ = 0;
+        uploadedTo_.clear();
     }
 
     // Elements of a buffer read as T (vertices, instances or indices).
@@ -76,6 +82,7 @@ private:
     int frames_ = 0;
     bool inFrame_ = false;
     std::size_t uploadedBytes_ = 0;
+    std::map<GpuBuffer, std::size_t> uploadedTo_;
     int uploads_ = 0;
 };
 

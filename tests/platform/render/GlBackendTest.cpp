@@ -1,0 +1,202 @@
+#include "platform/render/GlBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/camera/Camera.h"
+#include "platform/effects/ParticleSystem.h"
+#include "platform/engine/Engine.h"
+#include "platform/geometry/Shapes.h"
+#include "platform/render/Font.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/OffscreenContext.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/UiDrawList.h"
+#include "support/ColorMatch.h"
+#include "support/TestMeshes.h"
+
+namespace tp {
+namespace {
+
+constexpr int kWidth = 270;
+constexpr int kHeight = 480;
+const glm::vec4 kTop{0.18f, 0.29f, 0.42f, 1.0f};
+const glm::vec4 kBottom{0.09f, 0.15f, 0.22f, 1.0f};
+const glm::vec4 kRed{0.85f, 0.27f, 0.17f, 1.0f};
+const glm::vec4 kGreen{0.07f, 0.64f, 0.48f, 1.0f};
+const glm::vec4 kBlue{0.12f, 0.47f, 0.78f, 1.0f};
+
+MaterialRef Look(glm::vec4 color) {
+    auto m = std::make_shared<Material>();
+    m->color = color;
+    return m;
+}
+
+// Draws scenes for real, offscreen, through Mesa's software renderer.
+class GlBackendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        context = OffscreenContext::Create(kWidth, kHeight, 4, error);
+        ASSERT_NE(context, nullptr) << "no offscreen OpenGL ES 3 context (Mesa's EGL is needed): " << error;
+        gpu = GlBackend::Create(error);
+        ASSERT_NE(gpu, nullptr) << error;
+        renderer = std::make_unique<Renderer>(*gpu);
+        renderer->SetBackground(kTop, kBottom);
+        GameObject& cam = engine.CreateGameObject("camera");
+        camera = &cam.AddComponent<Camera>();
+        camera->fieldOfView = 40.0f;
+        camera->SetScreenSize(kWidth, kHeight);
+        cam.transform().localPosition = {0.0f, 0.0f, -20.0f};
+        camera->LookAt({0.0f, 0.0f, 0.0f});
+        engine.SetMainCamera(camera);
+    }
+    void TearDown() override {
+        if (gpu) {
+            EXPECT_EQ(gpu->TakeError(), "");
+        }
+        // GL objects go before their context.
+        renderer.reset();
+        gpu.reset();
+        context.reset();
+    }
+    GameObject& Shown(const std::shared_ptr<Mesh>& mesh, MaterialRef look, glm::vec3 at) {
+        GameObject& obj = engine.CreateGameObject("shown");
+        obj.transform().localPosition = at;
+        obj.AddComponent<MeshFilter>(mesh);
+        obj.AddComponent<MeshRenderer>(std::move(look));
+        return obj;
+    }
+    Image Draw(const UiDrawList* ui = nullptr) {
+        renderer->Render(engine, kWidth, kHeight, ui);
+        return context->Read();
+    }
+    // The pixel a world point shows at.
+    glm::vec4 At(const Image& image, glm::vec3 world) const {
+        const glm::vec3 s = camera->WorldToScreenPoint(world);
+        return image.At(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+    }
+    static float Brightness(glm::vec4 c) { return (c.r + c.g + c.b) / 3.0f; }
+
+    std::unique_ptr<OffscreenContext> context;
+    std::unique_ptr<GlBackend> gpu;
+    std::unique_ptr<Renderer> renderer;
+    Engine engine;
+    Camera* camera = nullptr;
+};
+
+TEST_F(GlBackendTest, TheBackgroundIsACalmGradientNotTheClearColour) {
+    const Image image = Draw();
+    for (int y = 0; y < kHeight; y += 37) {
+        for (int x = 0; x < kWidth; x += 41) {
+            const glm::vec4 p = image.At(x, y);
+            ASSERT_EQ(p.a, 1.0f);
+            const float t = 1.0f - static_cast<float>(y) / (kHeight - 1);
+            const glm::vec4 expected = kBottom + (kTop - kBottom) * t;
+            // Within the glow and the vignette's reach of the plain gradient.
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], expected[k], 0.06f) << x << "," << y;
+            EXPECT_NE(glm::vec3(p), glm::vec3(Renderer::kClearColor)) << x << "," << y;
+        }
+    }
+    EXPECT_GT(Brightness(image.At(kWidth / 2, 5)), Brightness(image.At(kWidth / 2, kHeight - 5)));
+}
+
+TEST_F(GlBackendTest, FrontFacesShowInTheirLitColourAndBackFacesAreCulled) {
+    auto front = test::Quad(1.0f);
+    front->normals.assign(front->positions.size(), {0.0f, 0.0f, -1.0f});
+    auto back = std::make_shared<Mesh>(*front);
+    for (std::size_t i = 0; i < back->indices.size(); i += 3) std::swap(back->indices[i + 1], back->indices[i + 2]);
+    Shown(front, Look(kRed), {-2.0f, 0.0f, 0.0f});
+    Shown(back, Look(kGreen), {2.0f, 0.0f, 0.0f});
+    const Image image = Draw();
+    const glm::vec4 lit = At(image, {-2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(test::NearestColor(lit, {kRed, kGreen, kBlue, kTop}), 0u);
+    // Facing the camera, lit mostly from the front: close to the full colour.
+    EXPECT_GT(lit.r, 0.6f * kRed.r);
+    EXPECT_LE(lit.r, 1.0f);
+    const glm::vec4 culled = At(image, {2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(test::NearestColor(culled, {kRed, kGreen, kBlue, kTop}), 3u);
+}
+
+TEST_F(GlBackendTest, NearerSurfacesHideFartherOnes) {
+    // A trail lies a little in front of its road.
+    Shown(test::Band(-3.0f, 3.0f, 0.5f, 12), Look({0.9f, 0.92f, 0.95f, 1.0f}), {0.0f, 0.0f, 0.0f});
+    Shown(test::Band(-1.0f, 1.0f, 0.35f, 4), Look(kBlue), {0.0f, 0.0f, -0.03f});
+    const Image image = Draw();
+    EXPECT_EQ(test::NearestColor(At(image, {0.0f, 0.0f, 0.0f}), {kBlue, {0.9f, 0.92f, 0.95f, 1.0f}}), 0u);
+    EXPECT_EQ(test::NearestColor(At(image, {2.5f, 0.0f, 0.0f}), {kBlue, {0.9f, 0.92f, 0.95f, 1.0f}}), 1u);
+}
+
+TEST_F(GlBackendTest, InstancesShowEachInItsOwnPlaceAndColour) {
+    auto ball = std::make_shared<Mesh>(MakeSphere(0.6f, 12, 20));
+    Shown(ball, Look(kRed), {-2.0f, 2.0f, 0.0f});
+    Shown(ball, Look(kGreen), {2.0f, 2.0f, 0.0f});
+    Shown(ball, Look(kBlue), {0.0f, -2.0f, 0.0f});
+    const Image image = Draw();
+    const std::vector<glm::vec4> candidates{kRed, kGreen, kBlue, kTop};
+    EXPECT_EQ(test::NearestColor(At(image, {-2.0f, 2.0f, -0.6f}), candidates), 0u);
+    EXPECT_EQ(test::NearestColor(At(image, {2.0f, 2.0f, -0.6f}), candidates), 1u);
+    EXPECT_EQ(test::NearestColor(At(image, {0.0f, -2.0f, -0.6f}), candidates), 2u);
+    EXPECT_EQ(test::NearestColor(At(image, {0.0f, 2.0f, 0.0f}), candidates), 3u);
+    // The light comes from the upper left: that side of a ball is the brighter.
+    const glm::vec4 upperLeft = At(image, {-0.35f, -1.65f, -0.3f});
+    const glm::vec4 lowerRight = At(image, {0.35f, -2.35f, -0.3f});
+    EXPECT_GT(Brightness(upperLeft), Brightness(lowerRight));
+}
+
+TEST_F(GlBackendTest, TranslucencyAndGlowBlendButKeepTheFrameOpaque) {
+    Shown(test::Quad(1.0f), Look({1.0f, 1.0f, 1.0f, 0.5f}), {-2.0f, 0.0f, 0.0f});
+    GameObject& fx = engine.CreateGameObject("glow");
+    fx.transform().localPosition = {2.0f, 0.0f, 0.0f};
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.settings.burst = 1;
+    ps.settings.speed = 0.0f;
+    ps.settings.startSize = 1.0f;
+    ps.settings.lifetime = 10.0f;
+    ps.settings.additive = true;
+    ps.startColor = {1.0f, 0.6f, 0.2f, 1.0f};
+    ps.Play();
+    fx.SetActive(false);
+    const Image image = Draw();
+    const glm::vec4 glass = At(image, {-2.0f, 0.0f, 0.0f});
+    const glm::vec4 background = image.At(5, kHeight / 2);
+    EXPECT_EQ(glass.a, 1.0f);
+    EXPECT_GT(Brightness(glass), Brightness(background) + 0.2f);
+    EXPECT_LT(Brightness(glass), 0.9f);  // half way to white, not all the way
+    fx.SetActive(true);
+    const Image lit = Draw();
+    const glm::vec4 glow = At(lit, {2.0f, 0.0f, 0.0f});
+    EXPECT_EQ(glow.a, 1.0f);
+    EXPECT_GT(glow.r, background.r + 0.5f);
+    EXPECT_GT(glow.r, glow.b);
+}
+
+TEST_F(GlBackendTest, UiShapesAndTextDrawOnTop) {
+    std::string error;
+    auto font = Font::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error);
+    ASSERT_NE(font, nullptr) << error;
+    UiDrawList ui;
+    ui.AddRect({{20.0f, 300.0f}, {220.0f, 360.0f}}, {1.0f, 0.8f, 0.2f, 1.0f}, 30.0f);
+    const float width = ui.AddText(*font, "Level 1", {40.0f, 100.0f}, 36.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    const Image image = Draw(&ui);
+    const auto px = [&](float x, float y) { return image.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); };
+    EXPECT_GT(px(120.0f, 330.0f).r, 0.95f);
+    EXPECT_NEAR(px(120.0f, 330.0f).g, 0.8f, 0.02f);
+    // The rounded corner leaves the background showing.
+    EXPECT_LT(px(22.0f, 302.0f).r, 0.3f);
+    EXPECT_GT(px(35.0f, 330.0f).r, 0.95f);
+    // Text: bright pixels inside its box, none just outside it.
+    int inside = 0;
+    for (float y = 100.0f; y < 100.0f + font->Ascent(36.0f); y += 1.0f)
+        for (float x = 40.0f; x < 40.0f + width; x += 1.0f) inside += px(x, y).g > 0.9f ? 1 : 0;
+    EXPECT_GT(inside, 100);
+    int outside = 0;
+    for (float x = 40.0f; x < 40.0f + width; x += 1.0f) outside += px(x, 100.0f + font->Ascent(36.0f) + 4.0f).g > 0.9f;
+    for (float y = 90.0f; y < 140.0f; y += 1.0f) outside += px(40.0f + width + 6.0f, y).g > 0.9f;
+    EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+}  // namespace tp

@@ -1,0 +1,246 @@
+#include "platform/render/MeshBatch.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "support/DrawnGeometry.h"
+#include "support/TestMeshes.h"
+
+namespace tp {
+namespace {
+
+using test::DrawnTriangles;
+using test::MeshTriangles;
+
+Material Look(glm::vec4 color) {
+    Material m;
+    m.color = color;
+    return m;
+}
+
+const Material kRed = Look({1.0f, 0.0f, 0.0f, 1.0f});
+const Material kBlue = Look({0.0f, 0.0f, 1.0f, 1.0f});
+
+class MeshBatchTest : public ::testing::Test {
+protected:
+    // The batch's one draw, as the renderer issues it.
+    DrawCall Draw() const {
+        DrawCall d;
+        d.program = GpuProgram::Lit;
+        d.vertices = batch.vertexBuffer();
+        d.indices = batch.indexBuffer();
+        d.count = batch.drawIndexCount();
+        return d;
+    }
+    std::vector<test::DrawnTriangle> Drawn() const { return DrawnTriangles(gpu, Draw()); }
+    void Frame(const std::function<void()>& adds) {
+        batch.Begin();
+        adds();
+        batch.End();
+        gpu.BeginFrame({});
+        gpu.Draw(Draw());
+        gpu.EndFrame();
+    }
+    void TearDown() override { EXPECT_TRUE(gpu.errors().empty()) << gpu.errors().front(); }
+
+    NullBackend gpu;
+    MeshBatch batch{gpu};
+};
+
+TEST_F(MeshBatchTest, DrawsEveryMeshInWorldSpaceWithItsColour) {
+    auto a = test::Band(0.0f, 2.0f, 0.5f, 4);
+    auto b = test::Quad(1.0f);
+    const glm::mat4 wa = glm::translate(glm::mat4(1.0f), {1.0f, 2.0f, 0.0f});
+    const glm::mat4 wb = glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 0.0f, 1.0f}), glm::vec3(2.0f));
+    Frame([&] {
+        batch.Add(1, *a, wa, kRed);
+        batch.Add(2, *b, wb, kBlue);
+    });
+    EXPECT_EQ(Drawn(), test::Merge(MeshTriangles(*a, wa, PackColor(kRed.color)), MeshTriangles(*b, wb, PackColor(kBlue.color))));
+    EXPECT_EQ(batch.triangles(), a->triangleCount() + b->triangleCount());
+    EXPECT_EQ(batch.meshCount(), 2u);
+}
+
+TEST_F(MeshBatchTest, NormalsFollowRotationAndStayUnitUnderScale) {
+    auto mesh = test::Quad(1.0f);
+    mesh->normals.assign(mesh->positions.size(), glm::vec3(0.0f, 0.0f, -1.0f));
+    const glm::mat4 world = glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), {0.0f, 1.0f, 0.0f}),
+                                       glm::vec3(3.0f, 1.0f, 0.5f));
+    Frame([&] { batch.Add(1, *mesh, world, kRed); });
+    const auto vertices = gpu.Read<LitVertex>(batch.vertexBuffer());
+    const glm::vec3 expected = glm::normalize(glm::vec3(glm::transpose(glm::inverse(glm::mat3(world))) * glm::vec3(0, 0, -1)));
+    for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
+        EXPECT_NEAR(glm::length(vertices[i].normal), 1.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(vertices[i].normal, expected), 0.0f, 1e-5f);
+    }
+}
+
+TEST_F(MeshBatchTest, AStillBatchUploadsNothing) {
+    auto a = test::Band(0.0f, 2.0f, 0.5f, 4);
+    auto b = test::Quad(1.0f);
+    Frame([&] {
+        batch.Add(1, *a, glm::mat4(1.0f), kRed);
+        batch.Add(2, *b, glm::mat4(1.0f), kBlue);
+    });
+    gpu.ResetUploads();
+    const auto before = Drawn();
+    Frame([&] {
+        batch.Add(1, *a, glm::mat4(1.0f), kRed);
+        batch.Add(2, *b, glm::mat4(1.0f), kBlue);
+    });
+    EXPECT_EQ(gpu.uploads(), 0);
+    EXPECT_EQ(Drawn(), before);
+}
+
+TEST_F(MeshBatchTest, AMovedMeshUploadsOnlyItsOwnVertices) {
+    auto a = test::Band(0.0f, 2.0f, 0.5f, 40);
+    auto b = test::Quad(1.0f);
+    Frame([&] {
+        batch.Add(1, *a, glm::mat4(1.0f), kRed);
+        batch.Add(2, *b, glm::mat4(1.0f), kBlue);
+    });
+    gpu.ResetUploads();
+    const glm::mat4 moved = glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -1.0f});
+    Frame([&] {
+        batch.Add(1, *a, glm::mat4(1.0f), kRed);
+        batch.Add(2, *b, moved, kBlue);
+    });
+    EXPECT_EQ(Drawn(), test::Merge(MeshTriangles(*a, glm::mat4(1.0f), PackColor(kRed.color)),
+                                   MeshTriangles(*b, moved, PackColor(kBlue.color))));
+    // The quad's 4 vertices and 6 indices, not the band's 82 and 240.
+    EXPECT_LE(gpu.uploadedBytes(), 4 * sizeof(LitVertex) + 6 * sizeof(std::uint32_t));
+    EXPECT_GT(gpu.uploadedBytes(), 0u);
+}
+
+TEST_F(MeshBatchTest, AMaterialChangeRecoloursTheMesh) {
+    auto a = test::Quad(1.0f);
+    Frame([&] { batch.Add(1, *a, glm::mat4(1.0f), kRed); });
+    Frame([&] { batch.Add(1, *a, glm::mat4(1.0f), kBlue); });
+    EXPECT_EQ(Drawn(), MeshTriangles(*a, glm::mat4(1.0f), PackColor(kBlue.color)));
+}
+
+// A trail: its generator reserves room for the longest trail, then rebuilds it longer and
+// shorter in place.
+TEST_F(MeshBatchTest, AMeshRebuiltWithinItsReserveKeepsItsSlot) {
+    auto other = test::Quad(0.5f);
+    Mesh trail;
+    trail.positions.reserve(202);
+    trail.indices.reserve(600);
+    const auto rebuild = [&](int segments) {
+        const auto band = test::Band(0.0f, 0.1f * static_cast<float>(segments), 0.2f, segments);
+        trail.positions = band->positions;
+        trail.indices = band->indices;
+        ++trail.version;
+    };
+    rebuild(10);
+    Frame([&] {
+        batch.Add(7, trail, glm::mat4(1.0f), kRed);
+        batch.Add(8, *other, glm::mat4(1.0f), kBlue);
+    });
+    const std::size_t extent = batch.vertexExtent();
+    for (int segments : {60, 100, 30, 5}) {
+        rebuild(segments);
+        Frame([&] {
+            batch.Add(7, trail, glm::mat4(1.0f), kRed);
+            batch.Add(8, *other, glm::mat4(1.0f), kBlue);
+        });
+        EXPECT_EQ(batch.vertexExtent(), extent) << segments;
+        EXPECT_EQ(batch.triangles(), static_cast<std::uint64_t>(2 * segments + 2)) << segments;
+        EXPECT_EQ(Drawn(), test::Merge(MeshTriangles(trail, glm::mat4(1.0f), PackColor(kRed.color)),
+                                       MeshTriangles(*other, glm::mat4(1.0f), PackColor(kBlue.color))))
+            << segments;
+    }
+}
+
+TEST_F(MeshBatchTest, AMeshOutgrowingItsSlotMovesAndStillDrawsOnce) {
+    auto first = test::Quad(0.5f);
+    auto second = test::Quad(0.25f);
+    Mesh grower = *test::Band(0.0f, 1.0f, 0.2f, 2);
+    Frame([&] {
+        batch.Add(1, *first, glm::mat4(1.0f), kRed);
+        batch.Add(2, grower, glm::mat4(1.0f), kRed);
+        batch.Add(3, *second, glm::mat4(1.0f), kBlue);
+    });
+    const auto bigger = test::Band(0.0f, 3.0f, 0.2f, 30);
+    grower.positions = bigger->positions;
+    grower.indices = bigger->indices;
+    grower.positions.shrink_to_fit();
+    grower.indices.shrink_to_fit();
+    ++grower.version;
+    Frame([&] {
+        batch.Add(1, *first, glm::mat4(1.0f), kRed);
+        batch.Add(2, grower, glm::mat4(1.0f), kRed);
+        batch.Add(3, *second, glm::mat4(1.0f), kBlue);
+    });
+    auto expected = test::Merge(MeshTriangles(*first, glm::mat4(1.0f), PackColor(kRed.color)),
+                                MeshTriangles(grower, glm::mat4(1.0f), PackColor(kRed.color)));
+    expected = test::Merge(expected, MeshTriangles(*second, glm::mat4(1.0f), PackColor(kBlue.color)));
+    EXPECT_EQ(Drawn(), expected);
+    EXPECT_EQ(batch.triangles(), first->triangleCount() + grower.triangleCount() + second->triangleCount());
+}
+
+TEST_F(MeshBatchTest, MeshesNoLongerAddedVanishAndTheirRoomIsReused) {
+    auto a = test::Quad(1.0f);
+    auto b = test::Quad(0.5f);
+    auto c = test::Quad(0.25f);
+    Frame([&] {
+        batch.Add(1, *a, glm::mat4(1.0f), kRed);
+        batch.Add(2, *b, glm::mat4(1.0f), kBlue);
+        batch.Add(3, *c, glm::mat4(1.0f), kRed);
+    });
+    const std::size_t extent = batch.vertexExtent();
+    Frame([&] {
+        batch.Add(1, *a, glm::mat4(1.0f), kRed);
+        batch.Add(3, *c, glm::mat4(1.0f), kRed);
+    });
+    EXPECT_EQ(Drawn(), test::Merge(MeshTriangles(*a, glm::mat4(1.0f), PackColor(kRed.color)),
+                                   MeshTriangles(*c, glm::mat4(1.0f), PackColor(kRed.color))));
+    EXPECT_EQ(batch.triangles(), 4u);
+    auto d = test::Quad(2.0f);  // same size as b: takes its place
+    Frame([&] {
+        batch.Add(1, *a, glm::mat4(1.0f), kRed);
+        batch.Add(4, *d, glm::mat4(1.0f), kBlue);
+        batch.Add(3, *c, glm::mat4(1.0f), kRed);
+    });
+    EXPECT_EQ(batch.vertexExtent(), extent);
+    EXPECT_EQ(batch.meshCount(), 3u);
+    EXPECT_EQ(batch.triangles(), 6u);
+    Frame([] {});
+    EXPECT_EQ(batch.drawIndexCount(), 0u);
+    EXPECT_EQ(batch.triangles(), 0u);
+}
+
+TEST_F(MeshBatchTest, ManyComingAndGoingMeshesDoNotGrowTheBuffersForever) {
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    for (int i = 0; i < 8; ++i) meshes.push_back(test::Band(0.0f, 1.0f, 0.1f, 200 + 37 * i));
+    std::size_t largest = 0;
+    for (int round = 0; round < 200; ++round) {
+        Frame([&] {
+            for (int i = 0; i < 8; ++i)
+                if ((round + i) % 3 != 0) batch.Add(static_cast<std::uint64_t>(round * 8 + i), *meshes[i], glm::mat4(1.0f), kRed);
+        });
+        largest = std::max(largest, batch.vertexExtent());
+    }
+    std::size_t all = 0;
+    for (const auto& m : meshes) all += m->vertexCount();
+    EXPECT_LT(largest, 3 * all + 16384);
+    std::uint64_t expected = 0;
+    for (int i = 0; i < 8; ++i)
+        if ((199 + i) % 3 != 0) expected += meshes[i]->triangleCount();
+    EXPECT_EQ(batch.triangles(), expected);
+}
+
+TEST_F(MeshBatchTest, EmptyMeshesAreIgnored) {
+    Mesh empty;
+    auto a = test::Quad(1.0f);
+    Frame([&] {
+        batch.Add(1, empty, glm::mat4(1.0f), kRed);
+        batch.Add(2, *a, glm::mat4(1.0f), kRed);
+    });
+    EXPECT_EQ(batch.meshCount(), 1u);
+    EXPECT_EQ(Drawn(), MeshTriangles(*a, glm::mat4(1.0f), PackColor(kRed.color)));
+}
+
+}  // namespace
+}  // namespace tp
