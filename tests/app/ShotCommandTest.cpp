@@ -42,7 +42,7 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Shoots the fixture's line match after `frames` frames (0: at the end of the run).
-    Image Shoot(int frames) {
+    PixelImage Shoot(int frames) {
         const std::string out = (dir / "shot.png").string();
         const std::string framesArg = frames > 0 ? " --frames " + std::to_string(frames) : "";
         const test::ProgramRun run = test::RunTrackpaint(std::string("shot ") + kMatch + framesArg + " --out '" + out + "'");
@@ -51,7 +51,7 @@ protected:
         auto image = ReadPng(out, error);
         EXPECT_TRUE(image.has_value()) << error << "\n" << run.output;
         output = run.output;
-        return image ? *image : Image{};
+        return image ? *image : PixelImage{};
     }
     // Where the centre line of the line track at distance d lands on a 540x960 screen.
     glm::ivec2 TrackPixel(float d) {
@@ -71,7 +71,7 @@ protected:
         ADD_FAILURE() << "no line track";
         return {0, 0};
     }
-    std::size_t Shows(const Image& image, glm::ivec2 p) const { return test::NearestColor(image.At(p.x, p.y), candidates); }
+    std::size_t Shows(const PixelImage& image, glm::ivec2 p) const { return test::NearestColor(image.At(p.x, p.y), candidates); }
 
     fs::path dir;
     ContentSet content;
@@ -82,7 +82,7 @@ protected:
 constexpr std::size_t kOrange = 0, kRed = 1, kTrack = 8;
 
 TEST_F(ShotCommandTest, TheFinalFrameShowsEachStretchInTheColourThatPaintedIt) {
-    const Image image = Shoot(0);
+    const PixelImage image = Shoot(0);
     ASSERT_EQ(image.width, 540);
     ASSERT_EQ(image.height, 960);
     // Red started at 1 and met orange, which started at 4.5, a little before 3.
@@ -92,7 +92,7 @@ TEST_F(ShotCommandTest, TheFinalFrameShowsEachStretchInTheColourThatPaintedIt) {
 }
 
 TEST_F(ShotCommandTest, TheBackgroundIsDrawnNotLeftAtTheClearColour) {
-    const Image image = Shoot(0);
+    const PixelImage image = Shoot(0);
     ASSERT_FALSE(image.empty());
     const glm::vec4 top = content.game.look.backgroundTop;
     const glm::vec4 bottom = content.game.look.backgroundBottom;
@@ -107,7 +107,7 @@ TEST_F(ShotCommandTest, TheBackgroundIsDrawnNotLeftAtTheClearColour) {
 
 TEST_F(ShotCommandTest, FramesPicksTheFrameThatIsSaved) {
     // On the first frame nothing is painted yet: the track shows its own colour.
-    const Image first = Shoot(1);
+    const PixelImage first = Shoot(1);
     EXPECT_NE(output.find("after frame 1:"), std::string::npos) << output;
     EXPECT_EQ(Shows(first, TrackPixel(5.7f)), kTrack);
     EXPECT_EQ(Shows(first, TrackPixel(0.3f)), kTrack);

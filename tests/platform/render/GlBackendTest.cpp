@@ -8,7 +8,7 @@
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/geometry/Shapes.h"
-#include "platform/render/Font.h"
+#include "platform/render/SdfFont.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
@@ -69,12 +69,12 @@ protected:
         obj.AddComponent<MeshRenderer>(std::move(look));
         return obj;
     }
-    Image Draw(const UiDrawList* ui = nullptr) {
+    PixelImage Draw(const UiDrawList* ui = nullptr) {
         renderer->Render(engine, kWidth, kHeight, ui);
         return context->Read();
     }
     // The pixel a world point shows at.
-    glm::vec4 At(const Image& image, glm::vec3 world) const {
+    glm::vec4 At(const PixelImage& image, glm::vec3 world) const {
         const glm::vec3 s = camera->WorldToScreenPoint(world);
         return image.At(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
     }
@@ -88,7 +88,7 @@ protected:
 };
 
 TEST_F(GlBackendTest, TheBackgroundIsACalmGradientNotTheClearColour) {
-    const Image image = Draw();
+    const PixelImage image = Draw();
     for (int y = 0; y < kHeight; y += 37) {
         for (int x = 0; x < kWidth; x += 41) {
             const glm::vec4 p = image.At(x, y);
@@ -110,7 +110,7 @@ TEST_F(GlBackendTest, FrontFacesShowInTheirLitColourAndBackFacesAreCulled) {
     for (std::size_t i = 0; i < back->indices.size(); i += 3) std::swap(back->indices[i + 1], back->indices[i + 2]);
     Shown(front, Look(kRed), {-2.0f, 0.0f, 0.0f});
     Shown(back, Look(kGreen), {2.0f, 0.0f, 0.0f});
-    const Image image = Draw();
+    const PixelImage image = Draw();
     const glm::vec4 lit = At(image, {-2.0f, 0.0f, 0.0f});
     EXPECT_EQ(test::NearestColor(lit, {kRed, kGreen, kBlue, kTop}), 0u);
     // Facing the camera, lit mostly from the front: close to the full colour.
@@ -124,7 +124,7 @@ TEST_F(GlBackendTest, NearerSurfacesHideFartherOnes) {
     // A trail lies a little in front of its road.
     Shown(test::Band(-3.0f, 3.0f, 0.5f, 12), Look({0.9f, 0.92f, 0.95f, 1.0f}), {0.0f, 0.0f, 0.0f});
     Shown(test::Band(-1.0f, 1.0f, 0.35f, 4), Look(kBlue), {0.0f, 0.0f, -0.03f});
-    const Image image = Draw();
+    const PixelImage image = Draw();
     EXPECT_EQ(test::NearestColor(At(image, {0.0f, 0.0f, 0.0f}), {kBlue, {0.9f, 0.92f, 0.95f, 1.0f}}), 0u);
     EXPECT_EQ(test::NearestColor(At(image, {2.5f, 0.0f, 0.0f}), {kBlue, {0.9f, 0.92f, 0.95f, 1.0f}}), 1u);
 }
@@ -134,7 +134,7 @@ TEST_F(GlBackendTest, InstancesShowEachInItsOwnPlaceAndColour) {
     Shown(ball, Look(kRed), {-2.0f, 2.0f, 0.0f});
     Shown(ball, Look(kGreen), {2.0f, 2.0f, 0.0f});
     Shown(ball, Look(kBlue), {0.0f, -2.0f, 0.0f});
-    const Image image = Draw();
+    const PixelImage image = Draw();
     const std::vector<glm::vec4> candidates{kRed, kGreen, kBlue, kTop};
     EXPECT_EQ(test::NearestColor(At(image, {-2.0f, 2.0f, -0.6f}), candidates), 0u);
     EXPECT_EQ(test::NearestColor(At(image, {2.0f, 2.0f, -0.6f}), candidates), 1u);
@@ -159,14 +159,14 @@ TEST_F(GlBackendTest, TranslucencyAndGlowBlendButKeepTheFrameOpaque) {
     ps.startColor = {1.0f, 0.6f, 0.2f, 1.0f};
     ps.Play();
     fx.SetActive(false);
-    const Image image = Draw();
+    const PixelImage image = Draw();
     const glm::vec4 glass = At(image, {-2.0f, 0.0f, 0.0f});
     const glm::vec4 background = image.At(5, kHeight / 2);
     EXPECT_EQ(glass.a, 1.0f);
     EXPECT_GT(Brightness(glass), Brightness(background) + 0.2f);
     EXPECT_LT(Brightness(glass), 0.9f);  // half way to white, not all the way
     fx.SetActive(true);
-    const Image lit = Draw();
+    const PixelImage lit = Draw();
     const glm::vec4 glow = At(lit, {2.0f, 0.0f, 0.0f});
     EXPECT_EQ(glow.a, 1.0f);
     EXPECT_GT(glow.r, background.r + 0.5f);
@@ -175,12 +175,12 @@ TEST_F(GlBackendTest, TranslucencyAndGlowBlendButKeepTheFrameOpaque) {
 
 TEST_F(GlBackendTest, UiShapesAndTextDrawOnTop) {
     std::string error;
-    auto font = Font::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error);
+    auto font = SdfFont::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error);
     ASSERT_NE(font, nullptr) << error;
     UiDrawList ui;
     ui.AddRect({{20.0f, 300.0f}, {220.0f, 360.0f}}, {1.0f, 0.8f, 0.2f, 1.0f}, 30.0f);
     const float width = ui.AddText(*font, "Level 1", {40.0f, 100.0f}, 36.0f, {1.0f, 1.0f, 1.0f, 1.0f});
-    const Image image = Draw(&ui);
+    const PixelImage image = Draw(&ui);
     const auto px = [&](float x, float y) { return image.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); };
     EXPECT_GT(px(120.0f, 330.0f).r, 0.95f);
     EXPECT_NEAR(px(120.0f, 330.0f).g, 0.8f, 0.02f);

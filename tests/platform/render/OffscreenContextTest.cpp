@@ -28,7 +28,7 @@ TEST_P(OffscreenContextTest, ReadsBackWhatWasDrawnWithTheTopRowFirst) {
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_SCISSOR_TEST);
-    const Image image = ctx->Read();
+    const PixelImage image = ctx->Read();
     ASSERT_EQ(image.width, 64);
     ASSERT_EQ(image.height, 32);
     EXPECT_EQ(image.At(10, 0), glm::vec4(1.0f, 0.0f, 0.0f, 1.0f));

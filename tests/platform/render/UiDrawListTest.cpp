@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/render/Font.h"
+#include "platform/render/SdfFont.h"
 
 namespace tp {
 namespace {
@@ -40,7 +40,7 @@ TEST(UiDrawList, CornerRadiusIsAtMostHalfTheShorterSide) {
 TEST(UiDrawList, AClippedRectKeepsTheShapeOfTheWholeRect) {
     UiDrawList list;
     // A bar 200 px long filled to 30 %.
-    const UiRect bar{{0.0f, 0.0f}, {200.0f, 20.0f}};
+    const DrawRect bar{{0.0f, 0.0f}, {200.0f, 20.0f}};
     list.AddRect(bar, kWhite, 10.0f, {{0.0f, 0.0f}, {60.0f, 20.0f}});
     ASSERT_EQ(list.vertices().size(), 4u);
     EXPECT_EQ(list.vertices()[1].position, glm::vec2(60.0f, 0.0f));
@@ -54,7 +54,7 @@ TEST(UiDrawList, AClippedRectKeepsTheShapeOfTheWholeRect) {
 
 TEST(UiDrawList, OpacityNestsLikeCanvasGroups) {
     UiDrawList list;
-    const UiRect r{{0.0f, 0.0f}, {10.0f, 10.0f}};
+    const DrawRect r{{0.0f, 0.0f}, {10.0f, 10.0f}};
     list.PushOpacity(0.5f);
     list.AddRect(r, {1.0f, 1.0f, 1.0f, 0.8f});
     list.PushOpacity(0.5f);
@@ -89,24 +89,24 @@ class UiTextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        font_ = Font::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error).release();
+        font_ = SdfFont::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error).release();
         ASSERT_NE(font_, nullptr) << error;
     }
     static void TearDownTestSuite() {
         delete font_;
         font_ = nullptr;
     }
-    static Font* font_;
+    static SdfFont* font_;
 };
-Font* UiTextTest::font_ = nullptr;
+SdfFont* UiTextTest::font_ = nullptr;
 
 TEST_F(UiTextTest, TextIsOneGlyphQuadPerVisibleCharacterAlongThePen) {
     UiDrawList list;
     const float advance = list.AddText(*font_, "Level 1", {100.0f, 50.0f}, 32.0f, kWhite);
     EXPECT_NEAR(advance, font_->Measure("Level 1", 32.0f), 1e-3f);
     ASSERT_EQ(list.vertices().size(), 6u * 4u);  // the blank has no quad
-    const float scale = 32.0f / Font::kBaseSize;
-    const Font::Glyph& L = font_->Find(U'L');
+    const float scale = 32.0f / SdfFont::kBaseSize;
+    const SdfFont::Glyph& L = font_->Find(U'L');
     const UiVertex& first = list.vertices()[0];
     EXPECT_EQ(first.kind, 1.0f);
     EXPECT_NEAR(first.position.x, 100.0f + L.offset.x * scale, 1e-4f);
@@ -129,7 +129,7 @@ TEST_F(UiTextTest, ShapesAndTextOfOneFontShareOneDraw) {
     EXPECT_EQ(list.segments()[0].indexCount, list.indices().size());
 
     std::string error;
-    auto other = Font::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error);
+    auto other = SdfFont::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error);
     ASSERT_NE(other, nullptr);
     list.AddText(*other, "x", {0.0f, 0.0f}, 24.0f, kWhite);
     list.AddRect({{0.0f, 0.0f}, {20.0f, 20.0f}}, kWhite);

@@ -1,4 +1,4 @@
-#include "platform/render/Font.h"
+#include "platform/render/SdfFont.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +13,23 @@ class FontTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        font_ = Font::Load(kFontFile, error).release();
+        font_ = SdfFont::Load(kFontFile, error).release();
         ASSERT_NE(font_, nullptr) << error;
     }
     static void TearDownTestSuite() {
         delete font_;
         font_ = nullptr;
     }
-    const Font& font() const { return *font_; }
+    const SdfFont& font() const { return *font_; }
     // The atlas byte under a texture coordinate.
     int AtlasAt(glm::vec2 uv) const {
         const int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(font().atlasWidth())), 0, font().atlasWidth() - 1);
         const int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(font().atlasHeight())), 0, font().atlasHeight() - 1);
         return font().atlas()[static_cast<std::size_t>(y * font().atlasWidth() + x)];
     }
-    static Font* font_;
+    static SdfFont* font_;
 };
-Font* FontTest::font_ = nullptr;
+SdfFont* FontTest::font_ = nullptr;
 
 TEST_F(FontTest, WidthsGrowWithTheTextAndScaleWithTheSize) {
     const float narrow = font().Measure("iiii", 32.0f);
@@ -39,7 +39,7 @@ TEST_F(FontTest, WidthsGrowWithTheTextAndScaleWithTheSize) {
     EXPECT_NEAR(font().Measure("Level 12", 64.0f), 2.0f * font().Measure("Level 12", 32.0f), 1e-3f);
     EXPECT_NEAR(font().Measure("Level 12", 32.0f),
                 font().Measure("Level ", 32.0f) + font().Measure("12", 32.0f) +
-                    font().Kerning(' ', '1') * 32.0f / Font::kBaseSize,
+                    font().Kerning(' ', '1') * 32.0f / SdfFont::kBaseSize,
                 1e-3f);
     EXPECT_EQ(font().Measure("", 32.0f), 0.0f);
     // The pixel size is the height from descent to ascent.
@@ -48,17 +48,17 @@ TEST_F(FontTest, WidthsGrowWithTheTextAndScaleWithTheSize) {
 }
 
 TEST_F(FontTest, GlyphsSitOnTheBaselineInsideTheAtlas) {
-    const Font::Glyph& cap = font().Find(U'I');
-    const Font::Glyph& low = font().Find(U'p');
+    const SdfFont::Glyph& cap = font().Find(U'I');
+    const SdfFont::Glyph& low = font().Find(U'p');
     EXPECT_GT(cap.size.x, 0.0f);
     EXPECT_GT(cap.advance, 0.0f);
     // 'I' stands on the baseline (up to the field's padding); 'p' hangs below it.
     EXPECT_LT(cap.offset.y, 0.0f);
     EXPECT_GT(cap.offset.y, -10.0f);
     EXPECT_LT(low.offset.y, cap.offset.y - 5.0f);
-    EXPECT_GT(cap.offset.y + cap.size.y, 0.6f * font().Ascent(Font::kBaseSize));
+    EXPECT_GT(cap.offset.y + cap.size.y, 0.6f * font().Ascent(SdfFont::kBaseSize));
     for (char32_t c : {U'I', U'p', U'%', U'0', U'\u00e9'}) {
-        const Font::Glyph& g = font().Find(c);
+        const SdfFont::Glyph& g = font().Find(c);
         EXPECT_TRUE(font().Has(c));
         for (glm::vec2 uv : {g.uvMin, g.uvMax}) {
             EXPECT_GE(uv.x, 0.0f);
@@ -71,7 +71,7 @@ TEST_F(FontTest, GlyphsSitOnTheBaselineInsideTheAtlas) {
 
 TEST_F(FontTest, TheAtlasHoldsADistanceFieldAroundEachGlyph) {
     // 'I' is a bar: its middle is inside (above the outline value), its padded corner outside.
-    const Font::Glyph& bar = font().Find(U'I');
+    const SdfFont::Glyph& bar = font().Find(U'I');
     EXPECT_GT(AtlasAt((bar.uvMin + bar.uvMax) * 0.5f), 160);
     EXPECT_LT(AtlasAt(bar.uvMin), 60);
     EXPECT_LT(AtlasAt(bar.uvMax), 60);
@@ -82,25 +82,25 @@ TEST_F(FontTest, TheAtlasHoldsADistanceFieldAroundEachGlyph) {
 
 TEST_F(FontTest, CharactersBeyondTheAtlasDrawAsAQuestionMark) {
     EXPECT_FALSE(font().Has(U'\u4e2d'));
-    const Font::Glyph& missing = font().Find(U'\u4e2d');
-    const Font::Glyph& question = font().Find(U'?');
+    const SdfFont::Glyph& missing = font().Find(U'\u4e2d');
+    const SdfFont::Glyph& question = font().Find(U'?');
     EXPECT_EQ(missing.uvMin, question.uvMin);
     EXPECT_EQ(missing.advance, question.advance);
 }
 
 TEST_F(FontTest, FontsHaveDistinctIds) {
     std::string error;
-    auto other = Font::Load(kFontFile, error);
+    auto other = SdfFont::Load(kFontFile, error);
     ASSERT_NE(other, nullptr) << error;
     EXPECT_NE(other->id(), font().id());
 }
 
 TEST(FontLoad, MissingOrBrokenFilesAreReported) {
     std::string error;
-    EXPECT_EQ(Font::Load("no/such/font.ttf", error), nullptr);
+    EXPECT_EQ(SdfFont::Load("no/such/font.ttf", error), nullptr);
     EXPECT_NE(error.find("no/such/font.ttf"), std::string::npos);
     error.clear();
-    EXPECT_EQ(Font::FromMemory({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, error), nullptr);
+    EXPECT_EQ(SdfFont::FromMemory({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, error), nullptr);
     EXPECT_FALSE(error.empty());
 }
 
@@ -123,7 +123,7 @@ TEST(FontUtf8, DecodesCodePointsAndReplacesMalformedBytes) {
     for (const Utf8Case& c : cases) {
         std::vector<char32_t> got;
         const std::string_view text(c.text);
-        for (std::size_t pos = 0; pos < text.size();) got.push_back(Font::NextCodepoint(text, pos));
+        for (std::size_t pos = 0; pos < text.size();) got.push_back(SdfFont::NextCodepoint(text, pos));
         EXPECT_EQ(got, c.codepoints) << c.text;
     }
 }
