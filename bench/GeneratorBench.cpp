@@ -6,6 +6,8 @@
 #include <glm/vec3.hpp>
 
 #include "AllocationCounter.h"
+
+using tp::bench::AllocationTally;
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/spline/MeshGenerator.h"
@@ -80,19 +82,6 @@ struct Track {
     }
 };
 
-class AllocationTally {
-public:
-    template <typename F>
-    void Count(F&& f) {
-        const std::size_t before = tp::bench::AllocationCount();
-        f();
-        total_ += tp::bench::AllocationCount() - before;
-    }
-    [[nodiscard]] std::size_t Total() const { return total_; }
-
-private:
-    std::size_t total_ = 0;
-};
 
 // Per rebuild: the trail's vertices, the vertices written (a rebuild may keep some) and heap
 // allocations; and the vertices written per second ("M/s" is thousands per millisecond).

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+
+using tp::bench::AllocationTally;
 #include "platform/tween/TweenManager.h"
 
 namespace {
@@ -15,21 +17,6 @@ using tp::TweenManager;
 
 constexpr float kForever = 1.0e6f;  // seconds: long enough never to end during a run
 
-// Heap allocations made by the wrapped code, added up over the timed loop. Counted around the
-// measured calls only, so the benchmark library's own bookkeeping does not show.
-class AllocationTally {
-public:
-    template <typename F>
-    void Count(F&& f) {
-        const std::size_t before = tp::bench::AllocationCount();
-        f();
-        total_ += tp::bench::AllocationCount() - before;
-    }
-    [[nodiscard]] std::size_t Total() const { return total_; }
-
-private:
-    std::size_t total_ = 0;
-};
 
 // Seconds per tween per step (shown with an SI prefix, "n" for nanoseconds) and heap
 // allocations per step.
