@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -10,7 +9,6 @@
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
-#include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/render/GlBackend.h"
@@ -27,7 +25,8 @@ struct PlayArgs {
     std::string content = DefaultContentDir();
     std::optional<int> levelIndex;
     std::string level;
-    std::string prefs;
+    std::string prefs;      // empty: prefs.json in the user's data directory
+    std::string analytics;  // empty: events.jsonl in the user's data directory
     bool memoryPrefs = false;
     std::uint64_t seed = 0;
     bool seeded = false;
@@ -37,15 +36,6 @@ struct PlayArgs {
     bool stats = false;
     long frames = 0;  // 0: until the window closes
 };
-
-// Where the level counter lives between runs: the user's data directory.
-std::string DefaultPrefsFile() {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
-    else return "trackpaint-prefs.json";
-    return (base / "trackpaint" / "prefs.json").string();
-}
 
 // Frame-time figures over one reporting period.
 struct FrameStats {
@@ -106,12 +96,16 @@ int Play(const PlayArgs& args) {
     if (args.seeded) engine.random().Seed(args.seed);
     else engine.random().Seed(static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull);
     if (!args.memoryPrefs) {
-        const std::string file = args.prefs.empty() ? DefaultPrefsFile() : args.prefs;
-        std::error_code ec;
-        if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
+        // The level counter and the level events live in the user's data directory; the stores
+        // create it when they first write.
+        const fs::path data = FilePreferenceStore::DefaultDirectory();
+        const fs::path prefsFile = args.prefs.empty() ? data / FilePreferenceStore::kFileName : fs::path(args.prefs);
+        const fs::path eventsFile =
+            args.analytics.empty() ? data / FileAnalyticsClient::kFileName : fs::path(args.analytics);
         Log* log = &engine.log();
-        engine.SetPreferenceStore(
-            std::make_unique<FilePreferenceStore>(file, [log](std::string_view w) { log->Warning(w); }));
+        const auto warn = [log](std::string_view w) { log->Warning(w); };
+        engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(prefsFile, warn));
+        engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(eventsFile, warn));
     }
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content.game.socialAppId));
     if (args.levelIndex) engine.prefs().SetInt("level", *args.levelIndex);
@@ -140,17 +134,16 @@ int Play(const PlayArgs& args) {
             window->WaitEvents(pacer.WaitTime(window->Now()));
             continue;
         }
+        // Resizes land before the frames, so presses and the HUD already use the new size.
+        size = window->framebufferSize();
+        if (size.x > 0 && size.y > 0) scene.SetScreenSize(size.x, size.y);
         const double simStart = window->Now();
         for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames); ++i, ++framesRun) engine.Frame();
         const double simEnd = window->Now();
         stats.simSeconds += simEnd - simStart;
         stats.simFrames += owed;
 
-        size = window->framebufferSize();
         if (size.x > 0 && size.y > 0) {
-            Camera* camera = engine.mainCamera();
-            if (camera && (camera->pixelWidth() != size.x || camera->pixelHeight() != size.y))
-                camera->SetScreenSize(size.x, size.y);
             view.Draw(engine, size.x, size.y);
             if (args.stats) gpu->Finish();
             stats.renderSeconds += window->Now() - simEnd;
@@ -176,7 +169,10 @@ void AddPlayCommand(CLI::App& app) {
         ->check(CLI::NonNegativeNumber);
     play->add_option("--level", args->level, "Play this one level file (counter at 0, empty rotation)");
     play->add_option("--prefs", args->prefs, "Preference file (default: the user's data directory)");
-    play->add_flag("--no-save", args->memoryPrefs, "Keep the level counter in memory only");
+    play->add_option("--analytics", args->analytics,
+                     "File the level events are appended to (default: the user's data directory)");
+    play->add_flag("--no-save", args->memoryPrefs,
+                   "Keep the level counter and the level events in memory only");
     play->add_option("--seed", args->seed, "Seed of the random source (default: the clock)")
         ->each([args](const std::string&) { args->seeded = true; });
     play->add_option("--window", args->window, "Window size WxH in screen units")->capture_default_str();

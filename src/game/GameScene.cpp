@@ -4,6 +4,7 @@
 #include "game/Finish.h"
 #include "hud/HudBuilder.h"
 #include "hud/UiManager.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/UiInput.h"
 #include "painters/ColorBall.h"
 #include "platform/camera/Camera.h"
@@ -160,7 +161,8 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     // The win panel's continue control plays the next level, the lose panel's replays this one.
     hudOptions.onWinContinue = [this] { controller_->StartNewLevel(); };
     hudOptions.onLoseContinue = [this] { controller_->Restart(); };
-    Hud hud = BuildHud(engine, content.hud, hudOptions);
+    hud_ = BuildHud(engine, content.hud, hudOptions);
+    const Hud& hud = hud_;
     ui_ = hud.uiManager;
 
     GameObject& ctrlObj = engine.CreateGameObject("ClickController");
@@ -193,6 +195,13 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
 }
 
 GameScene::~GameScene() = default;
+
+void GameScene::SetScreenSize(int width, int height) {
+    if (width < 1 || height < 1) return;
+    camera_->SetScreenSize(width, height);
+    if (hud_.canvas)
+        hud_.canvas->screenSize = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+}
 
 const Template* GameScene::LevelTemplate(int fileIndex) const {
     if (fileIndex < 0 || static_cast<std::size_t>(fileIndex) >= levelTemplates_.size()) return nullptr;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/GameContent.h"
+#include "hud/HudBuilder.h"
 #include "platform/engine/Template.h"
 #include "track/MeshSettings.h"
 
@@ -37,6 +38,11 @@ public:
     [[nodiscard]] ClickController& controller() const { return *controller_; }
     [[nodiscard]] Camera& camera() const { return *camera_; }
     [[nodiscard]] UiManager& ui() const { return *ui_; }
+    // The HUD as built: its canvas, input and panels.
+    [[nodiscard]] const Hud& hud() const { return hud_; }
+    // Follows a new screen size, in pixels (framebuffer pixels on high-DPI screens): the camera's
+    // projection and the HUD canvas. Sizes below 1 are ignored.
+    void SetScreenSize(int width, int height);
     [[nodiscard]] const ContentSet& content() const { return content_; }
     // The level template made from levelFiles[i].
     [[nodiscard]] const Template* LevelTemplate(int fileIndex) const;
@@ -51,6 +57,7 @@ private:
     ClickController* controller_ = nullptr;
     Camera* camera_ = nullptr;
     UiManager* ui_ = nullptr;
+    Hud hud_;
 };
 
 }  // namespace tp

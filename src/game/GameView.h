@@ -2,6 +2,7 @@
 
 #include "platform/render/Renderer.h"
 #include "platform/render/UiDrawList.h"
+#include "platform/render/UiPass.h"
 
 namespace tp {
 
@@ -25,7 +26,8 @@ public:
 
 private:
     Renderer renderer_;
-    UiDrawList ui_;
+    UiPass uiPass_;
+    UiDrawList ui_;  // refilled every frame; its storage is kept
 };
 
 }  // namespace tp

@@ -81,6 +81,8 @@ public:
     int targetFrameRate = -1;
 
     [[nodiscard]] std::vector<GameObject*> RootObjects() const;
+    // The transforms of the root objects, in scene order, without copying them (per-frame walks).
+    [[nodiscard]] const std::vector<Transform*>& RootTransforms() const { return roots_; }
     [[nodiscard]] std::size_t ObjectCount() const { return objects_.size(); }
     [[nodiscard]] bool InFrame() const { return inFrame_; }
 

@@ -82,7 +82,8 @@ static_assert(sizeof(ParticleInstance) == 20);
 
 // A UI vertex in screen pixels (origin bottom-left). Shapes (kind 0) are rounded rectangles
 // cut out in the fragment shader from `local`, the pixel offset from the shape's centre, its
-// half size and corner radius; glyphs (kind 1) sample the font atlas at `uv`.
+// half size and corner radius (a shape whose uv.x is above 0 keeps only a band that many pixels
+// wide along its edge: an outline); glyphs (kind 1) sample the font atlas at `uv`.
 struct UiVertex {
     glm::vec2 position{0.0f};
     glm::vec2 uv{0.0f};

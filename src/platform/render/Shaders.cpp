@@ -158,8 +158,9 @@ const char* const kUiVertex =
     "  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);\n"
     "}\n";
 
-// Shapes: a rounded rectangle's distance field, one pixel of anti-aliasing. Glyphs: the
-// font atlas's distance field, anti-aliased over the screen-space change of the distance.
+// Shapes: a rounded rectangle's distance field, one pixel of anti-aliasing, cut to a band
+// along the edge where uv.x gives its width. Glyphs: the font atlas's distance field,
+// anti-aliased over the screen-space change of the distance.
 const char* const kUiFragment =
     "#version 300 es\n"
     "precision highp float;\n"
@@ -177,6 +178,7 @@ const char* const kUiFragment =
     "    vec2 q = abs(vLocal) - (vHalfSize - vec2(radius));\n"
     "    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;\n"
     "    a = clamp(0.5 - d, 0.0, 1.0);\n"
+    "    if (vUv.x > 0.0) a *= clamp(0.5 + d + vUv.x, 0.0, 1.0);\n"
     "  } else {\n"
     "    float dist = texture(uAtlas, vUv).r;\n"
     "    float w = max(fwidth(dist) * 0.6, 1e-4);\n"

@@ -75,6 +75,45 @@ void UiDrawList::AddRect(const DrawRect& rect, glm::vec4 color, float radius, co
     Quad(at, DrawRect{}, rect, r, 0.0f, PackColor(color));
 }
 
+void UiDrawList::AddOutline(const DrawRect& rect, glm::vec4 color, float radius, float width) {
+    AddOutline(rect, color, radius, width, rect);
+}
+
+void UiDrawList::AddOutline(const DrawRect& rect, glm::vec4 color, float radius, float width,
+                            const DrawRect& clip) {
+    if (!(width > 0.0f)) return;
+    const glm::vec2 size = rect.size();
+    const float half = 0.5f * std::min(size.x, size.y);
+    if (width >= half) {
+        AddRect(rect, color, radius, clip);
+        return;
+    }
+    color.a *= opacity_;
+    if (color.a <= 0.0f) return;
+    const float r = std::clamp(radius, 0.0f, half);
+    const std::uint32_t packed = PackColor(color);
+    const DrawRect band{{width, 0.0f}, {width, 0.0f}};
+    // A point farther than both the band and the corner radius from every edge is never in
+    // the band, so only strips along the edges are shaded: a screen-wide frame then costs
+    // the GPU its border, not the whole screen.
+    const float m = std::max(width, r) + 1.0f;
+    DrawRect pieces[4] = {rect, {}, {}, {}};
+    int count = 1;
+    if (2.0f * m < std::min(size.x, size.y)) {
+        pieces[0] = {rect.min, {rect.max.x, rect.min.y + m}};
+        pieces[1] = {{rect.min.x, rect.max.y - m}, rect.max};
+        pieces[2] = {{rect.min.x, rect.min.y + m}, {rect.min.x + m, rect.max.y - m}};
+        pieces[3] = {{rect.max.x - m, rect.min.y + m}, {rect.max.x, rect.max.y - m}};
+        count = 4;
+    }
+    for (int i = 0; i < count; ++i) {
+        const DrawRect at{glm::max(pieces[i].min, clip.min), glm::min(pieces[i].max, clip.max)};
+        if (at.max.x <= at.min.x || at.max.y <= at.min.y) continue;
+        Use(nullptr);
+        Quad(at, band, rect, r, 0.0f, packed);
+    }
+}
+
 float UiDrawList::AddText(const SdfFont& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color) {
     const float scale = pixelSize / SdfFont::kBaseSize;
     color.a *= opacity_;

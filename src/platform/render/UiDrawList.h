@@ -41,6 +41,12 @@ public:
     // The part of that rectangle inside `clip`: a bar filled to a fraction keeps the rounded
     // ends of the whole bar.
     void AddRect(const DrawRect& rect, glm::vec4 color, float radius, const DrawRect& clip);
+    // Only a band `width` pixels wide along the inside of that rounded rectangle's edge (a ring
+    // when the rectangle is a circle); a band of half the shorter side or more fills it.
+    void AddOutline(const DrawRect& rect, glm::vec4 color, float radius, float width);
+    // The part of that band inside `clip`.
+    void AddOutline(const DrawRect& rect, glm::vec4 color, float radius, float width,
+                    const DrawRect& clip);
     // One line of UTF-8 text, the pen starting at `origin` on the baseline; `pixelSize` is the
     // font's pixel height. Returns the pen's advance in pixels.
     float AddText(const SdfFont& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color);

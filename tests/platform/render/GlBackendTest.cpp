@@ -198,5 +198,28 @@ TEST_F(GlBackendTest, UiShapesAndTextDrawOnTop) {
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(GlBackendTest, UiOutlinesLeaveTheirInsideShowing) {
+    UiDrawList ui;
+    // A ring 10 px wide around a circle of radius 60, and a frame 6 px wide round the screen.
+    ui.AddOutline({{75.0f, 180.0f}, {195.0f, 300.0f}}, {1.0f, 1.0f, 1.0f, 1.0f}, 60.0f, 10.0f);
+    ui.AddOutline({{0.0f, 0.0f}, {float(kWidth), float(kHeight)}}, {1.0f, 0.8f, 0.2f, 1.0f}, 20.0f, 6.0f);
+    const PixelImage image = Draw(&ui);
+    const auto px = [&](float x, float y) { return image.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); };
+    const PixelImage plain = Draw();
+    const auto bg = [&](float x, float y) { return plain.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); };
+    for (const glm::vec2 band : {glm::vec2(80.0f, 240.0f), glm::vec2(135.0f, 295.0f), glm::vec2(190.0f, 240.0f)})
+        EXPECT_GT(Brightness(px(band.x, band.y)), 0.95f) << band.x << "," << band.y;
+    for (const glm::vec2 inside : {glm::vec2(135.0f, 240.0f), glm::vec2(100.0f, 240.0f), glm::vec2(135.0f, 200.0f)})
+        EXPECT_EQ(px(inside.x, inside.y), bg(inside.x, inside.y)) << inside.x << "," << inside.y;
+    // The ring is round: its bounding box's corner is outside it.
+    EXPECT_EQ(px(77.0f, 182.0f), bg(77.0f, 182.0f));
+    // The frame: its band at every edge, the screen's middle untouched, the very corner outside.
+    for (const glm::vec2 band : {glm::vec2(2.0f, 240.0f), glm::vec2(135.0f, 477.0f), glm::vec2(267.0f, 100.0f),
+                                 glm::vec2(135.0f, 2.0f)})
+        EXPECT_NEAR(px(band.x, band.y).g, 0.8f, 0.02f) << band.x << "," << band.y;
+    EXPECT_EQ(px(135.0f, 400.0f), bg(135.0f, 400.0f));
+    EXPECT_EQ(px(0.0f, 0.0f), bg(0.0f, 0.0f));
+}
+
 }  // namespace
 }  // namespace tp

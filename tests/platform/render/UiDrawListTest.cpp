@@ -52,6 +52,26 @@ TEST(UiDrawList, AClippedRectKeepsTheShapeOfTheWholeRect) {
     EXPECT_EQ(list.vertices().size(), 4u);
 }
 
+TEST(UiDrawList, AnOutlineCarriesItsBandWidthAndKeepsToItsClip) {
+    UiDrawList list;
+    const DrawRect frame{{0.0f, 0.0f}, {200.0f, 100.0f}};
+    // Clipped to the left quarter: the bottom and top strips are cut, the right one is gone.
+    list.AddOutline(frame, kWhite, 10.0f, 4.0f, {{0.0f, 0.0f}, {50.0f, 100.0f}});
+    ASSERT_EQ(list.vertices().size(), 12u);
+    for (std::size_t q = 0; q < 3; ++q) {
+        const UiVertex& v = list.vertices()[4 * q];
+        EXPECT_EQ(v.uv, glm::vec2(4.0f, 0.0f));
+        EXPECT_EQ(v.radius, 10.0f);
+        EXPECT_EQ(v.halfSize, glm::vec2(100.0f, 50.0f));
+        EXPECT_LE(list.vertices()[4 * q + 2].position.x, 50.0f);
+    }
+    EXPECT_EQ(list.segments()[0].indexCount, 18u);
+    // No width: nothing; a transparent one: nothing.
+    list.AddOutline(frame, kWhite, 10.0f, 0.0f);
+    list.AddOutline(frame, {1.0f, 1.0f, 1.0f, 0.0f}, 10.0f, 4.0f);
+    EXPECT_EQ(list.vertices().size(), 12u);
+}
+
 TEST(UiDrawList, OpacityNestsLikeCanvasGroups) {
     UiDrawList list;
     const DrawRect r{{0.0f, 0.0f}, {10.0f, 10.0f}};

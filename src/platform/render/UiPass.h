@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace tp {
+
+class Canvas;
+class Engine;
+class Font;
+class GameObject;
+class Image;
+class SdfFont;
+class Text;
+class Transform;
+class UiDrawList;
+
+// Turns the UI widgets of a scene into the shapes and texts of a UiDrawList, each frame before
+// the renderer draws the list over the scene.
+//
+// What is drawn: every Canvas that is enabled on an object active in the hierarchy, in scene
+// order, and in each one its subtree in drawing order (a parent before its children, siblings in
+// order, so later widgets cover earlier ones). Inactive objects, disabled components and disabled
+// canvases draw nothing. Every enabled CanvasGroup, above the canvas too, multiplies the opacity
+// of its subtree by its alpha. On each object an Image comes before a Text:
+//  - Image: its screen rectangle in its colour, rounded by its corner radius, as a band along the
+//    edge when it has an outline, cut to FilledRect() when it is filled;
+//  - Text: its lines as Text::Layout() breaks them, where Text::LineTopLeft puts them, at its
+//    size on screen, drawn with an SDF font baked once from the bytes of its layout Font, so the
+//    glyphs land where the layout measured them.
+//
+// Once every font is baked and the list has grown to the HUD's size, a frame allocates nothing.
+class UiPass {
+public:
+    UiPass();
+    ~UiPass();
+    UiPass(const UiPass&) = delete;
+    UiPass& operator=(const UiPass&) = delete;
+
+    // Adds every shown canvas of the scene to `out` (which is not cleared first).
+    void Add(const Engine& engine, UiDrawList& out);
+    // Adds one canvas, if it is shown, with the opacity of the groups above it.
+    void Add(const Canvas& canvas, UiDrawList& out);
+
+    // The drawing font of a layout font, baked on first use and kept while the layout font
+    // lives; null for no font or one that cannot be baked.
+    [[nodiscard]] const SdfFont* DrawingFont(const std::shared_ptr<const Font>& font);
+
+private:
+    struct BakedFont {
+        std::weak_ptr<const Font> font;
+        const Font* raw = nullptr;
+        std::unique_ptr<SdfFont> sdf;  // null when baking failed, so it is not tried again
+    };
+
+    // inCanvas: an enabled Canvas is on this object or above it.
+    void Walk(const Transform& node, bool inCanvas, UiDrawList& out);
+    void AddImage(const GameObject& object, const Image& image, UiDrawList& out);
+    void AddText(const GameObject& object, const Text& text, UiDrawList& out);
+
+    std::vector<BakedFont> fonts_;
+};
+
+}  // namespace tp
