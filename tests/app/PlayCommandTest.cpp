@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "support/RunTrackpaint.h"
 
@@ -18,6 +24,50 @@ TEST(PlayCommand, RunsTheGameInAWindowAndReportsFrameTimes) {
     EXPECT_NE(run.output.find("OpenGL ES"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("frame: simulation"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("rendering"), std::string::npos) << run.output;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The level counter and the level events go to the user's data directory: XDG_DATA_HOME when it
+// is absolute, otherwise ~/.local/share.
+TEST(PlayCommand, KeepsTheLevelAndItsEventsInTheUsersDataDirectory) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing";
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(::testing::TempDir()) / "play-data";
+    fs::remove_all(root);
+    fs::create_directories(root);
+    struct Case {
+        std::string env;
+        fs::path directory;
+    };
+    const Case cases[] = {
+        {"XDG_DATA_HOME='" + (root / "xdg").string() + "' HOME='" + (root / "home1").string() + "'",
+         root / "xdg" / "trackpaint"},
+        {"XDG_DATA_HOME=relative/dir HOME='" + (root / "home2").string() + "'",
+         root / "home2" / ".local" / "share" / "trackpaint"},
+    };
+    for (const Case& c : cases) {
+        const test::ProgramRun run = test::RunTrackpaint(
+            "play --content '" TP_FIXTURES_DIR "' --level-index 1 --frames 5 --window 270x480",
+            "cd '" + root.string() + "' && env " + c.env + " xvfb-run -a -s '-screen 0 800x600x24'");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        const std::string prefs = ReadAll(c.directory / "prefs.json");
+        ASSERT_FALSE(prefs.empty()) << c.env << "\n" << run.output;
+        EXPECT_EQ(nlohmann::json::parse(prefs).value("level", -1), 1) << prefs;
+        std::istringstream events(ReadAll(c.directory / "events.jsonl"));
+        std::string line;
+        ASSERT_TRUE(std::getline(events, line)) << "no level event in " << c.directory;
+        const nlohmann::json event = nlohmann::json::parse(line);
+        EXPECT_EQ(event.value("name", ""), "level_start") << line;
+        EXPECT_EQ(event["params"].value("level", -1), 1) << line;
+    }
+    EXPECT_FALSE(fs::exists(root / "relative")) << "a relative XDG_DATA_HOME is not used";
+    fs::remove_all(root);
 }
 
 TEST(PlayCommand, WithoutADisplayItSaysSo) {

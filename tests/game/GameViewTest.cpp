@@ -4,12 +4,20 @@
 
 #include <algorithm>
 
+#include "game/ClickController.h"
 #include "game/GameScene.h"
 #include "game/ScriptedMatch.h"
+#include "hud/InGamePanel.h"
+#include "hud/UiManager.h"
+#include "hud/WinPanel.h"
 #include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/GlBackend.h"
 #include "platform/render/NullBackend.h"
+#include "platform/render/OffscreenContext.h"
 #include "platform/spline/MeshOutput.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "support/DrawnGeometry.h"
 
 namespace tp {
@@ -156,6 +164,106 @@ TEST(GameView, PaintedStretchesCarryTheirTrailColour) {
     EXPECT_LT(*std::max_element(redX.begin(), redX.end()), *std::min_element(orangeX.begin(), orangeX.end()) + 0.05f);
     EXPECT_LT(*std::min_element(redX.begin(), redX.end()), -2.8f);
     EXPECT_GT(*std::max_element(orangeX.begin(), orangeX.end()), 2.8f);
+}
+
+// The fixture's line match drawn for real, offscreen, with its HUD and without it.
+class GameViewPixels : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 540;
+    static constexpr int kHeight = 960;
+
+    void SetUp() override {
+        options.contentDir = TP_FIXTURES_DIR;
+        options.screenWidth = kWidth;
+        options.screenHeight = kHeight;
+        ASSERT_EQ(ParseTaps({{true, "line:4.5@2"}}, options.taps), "");
+        std::string error;
+        context = OffscreenContext::Create(kWidth, kHeight, 4, error);
+        ASSERT_NE(context, nullptr) << "no offscreen OpenGL ES 3 context (Mesa's EGL is needed): " << error;
+        gpu = GlBackend::Create(error);
+        ASSERT_NE(gpu, nullptr) << error;
+    }
+    void TearDown() override {
+        if (gpu) {
+            EXPECT_EQ(gpu->TakeError(), "");
+        }
+        gpu.reset();
+        context.reset();
+    }
+    PixelImage WithHud(ScriptedMatch& match) {
+        GameView view(*gpu, match.content().game);
+        view.Draw(match.engine(), kWidth, kHeight);
+        return context->Read();
+    }
+    PixelImage SceneOnly(ScriptedMatch& match) {
+        Renderer renderer(*gpu);
+        renderer.SetBackground(match.content().game.look.backgroundTop, match.content().game.look.backgroundBottom);
+        renderer.Render(match.engine(), kWidth, kHeight);
+        return context->Read();
+    }
+    // The pixels of a screen rectangle (pixels, origin bottom-left) that pass `test`, 0..1.
+    template <class Test>
+    static float Share(const PixelImage& image, const UiRect& rect, Test test) {
+        int passed = 0, all = 0;
+        for (int y = std::max(0, int(rect.min.y)); y < std::min(kHeight, int(rect.max().y)); ++y)
+            for (int x = std::max(0, int(rect.min.x)); x < std::min(kWidth, int(rect.max().x)); ++x, ++all)
+                passed += test(image.At(x, kHeight - 1 - y), x, kHeight - 1 - y) ? 1 : 0;
+        return all > 0 ? float(passed) / float(all) : 0.0f;
+    }
+    static UiRect ScreenRectOf(const Component& widget) {
+        return widget.gameObject().GetComponent<RectTransform>()->ScreenRect();
+    }
+
+    MatchOptions options;
+    std::unique_ptr<OffscreenContext> context;
+    std::unique_ptr<GlBackend> gpu;
+};
+
+TEST_F(GameViewPixels, TheLevelLabelShowsOverTheScene) {
+    ScriptedMatch match(options);
+    ASSERT_TRUE(match.Start());
+    while (match.frame() < 20 && match.Step()) {
+    }
+    const Text& label = *match.scene().ui().inGamePanel->levelText;
+    ASSERT_EQ(label.text, "Level 1");
+    const UiRect rect = ScreenRectOf(label);
+    ASSERT_GT(rect.size.x * rect.size.y, 1000.0f);
+    const PixelImage hud = WithHud(match);
+    const PixelImage scene = SceneOnly(match);
+    // White glyphs where the scene alone shows the dark background.
+    const float bright = Share(hud, rect, [](glm::vec4 p, int, int) { return p.r + p.g + p.b > 2.7f; });
+    const float changed = Share(hud, rect, [&](glm::vec4 p, int x, int y) { return p != scene.At(x, y); });
+    EXPECT_GT(bright, 0.03f);
+    EXPECT_GT(changed, bright);
+    EXPECT_EQ(Share(scene, rect, [](glm::vec4 p, int, int) { return p.r + p.g + p.b > 2.7f; }), 0.0f);
+    // The middle of the screen, between the bars and the track, is the scene's.
+    const UiRect gap{{200.0f, 600.0f}, {140.0f, 100.0f}};
+    EXPECT_EQ(Share(hud, gap, [&](glm::vec4 p, int x, int y) { return p != scene.At(x, y); }), 0.0f);
+}
+
+TEST_F(GameViewPixels, TheResultPanelShowsWhenTheResultIsOnScreen) {
+    ScriptedMatch match(options);
+    ASSERT_TRUE(match.Start());
+    const WinPanel& panel = *match.scene().ui().winPanel;
+    const glm::vec4 body = match.content().hud.win.body.image.color;
+    const auto bodyColour = [&](glm::vec4 p, int, int) { return glm::distance(glm::vec3(p), glm::vec3(body)) < 0.012f; };
+    while (match.frame() < 20 && match.Step()) {
+    }
+    const UiRect hidden = panel.winPanel->gameObject().GetComponent<RectTransform>()->rect();
+    ASSERT_GT(hidden.size.x, 0.0f);
+    // Where the body will be, while the match is under way.
+    const UiRect area{glm::vec2(kWidth, kHeight) * 0.5f - 0.25f * hidden.size, 0.5f * hidden.size};
+    EXPECT_LT(Share(WithHud(match), area, bodyColour), 0.05f);
+
+    while (match.Step()) {
+    }
+    ASSERT_GT(match.scene().controller().resultShownFrame(), 0);
+    ASSERT_TRUE(match.scene().controller().lastWin());
+    const UiRect rect = ScreenRectOf(*panel.winPanel->gameObject().GetComponent<RectTransform>());
+    EXPECT_NEAR(rect.size.x, 0.5f * hidden.size.x, 1.0f) << "grown to its full size";
+    const PixelImage shown = WithHud(match);
+    EXPECT_GT(Share(shown, rect, bodyColour), 0.5f);
+    EXPECT_LT(Share(SceneOnly(match), rect, bodyColour), 0.05f);
 }
 
 }  // namespace
