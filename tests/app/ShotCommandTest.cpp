@@ -82,7 +82,8 @@ protected:
 constexpr std::size_t kOrange = 0, kRed = 1, kTrack = 8;
 
 TEST_F(ShotCommandTest, TheFinalFrameShowsEachStretchInTheColourThatPaintedIt) {
-    const PixelImage image = Shoot(0);
+    // After the last ball stopped and before the result panel covers the tracks.
+    const PixelImage image = Shoot(100);
     ASSERT_EQ(image.width, 540);
     ASSERT_EQ(image.height, 960);
     // Red started at 1 and met orange, which started at 4.5, a little before 3.
@@ -92,12 +93,13 @@ TEST_F(ShotCommandTest, TheFinalFrameShowsEachStretchInTheColourThatPaintedIt) {
 }
 
 TEST_F(ShotCommandTest, TheBackgroundIsDrawnNotLeftAtTheClearColour) {
-    const PixelImage image = Shoot(0);
+    const PixelImage image = Shoot(100);  // before the result panel dims the view
     ASSERT_FALSE(image.empty());
     const glm::vec4 top = content.game.look.backgroundTop;
     const glm::vec4 bottom = content.game.look.backgroundBottom;
     for (const auto& [x, y, expected] :
-         {std::tuple{5, 5, top}, std::tuple{534, 5, top}, std::tuple{270, 950, bottom}, std::tuple{5, 954, bottom}}) {
+         // Inside the HUD's outline, clear of its label, bars, panels and dots.
+         {std::tuple{20, 150, top}, std::tuple{520, 150, top}, std::tuple{20, 900, bottom}, std::tuple{520, 900, bottom}}) {
         const glm::vec4 p = image.At(x, y);
         EXPECT_NE(glm::vec3(p), glm::vec3(Renderer::kClearColor)) << x << "," << y;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], expected[k], 0.06f) << x << "," << y;
