@@ -37,9 +37,10 @@ MaterialRef Look(glm::vec4 color) {
 // Draws scenes for real, offscreen, through Mesa's software renderer.
 class GlBackendTest : public ::testing::Test {
 protected:
+    virtual int Samples() const { return 4; }
     void SetUp() override {
         std::string error;
-        context = OffscreenContext::Create(kWidth, kHeight, 4, error);
+        context = OffscreenContext::Create(kWidth, kHeight, Samples(), error);
         ASSERT_NE(context, nullptr) << "no offscreen OpenGL ES 3 context (Mesa's EGL is needed): " << error;
         gpu = GlBackend::Create(error);
         ASSERT_NE(gpu, nullptr) << error;
@@ -87,7 +88,16 @@ protected:
     Camera* camera = nullptr;
 };
 
-TEST_F(GlBackendTest, TheBackgroundIsACalmGradientNotTheClearColour) {
+// Multisampled targets get the gradient drawn, plain ones a copy of it: both look the same.
+class GlBackendTargets : public GlBackendTest, public ::testing::WithParamInterface<int> {
+protected:
+    int Samples() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Samples, GlBackendTargets, ::testing::Values(0, 4),
+                         [](const auto& p) { return p.param ? std::string("msaa") : std::string("plain"); });
+
+TEST_P(GlBackendTargets, TheBackgroundIsACalmGradientNotTheClearColour) {
     const Image image = Draw();
     for (int y = 0; y < kHeight; y += 37) {
         for (int x = 0; x < kWidth; x += 41) {
@@ -101,6 +111,37 @@ TEST_F(GlBackendTest, TheBackgroundIsACalmGradientNotTheClearColour) {
         }
     }
     EXPECT_GT(Brightness(image.At(kWidth / 2, 5)), Brightness(image.At(kWidth / 2, kHeight - 5)));
+    // Every frame starts from the whole background again, the scene on top of it.
+    GameObject& quad = Shown(test::Quad(1.0f), Look(kRed), {0.0f, 0.0f, 0.0f});
+    const Image withQuad = Draw();
+    EXPECT_EQ(test::NearestColor(At(withQuad, {0.0f, 0.0f, 0.0f}), {kRed, kTop}), 0u);
+    quad.SetActive(false);
+    const Image again = Draw();
+    EXPECT_EQ(again.pixels, image.pixels);
+    // A new look takes effect at once.
+    renderer->SetBackground(kBottom, kTop);
+    const Image flipped = Draw();
+    EXPECT_LT(Brightness(flipped.At(kWidth / 2, 5)), Brightness(flipped.At(kWidth / 2, kHeight - 5)));
+}
+
+TEST(GlBackendLooks, PlainAndMultisampledBackgroundsMatch) {
+    std::vector<Image> images;
+    for (int samples : {0, 4}) {
+        std::string error;
+        auto context = OffscreenContext::Create(kWidth, kHeight, samples, error);
+        ASSERT_NE(context, nullptr) << error;
+        auto gpu = GlBackend::Create(error);
+        ASSERT_NE(gpu, nullptr) << error;
+        Engine engine;
+        {
+            Renderer renderer(*gpu);
+            renderer.SetBackground(kTop, kBottom);
+            renderer.Render(engine, kWidth, kHeight);
+            images.push_back(context->Read());
+        }
+    }
+    for (std::size_t i = 0; i < images[0].pixels.size(); i += 997)
+        EXPECT_NEAR(images[0].pixels[i], images[1].pixels[i], 1) << i;
 }
 
 TEST_F(GlBackendTest, FrontFacesShowInTheirLitColourAndBackFacesAreCulled) {
