@@ -31,7 +31,7 @@ struct PlayArgs {
     std::uint64_t seed = 0;
     bool seeded = false;
     std::string window = "540x960";
-    int samples = 4;
+    int samples = -1;  // -1: 4 on a GPU, none on a software renderer
     bool noVsync = false;
     bool stats = false;
     long frames = 0;  // 0: until the window closes
@@ -59,6 +59,12 @@ struct FrameStats {
     }
 };
 
+bool IsSoftwareRenderer(const std::string& description) {
+    for (const char* name : {"llvmpipe", "softpipe", "SwiftShader", "Software Rasterizer"})
+        if (description.find(name) != std::string::npos) return true;
+    return false;
+}
+
 int Play(const PlayArgs& args) {
     int winW = 0, winH = 0;
     if (!ParseScreenSize(args.window, winW, winH)) {
@@ -77,20 +83,26 @@ int Play(const PlayArgs& args) {
     GameWindow::Options windowOptions;
     windowOptions.width = winW;
     windowOptions.height = winH;
-    windowOptions.samples = std::max(args.samples, 0);
+    windowOptions.samples = args.samples < 0 ? 4 : args.samples;
     windowOptions.vsync = !args.noVsync;
     std::string error;
     auto window = GameWindow::Open(windowOptions, error);
-    if (!window) {
+    std::unique_ptr<GlBackend> gpu = window ? GlBackend::Create(error) : nullptr;
+    if (gpu && args.samples < 0 && IsSoftwareRenderer(gpu->description())) {
+        // Multisampling costs a software renderer more than the rest of the frame.
+        gpu.reset();
+        window.reset();
+        windowOptions.samples = 0;
+        window = GameWindow::Open(windowOptions, error);
+        gpu = window ? GlBackend::Create(error) : nullptr;
+    }
+    if (!window || !gpu) {
         std::cerr << "trackpaint play: " << error << "\n";
         return 1;
     }
-    auto gpu = GlBackend::Create(error);
-    if (!gpu) {
-        std::cerr << "trackpaint play: " << error << "\n";
-        return 1;
-    }
-    if (args.stats) std::cout << "OpenGL ES: " << gpu->description() << std::endl;
+    if (args.stats)
+        std::cout << "OpenGL ES: " << gpu->description() << ", " << windowOptions.samples << "x multisampling"
+                  << std::endl;
 
     Engine engine;
     if (args.seeded) engine.random().Seed(args.seed);
@@ -176,7 +188,7 @@ void AddPlayCommand(CLI::App& app) {
     play->add_option("--seed", args->seed, "Seed of the random source (default: the clock)")
         ->each([args](const std::string&) { args->seeded = true; });
     play->add_option("--window", args->window, "Window size WxH in screen units")->capture_default_str();
-    play->add_option("--msaa", args->samples, "Multisampling: 0 for none, up to 4 or more")->capture_default_str();
+    play->add_option("--msaa", args->samples, "Multisampling samples, 0 for none (default: 4, none on a software renderer)");
     play->add_flag("--no-vsync", args->noVsync, "Do not wait for the display's refresh (frames are still paced)");
     play->add_flag("--stats", args->stats, "Print frame times (simulation and rendering) every two seconds");
     play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::NonNegativeNumber);

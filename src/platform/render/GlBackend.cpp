@@ -125,6 +125,8 @@ bool GlBackend::Init(std::string& error) {
 GlBackend::~GlBackend() {
     for (const VertexArray& va : vertexArrays_) glDeleteVertexArrays(1, &va.id);
     if (emptyVertexArray_) glDeleteVertexArrays(1, &emptyVertexArray_);
+    if (backgroundFramebuffer_) glDeleteFramebuffers(1, &backgroundFramebuffer_);
+    if (backgroundRenderbuffer_) glDeleteRenderbuffers(1, &backgroundRenderbuffer_);
     for (const auto& [id, kind] : buffers_) {
         const GLuint name = id;
         glDeleteBuffers(1, &name);
@@ -266,20 +268,88 @@ void GlBackend::UseProgram(GpuProgram program) {
 void GlBackend::BeginFrame(const FrameParams& frame) {
     frame_ = frame;
     ++frameNumber_;
+    GLint target = 0, sampleBuffers = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
+    target_ = static_cast<unsigned>(target);
+    targetMultisampled_ = sampleBuffers > 0;
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
     glClearDepthf(1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // The colour is cleared before the first draw, unless that draw is a background copied
+    // over the whole target anyway.
+    colorClearPending_ = true;
     glDepthFunc(GL_LEQUAL);
     // Meshes are wound clockwise seen from the front, and the view keeps that on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 }
 
+void GlBackend::ClearColorIfPending() {
+    if (!colorClearPending_) return;
+    colorClearPending_ = false;
+    glClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b, frame_.clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool GlBackend::CopyBackground() {
+    // A multisampled target cannot take a copy; it gets the gradient drawn.
+    if (targetMultisampled_) return false;
+    const int w = frame_.width, h = frame_.height;
+    if (!backgroundFramebuffer_ || backgroundSize_ != glm::ivec2(w, h) || backgroundTop_ != frame_.backgroundTop ||
+        backgroundBottom_ != frame_.backgroundBottom) {
+        if (!backgroundFramebuffer_) {
+            glGenFramebuffers(1, &backgroundFramebuffer_);
+            glGenRenderbuffers(1, &backgroundRenderbuffer_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, backgroundRenderbuffer_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, backgroundFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backgroundRenderbuffer_);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            DrawGradient();
+            backgroundSize_ = {w, h};
+            backgroundTop_ = frame_.backgroundTop;
+            backgroundBottom_ = frame_.backgroundBottom;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        if (!complete) return false;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    return true;
+}
+
+void GlBackend::DrawGradient() {
+    UseProgram(GpuProgram::Background);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(emptyVertexArray_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
 void GlBackend::Draw(const DrawCall& d) {
+    if (d.program == GpuProgram::Background) {
+        // Copying a gradient drawn once costs a fraction of drawing it over the whole target
+        // every frame, which matters most under software rendering.
+        if (colorClearPending_ && CopyBackground()) {
+            colorClearPending_ = false;
+            return;
+        }
+        ClearColorIfPending();
+        DrawGradient();
+        return;
+    }
+    ClearColorIfPending();
     UseProgram(d.program);
     if (d.depthTest) glEnable(GL_DEPTH_TEST);
     else glDisable(GL_DEPTH_TEST);
@@ -315,6 +385,7 @@ void GlBackend::Draw(const DrawCall& d) {
 }
 
 void GlBackend::EndFrame() {
+    ClearColorIfPending();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     if (error_.empty()) {

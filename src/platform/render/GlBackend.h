@@ -7,6 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
 #include "platform/render/GpuBackend.h"
 
 namespace tp {
@@ -63,11 +66,23 @@ private:
 
     unsigned VertexArrayFor(const DrawCall& draw);
     void UseProgram(GpuProgram program);
+    void ClearColorIfPending();
+    bool CopyBackground();
+    void DrawGradient();
 
     std::array<Program, 5> programs_{};
     std::unordered_map<GpuBuffer, BufferKind> buffers_;
     std::vector<VertexArray> vertexArrays_;
     unsigned emptyVertexArray_ = 0;
+    unsigned target_ = 0;  // the framebuffer bound when the frame began
+    bool targetMultisampled_ = false;
+    bool colorClearPending_ = false;
+    // The background as last drawn, copied into each frame.
+    unsigned backgroundFramebuffer_ = 0;
+    unsigned backgroundRenderbuffer_ = 0;
+    glm::ivec2 backgroundSize_{0};
+    glm::vec4 backgroundTop_{-1.0f};
+    glm::vec4 backgroundBottom_{-1.0f};
     FrameParams frame_;
     std::uint64_t frameNumber_ = 0;
     std::string error_;

@@ -10,16 +10,18 @@ namespace tp {
 
 namespace {
 
-std::uint32_t VertexNeed(const Mesh& mesh) {
-    return static_cast<std::uint32_t>(std::max(mesh.positions.size(), mesh.positions.capacity()));
+// Room for a mesh of `size` elements whose buffers hold `reserved`: a mesh whose generator set
+// room aside is expected to grow, so its slot gets half as much again, up to what it reserved;
+// one built to size gets just that. Every index of the room is drawn (unused ones as
+// degenerate triangles), so the slack stays modest and a mesh that outgrows it moves.
+std::uint32_t Room(std::size_t size, std::size_t reserved) {
+    const std::size_t grown = std::max(size + size / 2, size + 64);
+    return static_cast<std::uint32_t>(std::max(size, std::min(reserved, grown)));
 }
 
-std::uint32_t IndexNeed(const Mesh& mesh) {
-    return static_cast<std::uint32_t>(std::max(mesh.indices.size(), mesh.indices.capacity()));
-}
-
-// Free space beyond this many vertices, and beyond what is in use, makes the batch start over.
-constexpr std::size_t kCompactSlack = 16384;
+// Free room beyond half of what is in use, and beyond this many elements, makes the batch
+// start over: unused index room is drawn every frame, as degenerate triangles.
+constexpr std::size_t kCompactSlack = 1024;
 
 }  // namespace
 
@@ -117,8 +119,10 @@ void MeshBatch::Free(Slot& slot) {
 }
 
 std::size_t MeshBatch::Allocate(const Item& item) {
-    const std::uint32_t vertexNeed = std::max<std::uint32_t>(VertexNeed(*item.mesh), 1);
-    const std::uint32_t indexNeed = IndexNeed(*item.mesh);
+    const Mesh& mesh = *item.mesh;
+    const std::uint32_t vertexNeed = std::max<std::uint32_t>(Room(mesh.positions.size(), mesh.positions.capacity()), 1);
+    // Whole triangles only: the next slot's indices must start on a triangle.
+    const std::uint32_t indexNeed = Room(mesh.indices.size(), mesh.indices.capacity()) / 3 * 3;
     std::size_t at = slots_.size();
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         const Slot& s = slots_[i];
@@ -176,6 +180,17 @@ void MeshBatch::End() {
         if (Holds(slot, item)) continue;
         if (Fits(slot, item)) {
             Write(slot, item);
+        } else if (found->second + 1 == slots_.size()) {
+            // The last slot grows in place.
+            const Mesh& mesh = *item.mesh;
+            slot.vertexCapacity = std::max(slot.vertexCapacity, Room(mesh.positions.size(), mesh.positions.capacity()));
+            slot.indexCapacity =
+                std::max(slot.indexCapacity, Room(mesh.indices.size(), mesh.indices.capacity()) / 3 * 3);
+            const std::size_t oldIndices = indices_.size();
+            vertices_.resize(slot.vertexOffset + slot.vertexCapacity);
+            indices_.resize(slot.indexOffset + slot.indexCapacity, slot.vertexOffset);
+            MarkIndices(oldIndices, indices_.size());
+            Write(slot, item);
         } else {
             Free(slot);
             pending_.push_back(i);
@@ -191,10 +206,15 @@ void MeshBatch::End() {
         indices_.resize(slots_.back().indexOffset);
         slots_.pop_back();
     }
-    std::size_t usedVertices = 0;
-    for (const Slot& s : slots_)
-        if (s.used) usedVertices += s.vertexCapacity;
-    if (vertices_.size() > 2 * usedVertices + kCompactSlack) Relayout();
+    std::size_t usedVertices = 0, usedIndices = 0;
+    for (const Slot& s : slots_) {
+        if (!s.used) continue;
+        usedVertices += s.vertexCapacity;
+        usedIndices += s.indexCapacity;
+    }
+    if (vertices_.size() > usedVertices + usedVertices / 2 + kCompactSlack ||
+        indices_.size() > usedIndices + usedIndices / 2 + kCompactSlack)
+        Relayout();
 
     triangles_ = 0;
     for (const Slot& s : slots_)

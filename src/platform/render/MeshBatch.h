@@ -15,9 +15,9 @@ namespace tp {
 // Many meshes merged into one vertex and one index buffer in world space, drawn with a single
 // draw call. Each mesh keeps a slot (a vertex range and an index range) across frames; a slot
 // is rewritten and uploaded only when its mesh was rebuilt, moved or changed material, so a
-// still scene uploads nothing and a growing trail uploads only itself. Slots are sized to the
-// capacity their mesh has reserved, so meshes that grow in place (trails) keep their slot.
-// Index space a slot does not use holds degenerate triangles.
+// still scene uploads nothing and a growing trail uploads only itself. A mesh that has room
+// reserved (a trail) gets a slot with room to grow; one that outgrows its slot moves to a
+// free one. Index space a slot does not use holds degenerate triangles.
 //
 // Each frame: Begin, Add every mesh to show, End. Meshes must stay alive until End.
 class MeshBatch {

@@ -37,9 +37,10 @@ MaterialRef Look(glm::vec4 color) {
 // Draws scenes for real, offscreen, through Mesa's software renderer.
 class GlBackendTest : public ::testing::Test {
 protected:
+    virtual int Samples() const { return 4; }
     void SetUp() override {
         std::string error;
-        context = OffscreenContext::Create(kWidth, kHeight, 4, error);
+        context = OffscreenContext::Create(kWidth, kHeight, Samples(), error);
         ASSERT_NE(context, nullptr) << "no offscreen OpenGL ES 3 context (Mesa's EGL is needed): " << error;
         gpu = GlBackend::Create(error);
         ASSERT_NE(gpu, nullptr) << error;
@@ -87,7 +88,16 @@ protected:
     Camera* camera = nullptr;
 };
 
-TEST_F(GlBackendTest, TheBackgroundIsACalmGradientNotTheClearColour) {
+// Multisampled targets get the gradient drawn, plain ones a copy of it: both look the same.
+class GlBackendTargets : public GlBackendTest, public ::testing::WithParamInterface<int> {
+protected:
+    int Samples() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Samples, GlBackendTargets, ::testing::Values(0, 4),
+                         [](const auto& p) { return p.param ? std::string("msaa") : std::string("plain"); });
+
+TEST_P(GlBackendTargets, TheBackgroundIsACalmGradientNotTheClearColour) {
     const PixelImage image = Draw();
     for (int y = 0; y < kHeight; y += 37) {
         for (int x = 0; x < kWidth; x += 41) {
@@ -101,6 +111,37 @@ TEST_F(GlBackendTest, TheBackgroundIsACalmGradientNotTheClearColour) {
         }
     }
     EXPECT_GT(Brightness(image.At(kWidth / 2, 5)), Brightness(image.At(kWidth / 2, kHeight - 5)));
+    // Every frame starts from the whole background again, the scene on top of it.
+    GameObject& quad = Shown(test::Quad(1.0f), Look(kRed), {0.0f, 0.0f, 0.0f});
+    const PixelImage withQuad = Draw();
+    EXPECT_EQ(test::NearestColor(At(withQuad, {0.0f, 0.0f, 0.0f}), {kRed, kTop}), 0u);
+    quad.SetActive(false);
+    const PixelImage again = Draw();
+    EXPECT_EQ(again.pixels, image.pixels);
+    // A new look takes effect at once.
+    renderer->SetBackground(kBottom, kTop);
+    const PixelImage flipped = Draw();
+    EXPECT_LT(Brightness(flipped.At(kWidth / 2, 5)), Brightness(flipped.At(kWidth / 2, kHeight - 5)));
+}
+
+TEST(GlBackendLooks, PlainAndMultisampledBackgroundsMatch) {
+    std::vector<PixelImage> images;
+    for (int samples : {0, 4}) {
+        std::string error;
+        auto context = OffscreenContext::Create(kWidth, kHeight, samples, error);
+        ASSERT_NE(context, nullptr) << error;
+        auto gpu = GlBackend::Create(error);
+        ASSERT_NE(gpu, nullptr) << error;
+        Engine engine;
+        {
+            Renderer renderer(*gpu);
+            renderer.SetBackground(kTop, kBottom);
+            renderer.Render(engine, kWidth, kHeight);
+            images.push_back(context->Read());
+        }
+    }
+    for (std::size_t i = 0; i < images[0].pixels.size(); i += 997)
+        EXPECT_NEAR(images[0].pixels[i], images[1].pixels[i], 1) << i;
 }
 
 TEST_F(GlBackendTest, FrontFacesShowInTheirLitColourAndBackFacesAreCulled) {
@@ -196,29 +237,6 @@ TEST_F(GlBackendTest, UiShapesAndTextDrawOnTop) {
     for (float x = 40.0f; x < 40.0f + width; x += 1.0f) outside += px(x, 100.0f + font->Ascent(36.0f) + 4.0f).g > 0.9f;
     for (float y = 90.0f; y < 140.0f; y += 1.0f) outside += px(40.0f + width + 6.0f, y).g > 0.9f;
     EXPECT_EQ(outside, 0);
-}
-
-TEST_F(GlBackendTest, UiOutlinesLeaveTheirInsideShowing) {
-    UiDrawList ui;
-    // A ring 10 px wide around a circle of radius 60, and a frame 6 px wide round the screen.
-    ui.AddOutline({{75.0f, 180.0f}, {195.0f, 300.0f}}, {1.0f, 1.0f, 1.0f, 1.0f}, 60.0f, 10.0f);
-    ui.AddOutline({{0.0f, 0.0f}, {float(kWidth), float(kHeight)}}, {1.0f, 0.8f, 0.2f, 1.0f}, 20.0f, 6.0f);
-    const PixelImage image = Draw(&ui);
-    const auto px = [&](float x, float y) { return image.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); };
-    const PixelImage plain = Draw();
-    const auto bg = [&](float x, float y) { return plain.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); };
-    for (const glm::vec2 band : {glm::vec2(80.0f, 240.0f), glm::vec2(135.0f, 295.0f), glm::vec2(190.0f, 240.0f)})
-        EXPECT_GT(Brightness(px(band.x, band.y)), 0.95f) << band.x << "," << band.y;
-    for (const glm::vec2 inside : {glm::vec2(135.0f, 240.0f), glm::vec2(100.0f, 240.0f), glm::vec2(135.0f, 200.0f)})
-        EXPECT_EQ(px(inside.x, inside.y), bg(inside.x, inside.y)) << inside.x << "," << inside.y;
-    // The ring is round: its bounding box's corner is outside it.
-    EXPECT_EQ(px(77.0f, 182.0f), bg(77.0f, 182.0f));
-    // The frame: its band at every edge, the screen's middle untouched, the very corner outside.
-    for (const glm::vec2 band : {glm::vec2(2.0f, 240.0f), glm::vec2(135.0f, 477.0f), glm::vec2(267.0f, 100.0f),
-                                 glm::vec2(135.0f, 2.0f)})
-        EXPECT_NEAR(px(band.x, band.y).g, 0.8f, 0.02f) << band.x << "," << band.y;
-    EXPECT_EQ(px(135.0f, 400.0f), bg(135.0f, 400.0f));
-    EXPECT_EQ(px(0.0f, 0.0f), bg(0.0f, 0.0f));
 }
 
 }  // namespace

@@ -122,34 +122,53 @@ TEST_F(MeshBatchTest, AMaterialChangeRecoloursTheMesh) {
 
 // A trail: its generator reserves room for the longest trail, then rebuilds it longer and
 // shorter in place.
-TEST_F(MeshBatchTest, AMeshRebuiltWithinItsReserveKeepsItsSlot) {
-    auto other = test::Quad(0.5f);
-    Mesh trail;
-    trail.positions.reserve(202);
-    trail.indices.reserve(600);
-    const auto rebuild = [&](int segments) {
-        const auto band = test::Band(0.0f, 0.1f * static_cast<float>(segments), 0.2f, segments);
+class MeshBatchTrail : public MeshBatchTest {
+protected:
+    MeshBatchTrail() {
+        trail.positions.reserve(2 * 401);
+        trail.indices.reserve(6 * 400);
+    }
+    void Rebuild(int segments) {
+        const auto band = test::Band(0.0f, 0.01f * static_cast<float>(segments), 0.2f, segments);
         trail.positions = band->positions;
         trail.indices = band->indices;
         ++trail.version;
-    };
-    rebuild(10);
-    Frame([&] {
-        batch.Add(7, trail, glm::mat4(1.0f), kRed);
-        batch.Add(8, *other, glm::mat4(1.0f), kBlue);
-    });
-    const std::size_t extent = batch.vertexExtent();
-    for (int segments : {60, 100, 30, 5}) {
-        rebuild(segments);
+    }
+    void Show() {
         Frame([&] {
             batch.Add(7, trail, glm::mat4(1.0f), kRed);
             batch.Add(8, *other, glm::mat4(1.0f), kBlue);
         });
+    }
+    std::vector<test::DrawnTriangle> Expected() const {
+        return test::Merge(MeshTriangles(trail, glm::mat4(1.0f), PackColor(kRed.color)),
+                           MeshTriangles(*other, glm::mat4(1.0f), PackColor(kBlue.color)));
+    }
+
+    std::shared_ptr<Mesh> other = test::Quad(0.5f);
+    Mesh trail;
+};
+
+TEST_F(MeshBatchTrail, RebuildsWithinItsRoomKeepTheSlot) {
+    Rebuild(100);
+    Show();
+    const std::size_t extent = batch.vertexExtent();
+    for (int segments : {140, 60, 120, 5, 149}) {
+        Rebuild(segments);
+        Show();
         EXPECT_EQ(batch.vertexExtent(), extent) << segments;
         EXPECT_EQ(batch.triangles(), static_cast<std::uint64_t>(2 * segments + 2)) << segments;
-        EXPECT_EQ(Drawn(), test::Merge(MeshTriangles(trail, glm::mat4(1.0f), PackColor(kRed.color)),
-                                       MeshTriangles(*other, glm::mat4(1.0f), PackColor(kBlue.color))))
-            << segments;
+        EXPECT_EQ(Drawn(), Expected()) << segments;
+    }
+}
+
+TEST_F(MeshBatchTrail, GrowingStepByStepDrawsRightAndWastesLittle) {
+    for (int segments = 2; segments <= 400; segments += 7) {
+        Rebuild(segments);
+        Show();
+        ASSERT_EQ(Drawn(), Expected()) << segments;
+        // Degenerate filler (room to grow, room left behind): a bounded share of what is drawn.
+        EXPECT_LE(batch.drawIndexCount(), 3 * batch.triangles() * 9 / 4 + 1280) << segments;
     }
 }
 
@@ -224,7 +243,7 @@ TEST_F(MeshBatchTest, ManyComingAndGoingMeshesDoNotGrowTheBuffersForever) {
     }
     std::size_t all = 0;
     for (const auto& m : meshes) all += m->vertexCount();
-    EXPECT_LT(largest, 3 * all + 16384);
+    EXPECT_LT(largest, 3 * all + 2048);
     std::uint64_t expected = 0;
     for (int i = 0; i < 8; ++i)
         if ((199 + i) % 3 != 0) expected += meshes[i]->triangleCount();
