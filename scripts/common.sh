@@ -10,6 +10,7 @@ TP_PACKAGES=(
   libglm-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libglfw3-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
+  libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
 )
 

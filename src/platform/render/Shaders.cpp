@@ -40,7 +40,7 @@ const char* const kBackgroundVertex =
     "}\n";
 
 // A vertical gradient with a faint glow behind the play area and a soft vignette; a little
-// noise keeps the gradient free of bands.
+// an ordered dither keeps the gradient free of bands (and screenshots small).
 const char* const kBackgroundFragment =
     "#version 300 es\n"
     "precision highp float;\n"
@@ -55,8 +55,9 @@ const char* const kBackgroundFragment =
     "  float r = length(d);\n"
     "  c *= 1.0 + 0.10 * (1.0 - smoothstep(0.0, 0.7, r));\n"
     "  c *= 1.0 - 0.12 * smoothstep(0.55, 1.05, r);\n"
-    "  float noise = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453);\n"
-    "  c += (noise - 0.5) / 255.0;\n"
+    "  ivec2 p = ivec2(gl_FragCoord.xy) & 3;\n"
+    "  int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);\n"
+    "  c += (float(bayer[p.y * 4 + p.x]) + 0.5) / (16.0 * 255.0) - 0.5 / 255.0;\n"
     "  outColor = vec4(c, 1.0);\n"
     "}\n";
 
