@@ -80,9 +80,11 @@ protected:
 };
 
 constexpr std::size_t kOrange = 0, kRed = 1, kTrack = 8;
+// The match is over (it ends on frame 47) and the result panel, 1.5 s later, is not up yet.
+constexpr int kPaintedFrame = 60;
 
-TEST_F(ShotCommandTest, TheFinalFrameShowsEachStretchInTheColourThatPaintedIt) {
-    const PixelImage image = Shoot(0);
+TEST_F(ShotCommandTest, TheEndOfTheMatchShowsEachStretchInTheColourThatPaintedIt) {
+    const PixelImage image = Shoot(kPaintedFrame);
     ASSERT_EQ(image.width, 540);
     ASSERT_EQ(image.height, 960);
     // Red started at 1 and met orange, which started at 4.5, a little before 3.
@@ -92,7 +94,8 @@ TEST_F(ShotCommandTest, TheFinalFrameShowsEachStretchInTheColourThatPaintedIt) {
 }
 
 TEST_F(ShotCommandTest, TheBackgroundIsDrawnNotLeftAtTheClearColour) {
-    const PixelImage image = Shoot(0);
+    // Under way: no backdrop of a result panel darkens it yet.
+    const PixelImage image = Shoot(20);
     ASSERT_FALSE(image.empty());
     const glm::vec4 top = content.game.look.backgroundTop;
     const glm::vec4 bottom = content.game.look.backgroundBottom;
@@ -103,6 +106,20 @@ TEST_F(ShotCommandTest, TheBackgroundIsDrawnNotLeftAtTheClearColour) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], expected[k], 0.06f) << x << "," << y;
         EXPECT_EQ(p.a, 1.0f);
     }
+}
+
+// The HUD is drawn over the scene: the last frame of the run has the win panel up.
+TEST_F(ShotCommandTest, TheFinalFrameShowsTheResultPanel) {
+    const PixelImage image = Shoot(0);
+    ASSERT_EQ(image.width, 540);
+    const glm::vec3 body(content.hud.win.body.image.color);
+    // Left of the result bars, and between the title and the bars.
+    for (const glm::ivec2 p : {glm::ivec2(55, 480), glm::ivec2(270, 320)})
+        EXPECT_LT(glm::distance(glm::vec3(image.At(p.x, p.y)), body), 0.02f) << p.x << "," << p.y;
+    // The track under the panel does not show through.
+    EXPECT_GT(glm::distance(glm::vec3(image.At(TrackPixel(4.5f).x, TrackPixel(4.5f).y)),
+                            glm::vec3(content.game.playerMaterial.Find(PlayerColor::ORANGE)->mat->color)),
+              0.2f);
 }
 
 TEST_F(ShotCommandTest, FramesPicksTheFrameThatIsSaved) {
