@@ -45,7 +45,10 @@ protected:
     PixelImage Shoot(int frames) {
         const std::string out = (dir / "shot.png").string();
         const std::string framesArg = frames > 0 ? " --frames " + std::to_string(frames) : "";
-        const test::ProgramRun run = test::RunTrackpaint(std::string("shot ") + kMatch + framesArg + " --out '" + out + "'");
+        // LeakSanitizer's exit-time scan can die on the software GL driver's threads under load;
+        // leaks of our own code are covered by every other test.
+        const test::ProgramRun run = test::RunTrackpaint(std::string("shot ") + kMatch + framesArg + " --out '" + out + "'",
+                                                         "ASAN_OPTIONS=detect_leaks=0");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         std::string error;
         auto image = ReadPng(out, error);
@@ -80,10 +83,11 @@ protected:
 };
 
 constexpr std::size_t kOrange = 0, kRed = 1, kTrack = 8;
+// The match is over (it ends on frame 47) and the result panel, 1.5 s later, is not up yet.
+constexpr int kPaintedFrame = 60;
 
-TEST_F(ShotCommandTest, TheFinalFrameShowsEachStretchInTheColourThatPaintedIt) {
-    // After the last ball stopped and before the result panel covers the tracks.
-    const PixelImage image = Shoot(100);
+TEST_F(ShotCommandTest, TheEndOfTheMatchShowsEachStretchInTheColourThatPaintedIt) {
+    const PixelImage image = Shoot(kPaintedFrame);
     ASSERT_EQ(image.width, 540);
     ASSERT_EQ(image.height, 960);
     // Red started at 1 and met orange, which started at 4.5, a little before 3.
@@ -93,18 +97,32 @@ TEST_F(ShotCommandTest, TheFinalFrameShowsEachStretchInTheColourThatPaintedIt) {
 }
 
 TEST_F(ShotCommandTest, TheBackgroundIsDrawnNotLeftAtTheClearColour) {
-    const PixelImage image = Shoot(100);  // before the result panel dims the view
+    // Under way: no backdrop of a result panel darkens it yet.
+    const PixelImage image = Shoot(20);
     ASSERT_FALSE(image.empty());
     const glm::vec4 top = content.game.look.backgroundTop;
     const glm::vec4 bottom = content.game.look.backgroundBottom;
     for (const auto& [x, y, expected] :
-         // Inside the HUD's outline, clear of its label, bars, panels and dots.
-         {std::tuple{20, 150, top}, std::tuple{520, 150, top}, std::tuple{20, 900, bottom}, std::tuple{520, 900, bottom}}) {
+         {std::tuple{5, 5, top}, std::tuple{534, 5, top}, std::tuple{270, 950, bottom}, std::tuple{5, 954, bottom}}) {
         const glm::vec4 p = image.At(x, y);
         EXPECT_NE(glm::vec3(p), glm::vec3(Renderer::kClearColor)) << x << "," << y;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], expected[k], 0.06f) << x << "," << y;
         EXPECT_EQ(p.a, 1.0f);
     }
+}
+
+// The HUD is drawn over the scene: the last frame of the run has the win panel up.
+TEST_F(ShotCommandTest, TheFinalFrameShowsTheResultPanel) {
+    const PixelImage image = Shoot(0);
+    ASSERT_EQ(image.width, 540);
+    const glm::vec3 body(content.hud.win.body.image.color);
+    // Left of the result bars, and between the title and the bars.
+    for (const glm::ivec2 p : {glm::ivec2(55, 480), glm::ivec2(270, 320)})
+        EXPECT_LT(glm::distance(glm::vec3(image.At(p.x, p.y)), body), 0.02f) << p.x << "," << p.y;
+    // The track under the panel does not show through.
+    EXPECT_GT(glm::distance(glm::vec3(image.At(TrackPixel(4.5f).x, TrackPixel(4.5f).y)),
+                            glm::vec3(content.game.playerMaterial.Find(PlayerColor::ORANGE)->mat->color)),
+              0.2f);
 }
 
 TEST_F(ShotCommandTest, FramesPicksTheFrameThatIsSaved) {

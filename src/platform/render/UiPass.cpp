@@ -20,17 +20,21 @@ namespace tp {
 
 namespace {
 
-// A local rectangle of `rt` on screen, in pixels.
-DrawRect ToScreen(const RectTransform& rt, const UiRect& local) {
-    const glm::vec2 a = rt.LocalToScreen(local.min);
-    const glm::vec2 b = rt.LocalToScreen(local.max());
-    return DrawRect{glm::min(a, b), glm::max(a, b)};
-}
+// Where a widget's local plane lands on screen: UI objects only translate and scale, so two
+// points fix it, and one walk up the hierarchy per point serves every corner and size.
+struct ScreenMap {
+    glm::vec2 origin{0.0f};  // screen pixels of the local origin
+    glm::vec2 scale{1.0f};   // screen pixels per local unit, per axis (negative when mirrored)
 
-// Screen pixels per local unit of `rt` along x and y (the scales of the subtree and the canvas).
-glm::vec2 PixelsPerUnit(const RectTransform& rt) {
-    return glm::abs(rt.LocalToScreen(glm::vec2(1.0f)) - rt.LocalToScreen(glm::vec2(0.0f)));
-}
+    explicit ScreenMap(const RectTransform& rt)
+        : origin(rt.LocalToScreen(glm::vec2(0.0f))), scale(rt.LocalToScreen(glm::vec2(1.0f)) - origin) {}
+    [[nodiscard]] glm::vec2 operator()(glm::vec2 local) const { return origin + scale * local; }
+    [[nodiscard]] DrawRect operator()(const UiRect& local) const {
+        const glm::vec2 a = (*this)(local.min);
+        const glm::vec2 b = (*this)(local.max());
+        return DrawRect{glm::min(a, b), glm::max(a, b)};
+    }
+};
 
 }  // namespace
 
@@ -38,7 +42,7 @@ UiPass::UiPass() = default;
 UiPass::~UiPass() = default;
 
 void UiPass::Add(const Engine& engine, UiDrawList& out) {
-    for (const Transform* root : engine.RootTransforms()) Walk(*root, false, out);
+    for (const Transform* root : engine.RootTransforms()) FindCanvases(*root, out);
 }
 
 void UiPass::Add(const Canvas& canvas, UiDrawList& out) {
@@ -46,8 +50,19 @@ void UiPass::Add(const Canvas& canvas, UiDrawList& out) {
     if (!canvas.enabled() || !object.activeInHierarchy() || object.destroyed()) return;
     const Transform* parent = object.transform().parent();
     out.PushOpacity(parent ? EffectiveAlpha(parent->gameObject()) : 1.0f);
-    Walk(object.transform(), true, out);
+    Walk(object.transform(), out);
     out.PopOpacity();
+}
+
+void UiPass::FindCanvases(const Transform& node, UiDrawList& out) {
+    const GameObject& object = node.gameObject();
+    if (!object.activeSelf() || object.destroyed()) return;
+    // Most of a scene is not UI: one look for a canvas per object, and groups only above one.
+    if (const auto* canvas = object.GetComponent<Canvas>()) {
+        Add(*canvas, out);
+        return;
+    }
+    for (const Transform* child : node.children()) FindCanvases(*child, out);
 }
 
 const SdfFont* UiPass::DrawingFont(const std::shared_ptr<const Font>& font) {
@@ -68,25 +83,20 @@ const SdfFont* UiPass::DrawingFont(const std::shared_ptr<const Font>& font) {
     return fonts_.back().sdf.get();
 }
 
-void UiPass::Walk(const Transform& node, bool inCanvas, UiDrawList& out) {
+void UiPass::Walk(const Transform& node, UiDrawList& out) {
     const GameObject& object = node.gameObject();
     if (!object.activeSelf() || object.destroyed()) return;
-    if (const auto* canvas = object.GetComponent<Canvas>()) {
-        if (!canvas->enabled()) return;
-        inCanvas = true;
-    }
+    if (const auto* canvas = object.GetComponent<Canvas>(); canvas && !canvas->enabled()) return;
     const auto* group = object.GetComponent<CanvasGroup>();
     const bool grouped = group && group->enabled();
     if (grouped) out.PushOpacity(group->alpha);
     // A fully transparent subtree adds nothing; skip the walk.
     if (out.opacity() > 0.0f) {
-        if (inCanvas) {
-            if (const auto* image = object.GetComponent<Image>(); image && image->enabled())
-                AddImage(object, *image, out);
-            if (const auto* text = object.GetComponent<Text>(); text && text->enabled())
-                AddText(object, *text, out);
-        }
-        for (const Transform* child : node.children()) Walk(*child, inCanvas, out);
+        if (const auto* image = object.GetComponent<Image>(); image && image->enabled())
+            AddImage(object, *image, out);
+        if (const auto* text = object.GetComponent<Text>(); text && text->enabled())
+            AddText(object, *text, out);
+        for (const Transform* child : node.children()) Walk(*child, out);
     }
     if (grouped) out.PopOpacity();
 }
@@ -94,14 +104,14 @@ void UiPass::Walk(const Transform& node, bool inCanvas, UiDrawList& out) {
 void UiPass::AddImage(const GameObject& object, const Image& image, UiDrawList& out) {
     const auto* rt = object.GetComponent<RectTransform>();
     if (!rt || image.color.a <= 0.0f) return;
+    const ScreenMap map(*rt);
     const UiRect local = rt->rect();
-    const DrawRect rect = ToScreen(*rt, local);
+    const DrawRect rect = map(local);
     if (rect.max.x <= rect.min.x || rect.max.y <= rect.min.y) return;
-    const glm::vec2 ppu = PixelsPerUnit(*rt);
+    const glm::vec2 ppu = glm::abs(map.scale);
     const float scale = std::min(ppu.x, ppu.y);
     const float radius = image.CornerRadiusFor(local.size) * scale;
-    const DrawRect clip =
-        image.fillMethod == ImageFill::None ? rect : ToScreen(*rt, image.FilledRect());
+    const DrawRect clip = image.fillMethod == ImageFill::None ? rect : map(image.FilledRect());
     if (image.outlineWidth > 0.0f)
         out.AddOutline(rect, image.color, radius, image.outlineWidth * scale, clip);
     else
@@ -113,8 +123,9 @@ void UiPass::AddText(const GameObject& object, const Text& text, UiDrawList& out
     if (!rt || !text.font || text.text.empty() || text.color.a <= 0.0f) return;
     const SdfFont* sdf = DrawingFont(text.font);
     if (!sdf) return;
+    const ScreenMap map(*rt);
     // The layout font's sizes are em sizes; the drawing font's are ascent-to-descent heights.
-    const float emPixels = text.fontSize * PixelsPerUnit(*rt).y;
+    const float emPixels = text.fontSize * std::abs(map.scale.y);
     const float pixelSize = emPixels * (text.font->Ascent(1.0f) + text.font->Descent(1.0f));
     if (!(pixelSize > 0.0f)) return;
     const TextLayout& layout = text.Layout();
@@ -123,8 +134,8 @@ void UiPass::AddText(const GameObject& object, const Text& text, UiDrawList& out
         const TextLine& line = layout.lines[i];
         if (line.end <= line.begin) continue;
         const glm::vec2 baseline = text.LineTopLeft(i) - glm::vec2(0.0f, layout.ascent);
-        out.AddText(*sdf, all.substr(line.begin, line.end - line.begin),
-                    rt->LocalToScreen(baseline), pixelSize, text.color);
+        out.AddText(*sdf, all.substr(line.begin, line.end - line.begin), map(baseline), pixelSize,
+                    text.color);
     }
 }
 

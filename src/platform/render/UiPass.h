@@ -53,8 +53,10 @@ private:
         std::unique_ptr<SdfFont> sdf;  // null when baking failed, so it is not tried again
     };
 
-    // inCanvas: an enabled Canvas is on this object or above it.
-    void Walk(const Transform& node, bool inCanvas, UiDrawList& out);
+    // Looks for canvases at and below `node`, and adds those it finds.
+    void FindCanvases(const Transform& node, UiDrawList& out);
+    // Adds the widgets at and below `node`, inside a canvas.
+    void Walk(const Transform& node, UiDrawList& out);
     void AddImage(const GameObject& object, const Image& image, UiDrawList& out);
     void AddText(const GameObject& object, const Text& text, UiDrawList& out);
 
