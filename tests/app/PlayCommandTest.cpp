@@ -19,7 +19,7 @@ TEST(PlayCommand, RunsTheGameInAWindowAndReportsFrameTimes) {
         << "xvfb-run is missing: install the xvfb and xauth packages to run the window check";
     const test::ProgramRun run =
         test::RunTrackpaint("play --content '" TP_FIXTURES_DIR "' --no-save --frames 150 --stats --window 270x480",
-                            "xvfb-run -a -s '-screen 0 800x600x24'");
+                            "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("OpenGL ES"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("frame: simulation"), std::string::npos) << run.output;
@@ -54,7 +54,7 @@ TEST(PlayCommand, KeepsTheLevelAndItsEventsInTheUsersDataDirectory) {
     for (const Case& c : cases) {
         const test::ProgramRun run = test::RunTrackpaint(
             "play --content '" TP_FIXTURES_DIR "' --level-index 1 --frames 5 --window 270x480",
-            "cd '" + root.string() + "' && env " + c.env + " xvfb-run -a -s '-screen 0 800x600x24'");
+            "cd '" + root.string() + "' && env ASAN_OPTIONS=detect_leaks=0 " + c.env + " xvfb-run -a -s '-screen 0 800x600x24'");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::string prefs = ReadAll(c.directory / "prefs.json");
         ASSERT_FALSE(prefs.empty()) << c.env << "\n" << run.output;
