@@ -58,7 +58,8 @@ struct RunningMatch {
     void Press(const char* track, float d) {
         for (SplineContainer* c : *scene->controller().splineContainers) {
             if (c->gameObject().name() != std::string("track ") + track) continue;
-            const glm::vec3 s = engine.mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
+            const glm::vec3 s =
+                engine.mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
             engine.input().QueuePress({s.x, s.y});
         }
     }
@@ -101,7 +102,8 @@ void BM_GlFrame(benchmark::State& state) {
         auto m = std::make_unique<RunningMatch>(width, height);
         GameView view(*gpu, m->content.game);
         Renderer sceneOnly(*gpu);
-        sceneOnly.SetBackground(m->content.game.look.backgroundTop, m->content.game.look.backgroundBottom);
+        sceneOnly.SetBackground(m->content.game.look.backgroundTop,
+                                m->content.game.look.backgroundBottom);
         // Fonts are baked and buffers made on the first draw, not in the timed ones.
         view.Draw(m->engine, width, height);
         sceneOnly.Render(m->engine, width, height);

@@ -62,7 +62,8 @@ TEST_F(GameSceneTest, AResizeReachesTheCameraAndTheHud) {
     EXPECT_GT(rect.min.y, 0.9f * 2532.0f);
     EXPECT_LE(rect.max().y, 2532.0f);
     EXPECT_TRUE(hud.input->TakesPress(rect.center()));
-    EXPECT_FALSE(hud.input->TakesPress(before)) << "the old place is now in the middle of the screen";
+    EXPECT_FALSE(hud.input->TakesPress(before))
+        << "the old place is now in the middle of the screen";
     // The level label is centred on the new width.
     EXPECT_NEAR(ScreenRectOf(*scene->ui().inGamePanel->levelText).center().x, 585.0f, 0.5f);
 

@@ -166,6 +166,60 @@ TEST(GameView, PaintedStretchesCarryTheirTrailColour) {
     EXPECT_GT(*std::max_element(orangeX.begin(), orangeX.end()), 2.8f);
 }
 
+// The HUD reaches the GPU as UI draws over the scene, one per run of a font; a hidden panel
+// sends nothing.
+TEST(GameView, TheHudIsDrawnLastAndAHiddenPanelSendsNothing) {
+    MatchOptions options;
+    options.contentDir = TP_FIXTURES_DIR;
+    options.screenWidth = 540;
+    options.screenHeight = 960;
+    options.frames = 20;
+    ScriptedMatch match(options);
+    ASSERT_TRUE(match.Start());
+    while (match.Step()) {
+    }
+    NullBackend gpu;
+    GameView view(gpu, match.content().game);
+    const InGamePanel& panel = *match.scene().ui().inGamePanel;
+    const UiRect label = panel.levelText->gameObject().GetComponent<RectTransform>()->ScreenRect();
+    // Glyph corners drawn inside the level label's rectangle.
+    const auto labelGlyphs = [&] {
+        int n = 0;
+        for (const DrawCall& d : gpu.draws()) {
+            if (d.program != GpuProgram::Ui) continue;
+            const auto vertices = gpu.Read<UiVertex>(d.vertices);
+            const auto indices = gpu.Read<std::uint32_t>(d.indices);
+            for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
+                const UiVertex& v = vertices.at(indices.at(i));
+                n += v.kind == 1.0f && label.Contains(v.position) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+
+    view.Draw(match.engine(), 540, 960);
+    ASSERT_FALSE(gpu.draws().empty());
+    int uiDraws = 0;
+    for (std::size_t i = 0; i < gpu.draws().size(); ++i) {
+        const DrawCall& d = gpu.draws()[i];
+        if (d.pass != RenderPass::Ui) continue;
+        ++uiDraws;
+        EXPECT_EQ(d.program, GpuProgram::Ui);
+        EXPECT_NE(d.texture, 0u) << "every UI draw has a font atlas bound";
+        EXPECT_FALSE(d.depthTest);
+        for (std::size_t k = i + 1; k < gpu.draws().size(); ++k)
+            EXPECT_EQ(gpu.draws()[k].pass, RenderPass::Ui) << "nothing of the scene is drawn over the HUD";
+    }
+    EXPECT_EQ(uiDraws, static_cast<int>(view.ui().segments().size()));
+    EXPECT_LE(uiDraws, 3) << "two fonts: few runs";
+    EXPECT_GT(labelGlyphs(), 4 * 6) << "\"Level 1\": six glyphs at least";
+    for (const std::string& e : gpu.errors()) ADD_FAILURE() << e;
+
+    panel.gameObject().SetActive(false);
+    view.Draw(match.engine(), 540, 960);
+    EXPECT_EQ(labelGlyphs(), 0);
+}
+
 // The fixture's line match drawn for real, offscreen, with its HUD and without it.
 class GameViewPixels : public ::testing::Test {
 protected:

@@ -27,7 +27,8 @@ struct ScreenMap {
     glm::vec2 scale{1.0f};   // screen pixels per local unit, per axis (negative when mirrored)
 
     explicit ScreenMap(const RectTransform& rt)
-        : origin(rt.LocalToScreen(glm::vec2(0.0f))), scale(rt.LocalToScreen(glm::vec2(1.0f)) - origin) {}
+        : origin(rt.LocalToScreen(glm::vec2(0.0f))),
+          scale(rt.LocalToScreen(glm::vec2(1.0f)) - origin) {}
     [[nodiscard]] glm::vec2 operator()(glm::vec2 local) const { return origin + scale * local; }
     [[nodiscard]] DrawRect operator()(const UiRect& local) const {
         const glm::vec2 a = (*this)(local.min);

@@ -34,7 +34,8 @@ protected:
         canvas->screenSize = {540.0f, 960.0f};
     }
     // A widget `size` units big whose lower-left corner is `at` units from the parent's.
-    GameObject& Widget(const char* name, glm::vec2 at, glm::vec2 size, Transform* parent = nullptr) {
+    GameObject& Widget(const char* name, glm::vec2 at, glm::vec2 size,
+                       Transform* parent = nullptr) {
         GameObject& o = engine.CreateGameObject(name, parent ? parent : &canvas->transform());
         auto& rt = o.AddComponent<RectTransform>();
         rt.anchorMin = rt.anchorMax = rt.pivot = glm::vec2(0.0f);
@@ -42,7 +43,8 @@ protected:
         rt.sizeDelta = size;
         return o;
     }
-    Image& Picture(const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 color, Transform* parent = nullptr) {
+    Image& Picture(const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 color,
+                   Transform* parent = nullptr) {
         auto& image = Widget(name, at, size, parent).AddComponent<Image>();
         image.color = color;
         return image;
@@ -55,7 +57,8 @@ protected:
     // The colour of every quad, in the order added.
     std::vector<std::uint32_t> QuadColors() const {
         std::vector<std::uint32_t> out;
-        for (std::size_t v = 0; v < list.vertices().size(); v += 4) out.push_back(list.vertices()[v].color);
+        for (std::size_t v = 0; v < list.vertices().size(); v += 4)
+            out.push_back(list.vertices()[v].color);
         return out;
     }
     static std::shared_ptr<const Font> LoadFont(const char* file) {
@@ -92,7 +95,8 @@ TEST_F(UiPassTest, AnImageIsItsScreenRectangleWithTheCornerRadiusInPixels) {
     image.shape = ImageShape::RoundedRectangle;
     image.transform().localScale = glm::vec3(0.5f, 0.5f, 1.0f);
     Pass();
-    EXPECT_EQ(list.vertices()[0].position, glm::vec2(50.0f, 100.0f)) << "scaled about its pivot, the corner";
+    EXPECT_EQ(list.vertices()[0].position, glm::vec2(50.0f, 100.0f))
+        << "scaled about its pivot, the corner";
     EXPECT_EQ(list.vertices()[2].position, glm::vec2(150.0f, 130.0f));
     EXPECT_EQ(list.vertices()[0].radius, 10.0f);
 }
@@ -102,7 +106,8 @@ TEST_F(UiPassTest, ParentsComeBeforeChildrenAndSiblingsInOrder) {
     Picture("child", {10.0f, 10.0f}, {100.0f, 100.0f}, kGreen, &parent.transform());
     Picture("sibling", {700.0f, 0.0f}, {100.0f, 100.0f}, kBlue);
     Pass();
-    EXPECT_EQ(QuadColors(), (std::vector<std::uint32_t>{PackColor(kRed), PackColor(kGreen), PackColor(kBlue)}));
+    EXPECT_EQ(QuadColors(),
+              (std::vector<std::uint32_t>{PackColor(kRed), PackColor(kGreen), PackColor(kBlue)}));
 }
 
 TEST_F(UiPassTest, InactiveObjectsDisabledWidgetsAndHiddenCanvasesAddNothing) {
@@ -112,7 +117,8 @@ TEST_F(UiPassTest, InactiveObjectsDisabledWidgetsAndHiddenCanvasesAddNothing) {
 
     panel.gameObject().SetActive(false);
     Pass();
-    EXPECT_EQ(QuadColors(), std::vector<std::uint32_t>{PackColor(kBlue)}) << "the panel and all inside it are gone";
+    EXPECT_EQ(QuadColors(), std::vector<std::uint32_t>{PackColor(kBlue)})
+        << "the panel and all inside it are gone";
 
     panel.gameObject().SetActive(true);
     panel.SetEnabled(false);
@@ -147,7 +153,8 @@ TEST_F(UiPassTest, CanvasGroupsMultiplyTheAlphaOfTheirSubtree) {
     ASSERT_EQ(list.vertices().size(), 12u);
     const float expected[] = {0.4f, 0.25f, 1.0f};
     for (int q = 0; q < 3; ++q)
-        EXPECT_NEAR(UnpackColor(list.vertices()[4 * q].color).a, expected[q], 1.0f / 255.0f) << "quad " << q;
+        EXPECT_NEAR(UnpackColor(list.vertices()[4 * q].color).a, expected[q], 1.0f / 255.0f)
+            << "quad " << q;
 
     // A disabled group does not fade; a transparent one hides its whole subtree.
     group.SetEnabled(false);
@@ -199,7 +206,8 @@ TEST_F(UiPassTest, AnOutlinedImageDrawsOnlyABandAlongItsEdge) {
         const UiVertex& v = list.vertices()[4 * q];
         EXPECT_EQ(v.uv.x, 7.0f) << "the band's width in pixels";
         EXPECT_EQ(v.radius, 28.0f);
-        EXPECT_EQ(v.halfSize, glm::vec2(270.0f, 480.0f)) << "every strip keeps the whole frame's shape";
+        EXPECT_EQ(v.halfSize, glm::vec2(270.0f, 480.0f))
+            << "every strip keeps the whole frame's shape";
         const glm::vec2 size = list.vertices()[4 * q + 2].position - v.position;
         shaded += size.x * size.y;
     }
@@ -207,13 +215,15 @@ TEST_F(UiPassTest, AnOutlinedImageDrawsOnlyABandAlongItsEdge) {
     // Every pixel of the band is in a strip: the band reaches 28 px (the radius) in from each edge.
     const auto covered = [&](glm::vec2 p) {
         for (std::size_t q = 0; q < 4; ++q) {
-            const glm::vec2 lo = list.vertices()[4 * q].position, hi = list.vertices()[4 * q + 2].position;
+            const glm::vec2 lo = list.vertices()[4 * q].position,
+                            hi = list.vertices()[4 * q + 2].position;
             if (p.x >= lo.x && p.y >= lo.y && p.x <= hi.x && p.y <= hi.y) return true;
         }
         return false;
     };
-    for (const glm::vec2 p : {glm::vec2(3.0f, 480.0f), glm::vec2(270.0f, 957.0f), glm::vec2(537.0f, 3.0f),
-                              glm::vec2(8.0f, 8.0f), glm::vec2(20.0f, 940.0f)})
+    for (const glm::vec2 p :
+         {glm::vec2(3.0f, 480.0f), glm::vec2(270.0f, 957.0f), glm::vec2(537.0f, 3.0f),
+          glm::vec2(8.0f, 8.0f), glm::vec2(20.0f, 940.0f)})
         EXPECT_TRUE(covered(p)) << p.x << "," << p.y;
     EXPECT_FALSE(covered({270.0f, 480.0f}));
 
@@ -267,7 +277,8 @@ TEST_F(UiPassTest, TextLinesLandWhereTheLayoutPutsThemAtTheLayoutsSize) {
             EXPECT_NEAR(pen.x, baseline.x, 1e-3f) << lines[i];
             EXPECT_NEAR(pen.y, baseline.y, 1e-3f) << lines[i];
             // What is drawn is as wide as what was laid out (0.5 px per unit).
-            EXPECT_NEAR(sdf->Measure(lines[i], pixelSize), 0.5f * layout.lines[i].width, 0.25f) << lines[i];
+            EXPECT_NEAR(sdf->Measure(lines[i], pixelSize), 0.5f * layout.lines[i].width, 0.25f)
+                << lines[i];
         }
         EXPECT_EQ(list.vertices()[0].color, PackColor(kRed));
     }
@@ -284,7 +295,8 @@ TEST_F(UiPassTest, TextWithoutFontOrOnAnImageComesAfterTheImage) {
     EXPECT_EQ(QuadColors(), std::vector<std::uint32_t>{PackColor(kBlue)}) << "no font: no text";
     text.font = font;
     Pass();
-    EXPECT_EQ(QuadColors(), (std::vector<std::uint32_t>{PackColor(kBlue), PackColor(kGreen), PackColor(kGreen)}));
+    EXPECT_EQ(QuadColors(),
+              (std::vector<std::uint32_t>{PackColor(kBlue), PackColor(kGreen), PackColor(kGreen)}));
     EXPECT_EQ(list.vertices()[4].kind, 1.0f);
 }
 
@@ -302,7 +314,8 @@ TEST_F(UiPassTest, OneDrawingFontPerLayoutFont) {
     // Baked from the layout font's own bytes: the same advances, in their own units.
     const float em = 100.0f;
     const float height = em * (bold->Ascent(1.0f) + bold->Descent(1.0f));
-    EXPECT_NEAR(b->Measure("Level complete!", height), MeasureLine(*bold, "Level complete!", em), 0.05f);
+    EXPECT_NEAR(b->Measure("Level complete!", height), MeasureLine(*bold, "Level complete!", em),
+                0.05f);
 }
 
 }  // namespace
