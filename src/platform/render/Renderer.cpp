@@ -113,10 +113,10 @@ void Renderer::Collect(Engine& engine) {
     stats_.particles = 0;
 
     std::uint32_t order = 0;
-    std::vector<GameObject*> roots = engine.RootObjects();
+    const std::vector<Transform*>& roots = engine.RootTransforms();  // no copy: drawing allocates nothing
     std::vector<Transform*>& stack = walk_;
     stack.clear();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(&(*it)->transform());
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
     while (!stack.empty()) {
         Transform* t = stack.back();
         stack.pop_back();
