@@ -41,9 +41,12 @@ struct PlayArgs {
 // Where the level counter lives between runs: the user's data directory.
 std::string DefaultPrefsFile() {
     fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
-    else return "trackpaint-prefs.json";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        base = fs::path(home) / ".local" / "share";
+    else
+        return "trackpaint-prefs.json";
     return (base / "trackpaint" / "prefs.json").string();
 }
 
@@ -58,12 +61,14 @@ struct FrameStats {
     void Print(double now, glm::ivec2 size, const RenderStats& render, long dropped) {
         const double period = now - since;
         std::cout << std::fixed << std::setprecision(2) << "frame: simulation "
-                  << (simFrames ? 1000.0 * simSeconds / static_cast<double>(simFrames) : 0.0) << " ms, rendering "
+                  << (simFrames ? 1000.0 * simSeconds / static_cast<double>(simFrames) : 0.0)
+                  << " ms, rendering "
                   << (draws ? 1000.0 * renderSeconds / static_cast<double>(draws) : 0.0) << " ms; "
-                  << std::setprecision(1) << static_cast<double>(simFrames) / period << " game frames/s, "
-                  << static_cast<double>(draws) / period << " draws/s at " << size.x << "x" << size.y << ", "
-                  << render.drawCalls() << " draw calls, " << render.triangles() << " triangles, " << dropped
-                  << " frames dropped" << std::endl;
+                  << std::setprecision(1) << static_cast<double>(simFrames) / period
+                  << " game frames/s, " << static_cast<double>(draws) / period << " draws/s at "
+                  << size.x << "x" << size.y << ", " << render.drawCalls() << " draw calls, "
+                  << render.triangles() << " triangles, " << dropped << " frames dropped"
+                  << std::endl;
         *this = FrameStats{};
         since = now;
     }
@@ -111,23 +116,29 @@ int Play(const PlayArgs& args) {
         return 1;
     }
     if (args.stats)
-        std::cout << "OpenGL ES: " << gpu->description() << ", " << windowOptions.samples << "x multisampling"
-                  << std::endl;
+        std::cout << "OpenGL ES: " << gpu->description() << ", " << windowOptions.samples
+                  << "x multisampling" << std::endl;
 
     Engine engine;
-    if (args.seeded) engine.random().Seed(args.seed);
-    else engine.random().Seed(static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull);
+    if (args.seeded)
+        engine.random().Seed(args.seed);
+    else
+        engine.random().Seed(static_cast<std::uint64_t>(window->Now() * 1e9) ^
+                             0x9e3779b97f4a7c15ull);
     if (!args.memoryPrefs) {
         const std::string file = args.prefs.empty() ? DefaultPrefsFile() : args.prefs;
         std::error_code ec;
-        if (fs::path(file).has_parent_path()) fs::create_directories(fs::path(file).parent_path(), ec);
+        if (fs::path(file).has_parent_path())
+            fs::create_directories(fs::path(file).parent_path(), ec);
         Log* log = &engine.log();
-        engine.SetPreferenceStore(
-            std::make_unique<FilePreferenceStore>(file, [log](std::string_view w) { log->Warning(w); }));
+        engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(
+            file, [log](std::string_view w) { log->Warning(w); }));
     }
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content.game.socialAppId));
-    if (args.levelIndex) engine.prefs().SetInt("level", *args.levelIndex);
-    else if (onlyLevel >= 0) engine.prefs().SetInt("level", 0);
+    if (args.levelIndex)
+        engine.prefs().SetInt("level", *args.levelIndex);
+    else if (onlyLevel >= 0)
+        engine.prefs().SetInt("level", 0);
 
     glm::ivec2 size = window->framebufferSize();
     SceneOptions sceneOptions;
@@ -153,7 +164,8 @@ int Play(const PlayArgs& args) {
             continue;
         }
         const double simStart = window->Now();
-        for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames); ++i, ++framesRun) engine.Frame();
+        for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames); ++i, ++framesRun)
+            engine.Frame();
         const double simEnd = window->Now();
         stats.simSeconds += simEnd - simStart;
         stats.simFrames += owed;
@@ -169,12 +181,14 @@ int Play(const PlayArgs& args) {
             stats.draws++;
             window->SwapBuffers();
         }
-        if (std::string e = gpu->TakeError(); !e.empty()) std::cerr << "trackpaint play: OpenGL: " << e << "\n";
+        if (std::string e = gpu->TakeError(); !e.empty())
+            std::cerr << "trackpaint play: OpenGL: " << e << "\n";
         if (args.stats && window->Now() - stats.since >= 2.0)
             stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
         if (args.frames > 0 && framesRun >= args.frames) break;
     }
-    if (args.stats && stats.simFrames > 0) stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
+    if (args.stats && stats.simFrames > 0)
+        stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
     return 0;
 }
 
@@ -182,20 +196,29 @@ int Play(const PlayArgs& args) {
 
 void AddPlayCommand(CLI::App& app) {
     auto args = std::make_shared<PlayArgs>();
-    CLI::App* play = app.add_subcommand("play", "Play the game in a window (mouse: left button; Escape quits)");
+    CLI::App* play =
+        app.add_subcommand("play", "Play the game in a window (mouse: left button; Escape quits)");
     play->add_option("--content", args->content, "Content directory")->capture_default_str();
-    play->add_option("--level-index", args->levelIndex, "Start at this level of the play sequence (N >= 0)")
+    play->add_option("--level-index", args->levelIndex,
+                     "Start at this level of the play sequence (N >= 0)")
         ->check(CLI::NonNegativeNumber);
-    play->add_option("--level", args->level, "Play this one level file (counter at 0, empty rotation)");
-    play->add_option("--prefs", args->prefs, "Preference file (default: the user's data directory)");
+    play->add_option("--level", args->level,
+                     "Play this one level file (counter at 0, empty rotation)");
+    play->add_option("--prefs", args->prefs,
+                     "Preference file (default: the user's data directory)");
     play->add_flag("--no-save", args->memoryPrefs, "Keep the level counter in memory only");
     play->add_option("--seed", args->seed, "Seed of the random source (default: the clock)")
         ->each([args](const std::string&) { args->seeded = true; });
-    play->add_option("--window", args->window, "Window size WxH in screen units")->capture_default_str();
-    play->add_option("--msaa", args->samples, "Multisampling samples, 0 for none (default: 4, none on a software renderer)");
-    play->add_flag("--no-vsync", args->noVsync, "Do not wait for the display's refresh (frames are still paced)");
-    play->add_flag("--stats", args->stats, "Print frame times (simulation and rendering) every two seconds");
-    play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::NonNegativeNumber);
+    play->add_option("--window", args->window, "Window size WxH in screen units")
+        ->capture_default_str();
+    play->add_option("--msaa", args->samples,
+                     "Multisampling samples, 0 for none (default: 4, none on a software renderer)");
+    play->add_flag("--no-vsync", args->noVsync,
+                   "Do not wait for the display's refresh (frames are still paced)");
+    play->add_flag("--stats", args->stats,
+                   "Print frame times (simulation and rendering) every two seconds");
+    play->add_option("--frames", args->frames, "Quit after this many game frames")
+        ->check(CLI::NonNegativeNumber);
     play->callback([args] { SetExitCode(Play(*args)); });
 }
 

@@ -20,20 +20,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMatch = "--content '" TP_FIXTURES_DIR "' --tap-track line:4.5@2 --screen 540x960";
+constexpr const char* kMatch =
+    "--content '" TP_FIXTURES_DIR "' --tap-track line:4.5@2 --screen 540x960";
 
 class ShotCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::path(::testing::TempDir()) /
-              ("shot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("shot-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         ContentErrors errors;
         content = LoadContent(TP_FIXTURES_DIR, errors);
         ASSERT_TRUE(errors.empty()) << errors.ToString();
-        for (PlayerColor c : {PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE, PlayerColor::GREEN,
-                              PlayerColor::PINK, PlayerColor::BLACK, PlayerColor::VIOLET, PlayerColor::BROWN})
+        for (PlayerColor c :
+             {PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE, PlayerColor::GREEN,
+              PlayerColor::PINK, PlayerColor::BLACK, PlayerColor::VIOLET, PlayerColor::BROWN})
             candidates.push_back(content.game.playerMaterial.Find(c)->mat->color);
         candidates.push_back(content.game.look.track->color);
         candidates.push_back(content.game.look.backgroundTop);
@@ -45,7 +48,8 @@ protected:
     Image Shoot(int frames) {
         const std::string out = (dir / "shot.png").string();
         const std::string framesArg = frames > 0 ? " --frames " + std::to_string(frames) : "";
-        const test::ProgramRun run = test::RunTrackpaint(std::string("shot ") + kMatch + framesArg + " --out '" + out + "'");
+        const test::ProgramRun run =
+            test::RunTrackpaint(std::string("shot ") + kMatch + framesArg + " --out '" + out + "'");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         std::string error;
         auto image = ReadPng(out, error);
@@ -65,13 +69,16 @@ protected:
         match.Step();
         for (SplineContainer* c : *match.scene().controller().splineContainers) {
             if (c->gameObject().name() != "track line") continue;
-            const glm::vec3 s = match.engine().mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
+            const glm::vec3 s = match.engine().mainCamera()->WorldToScreenPoint(
+                c->spline->curve().PositionAtDistance(d));
             return {static_cast<int>(s.x), 959 - static_cast<int>(s.y)};
         }
         ADD_FAILURE() << "no line track";
         return {0, 0};
     }
-    std::size_t Shows(const Image& image, glm::ivec2 p) const { return test::NearestColor(image.At(p.x, p.y), candidates); }
+    std::size_t Shows(const Image& image, glm::ivec2 p) const {
+        return test::NearestColor(image.At(p.x, p.y), candidates);
+    }
 
     fs::path dir;
     ContentSet content;
@@ -87,7 +94,8 @@ TEST_F(ShotCommandTest, TheFinalFrameShowsEachStretchInTheColourThatPaintedIt) {
     ASSERT_EQ(image.height, 960);
     // Red started at 1 and met orange, which started at 4.5, a little before 3.
     for (float d : {0.3f, 1.0f, 2.0f}) EXPECT_EQ(Shows(image, TrackPixel(d)), kRed) << "at " << d;
-    for (float d : {3.6f, 4.5f, 5.7f}) EXPECT_EQ(Shows(image, TrackPixel(d)), kOrange) << "at " << d;
+    for (float d : {3.6f, 4.5f, 5.7f})
+        EXPECT_EQ(Shows(image, TrackPixel(d)), kOrange) << "at " << d;
     EXPECT_NE(output.find("wrote"), std::string::npos) << output;
 }
 
@@ -97,7 +105,8 @@ TEST_F(ShotCommandTest, TheBackgroundIsDrawnNotLeftAtTheClearColour) {
     const glm::vec4 top = content.game.look.backgroundTop;
     const glm::vec4 bottom = content.game.look.backgroundBottom;
     for (const auto& [x, y, expected] :
-         {std::tuple{5, 5, top}, std::tuple{534, 5, top}, std::tuple{270, 950, bottom}, std::tuple{5, 954, bottom}}) {
+         {std::tuple{5, 5, top}, std::tuple{534, 5, top}, std::tuple{270, 950, bottom},
+          std::tuple{5, 954, bottom}}) {
         const glm::vec4 p = image.At(x, y);
         EXPECT_NE(glm::vec3(p), glm::vec3(Renderer::kClearColor)) << x << "," << y;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], expected[k], 0.06f) << x << "," << y;
@@ -115,9 +124,10 @@ TEST_F(ShotCommandTest, FramesPicksTheFrameThatIsSaved) {
 
 TEST_F(ShotCommandTest, BadArgumentsAreRefusedWithoutWritingAnything) {
     const std::string out = (dir / "never.png").string();
-    for (const std::string& args : {std::string("shot --content '") + TP_FIXTURES_DIR + "' --screen 10 --out '" + out + "'",
-                                   std::string("shot --content no/such/dir --out '") + out + "'",
-                                   std::string("shot --content '") + TP_FIXTURES_DIR + "'"}) {
+    for (const std::string& args :
+         {std::string("shot --content '") + TP_FIXTURES_DIR + "' --screen 10 --out '" + out + "'",
+          std::string("shot --content no/such/dir --out '") + out + "'",
+          std::string("shot --content '") + TP_FIXTURES_DIR + "'"}) {
         const test::ProgramRun run = test::RunTrackpaint(args);
         EXPECT_EQ(run.exitCode, 2) << args << "\n" << run.output;
         EXPECT_FALSE(fs::exists(out)) << args;

@@ -32,12 +32,14 @@ std::vector<TapSpec> PlacingTaps(const LevelFile& level) {
     if (level.tutorialPoints)
         for (const auto& t : *level.tutorialPoints)
             if (t.place.track)
-                taps.push_back({true, level.tracks[static_cast<std::size_t>(*t.place.track)].id + ":" +
-                                          std::to_string(t.place.distance) + "@" + std::to_string(frame += 5)});
+                taps.push_back({true, level.tracks[static_cast<std::size_t>(*t.place.track)].id +
+                                          ":" + std::to_string(t.place.distance) + "@" +
+                                          std::to_string(frame += 5)});
     for (int attempt = 0; attempt < 12; ++attempt) {
         const auto& track = level.tracks[static_cast<std::size_t>(attempt) % level.tracks.size()];
-        taps.push_back({true, track.id + ":" + std::to_string(0.6f + 0.9f * static_cast<float>(attempt / 2)) + "@" +
-                                  std::to_string(frame += 5)});
+        taps.push_back({true, track.id + ":" +
+                                  std::to_string(0.6f + 0.9f * static_cast<float>(attempt / 2)) +
+                                  "@" + std::to_string(frame += 5)});
     }
     return taps;
 }
@@ -90,7 +92,8 @@ TEST(GameView, TrailsAreUploadedOnlyWhenRebuilt) {
     ASSERT_TRUE(match.Start());
     NullBackend gpu;
     GameView view(gpu, match.content().game);
-    const std::uint32_t orange = PackColor(match.content().game.playerMaterial.Find(PlayerColor::ORANGE)->mat->color);
+    const std::uint32_t orange =
+        PackColor(match.content().game.playerMaterial.Find(PlayerColor::ORANGE)->mat->color);
 
     GpuBuffer trailVertices = 0, trailIndices = 0;
     int rebuiltFrames = 0, stillFrames = 0;
@@ -112,7 +115,8 @@ TEST(GameView, TrailsAreUploadedOnlyWhenRebuilt) {
             }
             if (!trailVertices) continue;
         }
-        const std::size_t uploaded = gpu.uploadedBytes(trailVertices) + gpu.uploadedBytes(trailIndices);
+        const std::size_t uploaded =
+            gpu.uploadedBytes(trailVertices) + gpu.uploadedBytes(trailIndices);
         if (rebuilt) {
             ++rebuiltFrames;
             EXPECT_GT(uploaded, 0u) << "frame " << match.frame();
@@ -153,7 +157,8 @@ TEST(GameView, PaintedStretchesCarryTheirTrailColour) {
     }
     ASSERT_FALSE(orangeX.empty());
     ASSERT_FALSE(redX.empty());
-    EXPECT_LT(*std::max_element(redX.begin(), redX.end()), *std::min_element(orangeX.begin(), orangeX.end()) + 0.05f);
+    EXPECT_LT(*std::max_element(redX.begin(), redX.end()),
+              *std::min_element(orangeX.begin(), orangeX.end()) + 0.05f);
     EXPECT_LT(*std::min_element(redX.begin(), redX.end()), -2.8f);
     EXPECT_GT(*std::max_element(orangeX.begin(), orangeX.end()), 2.8f);
 }

@@ -40,8 +40,8 @@ void UiDrawList::Use(const Font* font) {
     segments_.push_back({font, static_cast<std::uint32_t>(indices_.size()), 0});
 }
 
-void UiDrawList::Quad(const UiRect& at, const UiRect& uv, const UiRect& shape, float radius, float kind,
-                      std::uint32_t color) {
+void UiDrawList::Quad(const UiRect& at, const UiRect& uv, const UiRect& shape, float radius,
+                      float kind, std::uint32_t color) {
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
     const glm::vec2 center = shape.center();
     const glm::vec2 half = shape.size() * 0.5f;
@@ -62,7 +62,9 @@ void UiDrawList::Quad(const UiRect& at, const UiRect& uv, const UiRect& shape, f
     segments_.back().indexCount += 6;
 }
 
-void UiDrawList::AddRect(const UiRect& rect, glm::vec4 color, float radius) { AddRect(rect, color, radius, rect); }
+void UiDrawList::AddRect(const UiRect& rect, glm::vec4 color, float radius) {
+    AddRect(rect, color, radius, rect);
+}
 
 void UiDrawList::AddRect(const UiRect& rect, glm::vec4 color, float radius, const UiRect& clip) {
     UiRect at{glm::max(rect.min, clip.min), glm::min(rect.max, clip.max)};
@@ -75,7 +77,8 @@ void UiDrawList::AddRect(const UiRect& rect, glm::vec4 color, float radius, cons
     Quad(at, UiRect{}, rect, r, 0.0f, PackColor(color));
 }
 
-float UiDrawList::AddText(const Font& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color) {
+float UiDrawList::AddText(const Font& font, std::string_view utf8, glm::vec2 origin,
+                          float pixelSize, glm::vec4 color) {
     const float scale = pixelSize / Font::kBaseSize;
     color.a *= opacity_;
     const std::uint32_t packed = PackColor(color);

@@ -43,7 +43,8 @@ public:
     void AddRect(const UiRect& rect, glm::vec4 color, float radius, const UiRect& clip);
     // One line of UTF-8 text, the pen starting at `origin` on the baseline; `pixelSize` is the
     // font's pixel height. Returns the pen's advance in pixels.
-    float AddText(const Font& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color);
+    float AddText(const Font& font, std::string_view utf8, glm::vec2 origin, float pixelSize,
+                  glm::vec4 color);
 
     // Everything added until the matching PopOpacity has its alpha multiplied by `opacity`
     // (0..1); pushes nest, as canvas groups do.
@@ -57,7 +58,8 @@ public:
     [[nodiscard]] bool empty() const { return indices_.empty(); }
 
 private:
-    void Quad(const UiRect& at, const UiRect& uv, const UiRect& shape, float radius, float kind, std::uint32_t color);
+    void Quad(const UiRect& at, const UiRect& uv, const UiRect& shape, float radius, float kind,
+              std::uint32_t color);
     void Use(const Font* font);
 
     std::vector<UiVertex> vertices_;
