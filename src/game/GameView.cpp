@@ -9,8 +9,8 @@ GameView::GameView(GpuBackend& gpu, const GameContent& content) : renderer_(gpu)
 }
 
 void GameView::Draw(Engine& engine, int width, int height) {
-    // The HUD's widgets add their shapes and texts to ui_ here once they draw.
     ui_.Clear();
+    if (paintHud) paintHud(engine, ui_, width, height);
     renderer_.Render(engine, width, height, &ui_);
 }
 

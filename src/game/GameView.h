@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/render/Renderer.h"
 #include "platform/render/UiDrawList.h"
 
@@ -17,6 +19,10 @@ public:
 
     // Draws one frame of `engine` into the bound target, width × height pixels.
     void Draw(Engine& engine, int width, int height);
+
+    // Paints the HUD of a frame into the list (screen pixels of a width × height target); the
+    // HUD's widgets fill it. Unset: no HUD is drawn.
+    std::function<void(Engine& engine, UiDrawList& ui, int width, int height)> paintHud;
 
     [[nodiscard]] Renderer& renderer() { return renderer_; }
     [[nodiscard]] const RenderStats& stats() const { return renderer_.stats(); }

@@ -163,5 +163,33 @@ TEST(GameView, PaintedStretchesCarryTheirTrailColour) {
     EXPECT_GT(*std::max_element(orangeX.begin(), orangeX.end()), 2.8f);
 }
 
+TEST(GameView, TheHudIsPaintedEachFrameAndDrawnOnTop) {
+    MatchOptions options;
+    options.contentDir = TP_FIXTURES_DIR;
+    ScriptedMatch match(options);
+    ASSERT_TRUE(match.Start());
+    ASSERT_TRUE(match.Step());
+    NullBackend gpu;
+    GameView view(gpu, match.content().game);
+    view.Draw(match.engine(), 540, 960);
+    for (const DrawCall& d : gpu.draws())
+        EXPECT_NE(d.pass, RenderPass::Ui) << "no HUD painter, no HUD";
+    int painted = 0;
+    view.paintHud = [&](Engine& engine, UiDrawList& ui, int width, int height) {
+        EXPECT_EQ(&engine, &match.engine());
+        EXPECT_EQ(width, 540);
+        EXPECT_EQ(height, 960);
+        ui.AddRect({{0.0f, 900.0f}, {540.0f, 960.0f}}, {1.0f, 1.0f, 1.0f, 0.8f}, 12.0f);
+        ++painted;
+    };
+    view.Draw(match.engine(), 540, 960);
+    view.Draw(match.engine(), 540, 960);
+    EXPECT_EQ(painted, 2);
+    ASSERT_FALSE(gpu.draws().empty());
+    EXPECT_EQ(gpu.draws().back().pass, RenderPass::Ui);
+    EXPECT_EQ(gpu.draws().back().triangles, 2u);  // painted afresh, not piled up
+    EXPECT_EQ(view.ui().vertices().size(), 4u);
+}
+
 }  // namespace
 }  // namespace tp
