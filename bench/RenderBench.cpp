@@ -34,7 +34,8 @@ void BM_GameFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     std::string error;
-    auto context = tp::OffscreenContext::Create(width, height, static_cast<int>(state.range(2)), error);
+    auto context =
+        tp::OffscreenContext::Create(width, height, static_cast<int>(state.range(2)), error);
     if (!context) {
         state.SkipWithError(("no offscreen OpenGL ES context: " + error).c_str());
         return;

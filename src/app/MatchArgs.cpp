@@ -8,17 +8,26 @@ namespace tp::app {
 
 void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
     args.options.contentDir = DefaultContentDir();
-    cmd.add_option("--content", args.options.contentDir, "Content directory")->capture_default_str();
-    cmd.add_option("--level-index", args.levelIndex, "Start at this level of the play sequence (N >= 0)");
-    cmd.add_option("--level", args.level, "Play this one level file (counter at 0, empty rotation)");
+    cmd.add_option("--content", args.options.contentDir, "Content directory")
+        ->capture_default_str();
+    cmd.add_option("--level-index", args.levelIndex,
+                   "Start at this level of the play sequence (N >= 0)");
+    cmd.add_option("--level", args.level,
+                   "Play this one level file (counter at 0, empty rotation)");
     cmd.add_option("--prefs", args.prefs, "Preference file to read and write (default: in memory)");
-    cmd.add_option("--analytics", args.analytics, "Append analytics events to this file (default: in memory)");
+    cmd.add_option("--analytics", args.analytics,
+                   "Append analytics events to this file (default: in memory)");
     cmd.add_option("--seed", args.options.seed, "Seed of the random source")->capture_default_str();
-    args.tap = cmd.add_option("--tap", args.screenTaps, "A press at screen pixel X,Y[@FRAME] (origin bottom-left)");
-    args.tapTrack = cmd.add_option("--tap-track", args.trackTaps, "A press on track ID at distance D: ID:D[@FRAME]");
-    cmd.add_option("--tail", args.options.tail, "Frames to run after the result panel is shown")->capture_default_str();
-    cmd.add_option("--frames", args.options.frames, "Stop after this many frames")->capture_default_str();
-    cmd.add_option("--screen", args.screen, "Screen size WxH in pixels (default: the content's reference size)");
+    args.tap = cmd.add_option("--tap", args.screenTaps,
+                              "A press at screen pixel X,Y[@FRAME] (origin bottom-left)");
+    args.tapTrack = cmd.add_option("--tap-track", args.trackTaps,
+                                   "A press on track ID at distance D: ID:D[@FRAME]");
+    cmd.add_option("--tail", args.options.tail, "Frames to run after the result panel is shown")
+        ->capture_default_str();
+    cmd.add_option("--frames", args.options.frames, "Stop after this many frames")
+        ->capture_default_str();
+    cmd.add_option("--screen", args.screen,
+                   "Screen size WxH in pixels (default: the content's reference size)");
     cmd.add_option("--locale", args.locale, "Decimal separator of percentages (default \".\")");
 }
 
@@ -38,8 +47,10 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
     std::vector<TapSpec> specs;
     std::size_t si = 0, ti = 0;
     for (const CLI::Option* o : cmd.parse_order()) {
-        if (o == args.tap && si < args.screenTaps.size()) specs.push_back({false, args.screenTaps[si++]});
-        else if (o == args.tapTrack && ti < args.trackTaps.size()) specs.push_back({true, args.trackTaps[ti++]});
+        if (o == args.tap && si < args.screenTaps.size())
+            specs.push_back({false, args.screenTaps[si++]});
+        else if (o == args.tapTrack && ti < args.trackTaps.size())
+            specs.push_back({true, args.trackTaps[ti++]});
     }
     if (std::string err = ParseTaps(specs, options.taps); !err.empty()) return err;
     if (args.levelIndex) {
@@ -51,7 +62,8 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
     if (!args.analytics.empty()) options.analyticsFile = args.analytics;
     if (options.tail < 0) return "--tail must be 0 or more";
     if (options.frames < 1) return "--frames must be 1 or more";
-    if (!args.screen.empty() && !ParseScreenSize(args.screen, options.screenWidth, options.screenHeight))
+    if (!args.screen.empty() &&
+        !ParseScreenSize(args.screen, options.screenWidth, options.screenHeight))
         return "--screen must be WxH, e.g. 1080x1920";
     if (!args.locale.empty()) options.decimalSeparator = args.locale;
     return {};

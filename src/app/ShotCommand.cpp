@@ -58,9 +58,9 @@ int Shoot(const MatchOptions& options, const ShotArgs& args) {
             std::cerr << "trackpaint shot: " << error << "\n";
             return 1;
         }
-        std::cout << "wrote " << args.out << " (" << width << "x" << height << ") after frame " << match.frame()
-                  << ": " << view.stats().drawCalls() << " draw calls, " << view.stats().triangles()
-                  << " triangles\n";
+        std::cout << "wrote " << args.out << " (" << width << "x" << height << ") after frame "
+                  << match.frame() << ": " << view.stats().drawCalls() << " draw calls, "
+                  << view.stats().triangles() << " triangles\n";
     }
     return 0;
 }
@@ -73,9 +73,11 @@ void AddShotCommand(CLI::App& app) {
         "shot", "Play a scripted match headless and save one frame as PNG (no display needed)");
     AddMatchOptions(*shot, args->match);
     // --frames of a match means "at most"; here it also picks the frame that is saved.
-    shot->get_option("--frames")->description("Save the frame after this many frames (default: the end of the run)");
+    shot->get_option("--frames")
+        ->description("Save the frame after this many frames (default: the end of the run)");
     shot->add_option("--out", args->out, "PNG file to write")->required();
-    shot->add_option("--msaa", args->samples, "Multisampling: 1 for none, up to 4")->capture_default_str();
+    shot->add_option("--msaa", args->samples, "Multisampling: 1 for none, up to 4")
+        ->capture_default_str();
     shot->callback([args, shot] {
         MatchOptions options;
         if (std::string err = ResolveMatchOptions(*shot, args->match, options); !err.empty()) {

@@ -21,16 +21,21 @@ nlohmann::ordered_json Vec3Json(glm::vec3 v) {
 nlohmann::ordered_json ParamsJson(const AnalyticsParams& params) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
     for (const auto& [key, value] : params) {
-        if (auto* i = std::get_if<int>(&value)) out[key] = *i;
-        else if (auto* b = std::get_if<bool>(&value)) out[key] = *b;
-        else if (auto* f = std::get_if<float>(&value)) out[key] = JsonFloat(*f);
-        else out[key] = std::get<std::string>(value);
+        if (auto* i = std::get_if<int>(&value))
+            out[key] = *i;
+        else if (auto* b = std::get_if<bool>(&value))
+            out[key] = *b;
+        else if (auto* f = std::get_if<float>(&value))
+            out[key] = JsonFloat(*f);
+        else
+            out[key] = std::get<std::string>(value);
     }
     return out;
 }
 
 // The screen point of a track's centre line in the live level, through the main camera.
-glm::vec2 TrackScreenPoint(Engine& engine, ClickController& controller, const std::string& id, float distance) {
+glm::vec2 TrackScreenPoint(Engine& engine, ClickController& controller, const std::string& id,
+                           float distance) {
     if (!controller.splineContainers) return {-1.0f, -1.0f};
     const std::string name = "track " + id;
     for (SplineContainer* c : *controller.splineContainers) {
@@ -81,8 +86,10 @@ bool ScriptedMatch::Start() {
             *options_.analyticsFile, [log](std::string_view w) { log->Warning(w); }));
     }
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content_.game.socialAppId));
-    if (options_.levelIndex) engine.prefs().SetInt("level", *options_.levelIndex);
-    else if (options_.levelFile) engine.prefs().SetInt("level", 0);
+    if (options_.levelIndex)
+        engine.prefs().SetInt("level", *options_.levelIndex);
+    else if (options_.levelFile)
+        engine.prefs().SetInt("level", 0);
 
     SceneOptions sceneOptions;
     sceneOptions.screenWidth = options_.screenWidth;
@@ -90,7 +97,8 @@ bool ScriptedMatch::Start() {
     sceneOptions.decimalSeparator = options_.decimalSeparator;
     sceneOptions.onlyLevel = onlyLevel;
     scene_ = std::make_unique<GameScene>(engine, content_, sceneOptions);
-    scene_->controller().touchObserver = [this](PlayerPointPlacedType type, TouchIndicatorInfo info) {
+    scene_->controller().touchObserver = [this](PlayerPointPlacedType type,
+                                                TouchIndicatorInfo info) {
         touches_.push_back({{"frame", engine_->time().frameCount},
                             {"outcome", std::string(PlayerPointPlacedTypeName(type))},
                             {"rtPose", Vec3Json(info.rtPose)},
@@ -108,7 +116,8 @@ bool ScriptedMatch::Step() {
     const int frame = ++frame_;
     if (nextTap_ < options_.taps.size() && options_.taps[nextTap_].frame == frame) {
         const ScriptedTap tap = options_.taps[nextTap_++];
-        if (tap.screen) engine.input().QueuePress(*tap.screen);
+        if (tap.screen)
+            engine.input().QueuePress(*tap.screen);
         else
             engine.input().QueuePress(std::function<glm::vec2()>([&engine, &controller, tap] {
                 return TrackScreenPoint(engine, controller, tap.track, tap.distance);
@@ -119,7 +128,8 @@ bool ScriptedMatch::Step() {
         levelIndexAtStart_ = controller.levelCount;
         played_ = controller.curLevelPrefab;
     }
-    if (endAt_ < 0 && controller.resultShownFrame() > 0) endAt_ = controller.resultShownFrame() + options_.tail;
+    if (endAt_ < 0 && controller.resultShownFrame() > 0)
+        endAt_ = controller.resultShownFrame() + options_.tail;
     if ((endAt_ >= 0 && frame >= endAt_) || frame >= options_.frames) done_ = true;
     return true;
 }
@@ -139,11 +149,13 @@ MatchReport ScriptedMatch::Report() const {
     nlohmann::ordered_json level;
     level["index"] = levelIndexAtStart_;
     level["name"] = played_ ? played_->name() : "";
-    level["file"] = fileIndex >= 0 ? content_.levelFileNames[static_cast<std::size_t>(fileIndex)] : "";
+    level["file"] =
+        fileIndex >= 0 ? content_.levelFileNames[static_cast<std::size_t>(fileIndex)] : "";
     level["tutorial"] = controller.tutorial;
     doc["level"] = level;
     doc["touches"] = touches_;
-    doc["launchFrame"] = controller.launchFrame() > 0 ? nlohmann::ordered_json(controller.launchFrame()) : nullptr;
+    doc["launchFrame"] =
+        controller.launchFrame() > 0 ? nlohmann::ordered_json(controller.launchFrame()) : nullptr;
     doc["endFrame"] = ended ? nlohmann::ordered_json(controller.gameOverFrame()) : nullptr;
     nlohmann::ordered_json units = nlohmann::ordered_json::object();
     for (const auto& [color, progress] : controller.playerProgress)

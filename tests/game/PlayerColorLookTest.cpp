@@ -16,7 +16,8 @@ TEST(PlayerColorLook, ShippedColoursStayApartForColourBlindPlayers) {
     ASSERT_EQ(colors.size(), 8u);
     const glm::vec3 road(content.game.look.track->color);
     constexpr float kApart = 20.0f;  // CIE76
-    for (ColorVision vision : {ColorVision::Normal, ColorVision::Deuteranopia, ColorVision::Protanopia}) {
+    for (ColorVision vision :
+         {ColorVision::Normal, ColorVision::Deuteranopia, ColorVision::Protanopia}) {
         const auto seen = [&](glm::vec3 c) { return SimulateColorVision(c, vision); };
         for (auto a = colors.begin(); a != colors.end(); ++a) {
             const glm::vec3 ca(a->value().mat->color);
@@ -25,8 +26,8 @@ TEST(PlayerColorLook, ShippedColoursStayApartForColourBlindPlayers) {
             for (auto b = std::next(a); b != colors.end(); ++b) {
                 const glm::vec3 cb(b->value().mat->color);
                 EXPECT_GE(PerceivedDistance(seen(ca), seen(cb)), kApart)
-                    << PlayerColorName(a->key()) << " and " << PlayerColorName(b->key()) << ", vision "
-                    << static_cast<int>(vision);
+                    << PlayerColorName(a->key()) << " and " << PlayerColorName(b->key())
+                    << ", vision " << static_cast<int>(vision);
             }
         }
     }

@@ -15,7 +15,8 @@ namespace tp::test {
 // colour (scaled 0.5..1.6), so lighting does not decide which colour a pixel shows.
 inline float ShadedDistance(glm::vec3 pixel, glm::vec3 base) {
     float best = std::numeric_limits<float>::max();
-    for (float s = 0.5f; s <= 1.6f; s += 0.01f) best = std::min(best, glm::distance(pixel, glm::min(base * s, glm::vec3(1.0f))));
+    for (float s = 0.5f; s <= 1.6f; s += 0.01f)
+        best = std::min(best, glm::distance(pixel, glm::min(base * s, glm::vec3(1.0f))));
     return best;
 }
 

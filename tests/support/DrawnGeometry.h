@@ -37,24 +37,28 @@ inline std::vector<DrawnTriangle> DrawnTriangles(const NullBackend& gpu, const D
     const auto vertices = gpu.Read<LitVertex>(draw.vertices);
     const auto indices = gpu.Read<std::uint32_t>(draw.indices);
     std::vector<DrawnTriangle> out;
-    const std::size_t end = std::min<std::size_t>(std::size_t(draw.first) + draw.count, indices.size());
+    const std::size_t end =
+        std::min<std::size_t>(std::size_t(draw.first) + draw.count, indices.size());
     for (std::size_t i = draw.first; i + 2 < end; i += 3) {
         const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a == b && b == c) continue;
-        out.push_back({{Snap(vertices[a].position), Snap(vertices[b].position), Snap(vertices[c].position)},
-                       vertices[a].color});
+        out.push_back(
+            {{Snap(vertices[a].position), Snap(vertices[b].position), Snap(vertices[c].position)},
+             vertices[a].color});
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
 // The triangles a mesh shows when placed by `world` with one packed colour, sorted.
-inline std::vector<DrawnTriangle> MeshTriangles(const Mesh& mesh, const glm::mat4& world, std::uint32_t color) {
+inline std::vector<DrawnTriangle> MeshTriangles(const Mesh& mesh, const glm::mat4& world,
+                                                std::uint32_t color) {
     std::vector<DrawnTriangle> out;
     for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
         DrawnTriangle t{};
         for (int k = 0; k < 3; ++k)
-            t.corners[k] = Snap(glm::vec3(world * glm::vec4(mesh.positions[mesh.indices[i + k]], 1.0f)));
+            t.corners[k] =
+                Snap(glm::vec3(world * glm::vec4(mesh.positions[mesh.indices[i + k]], 1.0f)));
         t.color = color;
         out.push_back(t);
     }
@@ -62,7 +66,8 @@ inline std::vector<DrawnTriangle> MeshTriangles(const Mesh& mesh, const glm::mat
     return out;
 }
 
-inline std::vector<DrawnTriangle> Merge(std::vector<DrawnTriangle> a, const std::vector<DrawnTriangle>& b) {
+inline std::vector<DrawnTriangle> Merge(std::vector<DrawnTriangle> a,
+                                        const std::vector<DrawnTriangle>& b) {
     a.insert(a.end(), b.begin(), b.end());
     std::sort(a.begin(), a.end());
     return a;

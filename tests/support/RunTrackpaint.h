@@ -16,11 +16,13 @@ struct ProgramRun {
 // `prefix` goes before the executable (a wrapper such as a virtual display).
 inline ProgramRun RunTrackpaint(const std::string& arguments, const std::string& prefix = "") {
     ProgramRun run;
-    const std::string command = prefix + (prefix.empty() ? "" : " ") + "'" + TP_TRACKPAINT_BIN + "' " + arguments + " 2>&1";
+    const std::string command =
+        prefix + (prefix.empty() ? "" : " ") + "'" + TP_TRACKPAINT_BIN + "' " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) run.output.append(buffer, n);
+    for (std::size_t n; (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        run.output.append(buffer, n);
     const int status = pclose(pipe);
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;

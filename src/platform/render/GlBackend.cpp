@@ -10,7 +10,9 @@ namespace tp {
 
 namespace {
 
-GLenum Target(BufferKind kind) { return kind == BufferKind::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER; }
+GLenum Target(BufferKind kind) {
+    return kind == BufferKind::Index ? GL_ELEMENT_ARRAY_BUFFER : GL_ARRAY_BUFFER;
+}
 
 std::string ShaderLog(GLuint shader) {
     GLint length = 0;
@@ -27,7 +29,8 @@ GLuint Compile(GLenum stage, const char* source, std::string& error) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + ShaderLog(shader);
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                " shader: " + ShaderLog(shader);
         glDeleteShader(shader);
         return 0;
     }
@@ -50,12 +53,18 @@ void Bytes(GLuint location, std::size_t stride, std::size_t offset, bool perInst
 
 const char* ErrorName(GLenum e) {
     switch (e) {
-        case GL_INVALID_ENUM: return "GL_INVALID_ENUM";
-        case GL_INVALID_VALUE: return "GL_INVALID_VALUE";
-        case GL_INVALID_OPERATION: return "GL_INVALID_OPERATION";
-        case GL_INVALID_FRAMEBUFFER_OPERATION: return "GL_INVALID_FRAMEBUFFER_OPERATION";
-        case GL_OUT_OF_MEMORY: return "GL_OUT_OF_MEMORY";
-        default: return "GL error";
+        case GL_INVALID_ENUM:
+            return "GL_INVALID_ENUM";
+        case GL_INVALID_VALUE:
+            return "GL_INVALID_VALUE";
+        case GL_INVALID_OPERATION:
+            return "GL_INVALID_OPERATION";
+        case GL_INVALID_FRAMEBUFFER_OPERATION:
+            return "GL_INVALID_FRAMEBUFFER_OPERATION";
+        case GL_OUT_OF_MEMORY:
+            return "GL_OUT_OF_MEMORY";
+        default:
+            return "GL error";
     }
 }
 
@@ -152,7 +161,8 @@ void GlBackend::SetBufferData(GpuBuffer buffer, const void* data, std::size_t by
     glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
 }
 
-void GlBackend::UpdateBufferData(GpuBuffer buffer, std::size_t offset, const void* data, std::size_t bytes) {
+void GlBackend::UpdateBufferData(GpuBuffer buffer, std::size_t offset, const void* data,
+                                 std::size_t bytes) {
     auto it = buffers_.find(buffer);
     if (it == buffers_.end() || bytes == 0) return;
     glBindVertexArray(0);
@@ -241,7 +251,8 @@ unsigned GlBackend::VertexArrayFor(const DrawCall& d) {
             Float(attr::kShape, 2, s, offsetof(UiVertex, radius), false);
             break;
         }
-        case GpuProgram::Background: break;
+        case GpuProgram::Background:
+            break;
     }
     if (d.indices) glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, d.indices);
     vertexArrays_.push_back({d.program, d.vertices, d.indices, d.instances, id});
@@ -253,7 +264,8 @@ void GlBackend::UseProgram(GpuProgram program) {
     glUseProgram(p.id);
     if (p.frameSet == frameNumber_) return;
     p.frameSet = frameNumber_;
-    if (p.viewProjection >= 0) glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame_.viewProjection));
+    if (p.viewProjection >= 0)
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(frame_.viewProjection));
     if (p.light >= 0) glUniform3fv(p.light, 1, glm::value_ptr(frame_.lightDirection));
     if (p.camera >= 0) glUniform3fv(p.camera, 1, glm::value_ptr(frame_.cameraPosition));
     if (p.right >= 0) glUniform3fv(p.right, 1, glm::value_ptr(frame_.cameraRight));
@@ -291,7 +303,8 @@ void GlBackend::BeginFrame(const FrameParams& frame) {
 void GlBackend::ClearColorIfPending() {
     if (!colorClearPending_) return;
     colorClearPending_ = false;
-    glClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b, frame_.clearColor.a);
+    glClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b,
+                 frame_.clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -299,8 +312,8 @@ bool GlBackend::CopyBackground() {
     // A multisampled target cannot take a copy; it gets the gradient drawn.
     if (targetMultisampled_) return false;
     const int w = frame_.width, h = frame_.height;
-    if (!backgroundFramebuffer_ || backgroundSize_ != glm::ivec2(w, h) || backgroundTop_ != frame_.backgroundTop ||
-        backgroundBottom_ != frame_.backgroundBottom) {
+    if (!backgroundFramebuffer_ || backgroundSize_ != glm::ivec2(w, h) ||
+        backgroundTop_ != frame_.backgroundTop || backgroundBottom_ != frame_.backgroundBottom) {
         if (!backgroundFramebuffer_) {
             glGenFramebuffers(1, &backgroundFramebuffer_);
             glGenRenderbuffers(1, &backgroundRenderbuffer_);
@@ -308,7 +321,8 @@ bool GlBackend::CopyBackground() {
         glBindRenderbuffer(GL_RENDERBUFFER, backgroundRenderbuffer_);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, backgroundFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backgroundRenderbuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  backgroundRenderbuffer_);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete) {
             DrawGradient();
@@ -351,13 +365,19 @@ void GlBackend::Draw(const DrawCall& d) {
     }
     ClearColorIfPending();
     UseProgram(d.program);
-    if (d.depthTest) glEnable(GL_DEPTH_TEST);
-    else glDisable(GL_DEPTH_TEST);
+    if (d.depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
     glDepthMask(d.depthWrite ? GL_TRUE : GL_FALSE);
-    if (d.cullBackFaces) glEnable(GL_CULL_FACE);
-    else glDisable(GL_CULL_FACE);
+    if (d.cullBackFaces)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
     switch (d.blend) {
-        case BlendMode::Opaque: glDisable(GL_BLEND); break;
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
         case BlendMode::Alpha:
             glEnable(GL_BLEND);
             // The target's alpha stays opaque: translucent draws must not thin it out.
@@ -374,10 +394,11 @@ void GlBackend::Draw(const DrawCall& d) {
     if (!d.indices) {
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(d.first), static_cast<GLsizei>(d.count));
     } else {
-        const void* offset = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(d.first) * sizeof(std::uint32_t));
+        const void* offset = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(d.first) *
+                                                           sizeof(std::uint32_t));
         if (d.instanceCount > 0)
-            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset,
-                                    static_cast<GLsizei>(d.instanceCount));
+            glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT,
+                                    offset, static_cast<GLsizei>(d.instanceCount));
         else
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(d.count), GL_UNSIGNED_INT, offset);
     }
@@ -394,7 +415,9 @@ void GlBackend::EndFrame() {
     }
 }
 
-void GlBackend::Finish() { glFinish(); }
+void GlBackend::Finish() {
+    glFinish();
+}
 
 std::string GlBackend::TakeError() {
     std::string out = std::move(error_);

@@ -24,7 +24,8 @@ public:
 
     GpuBuffer CreateBuffer(BufferKind kind) override;
     void SetBufferData(GpuBuffer buffer, const void* data, std::size_t bytes) override;
-    void UpdateBufferData(GpuBuffer buffer, std::size_t offset, const void* data, std::size_t bytes) override;
+    void UpdateBufferData(GpuBuffer buffer, std::size_t offset, const void* data,
+                          std::size_t bytes) override;
     void DestroyBuffer(GpuBuffer buffer) override;
     GpuTexture CreateTexture(int width, int height, const std::uint8_t* pixels) override;
     void DestroyTexture(GpuTexture texture) override;

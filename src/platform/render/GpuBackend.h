@@ -22,12 +22,14 @@ public:
     // Replaces the contents and size of a buffer (bytes may be 0).
     virtual void SetBufferData(GpuBuffer buffer, const void* data, std::size_t bytes) = 0;
     // Overwrites bytes [offset, offset + bytes) of a buffer, which must lie within its size.
-    virtual void UpdateBufferData(GpuBuffer buffer, std::size_t offset, const void* data, std::size_t bytes) = 0;
+    virtual void UpdateBufferData(GpuBuffer buffer, std::size_t offset, const void* data,
+                                  std::size_t bytes) = 0;
     virtual void DestroyBuffer(GpuBuffer buffer) = 0;
 
     // A single-channel 8-bit texture, tightly packed rows, the first row at v = 0, filtered
     // linearly (the font atlas).
-    [[nodiscard]] virtual GpuTexture CreateTexture(int width, int height, const std::uint8_t* pixels) = 0;
+    [[nodiscard]] virtual GpuTexture CreateTexture(int width, int height,
+                                                   const std::uint8_t* pixels) = 0;
     virtual void DestroyTexture(GpuTexture texture) = 0;
 
     // Starts a frame: clears colour and depth of the bound target.

@@ -41,10 +41,10 @@ inline constexpr std::size_t kRenderPassCount = 5;
 
 // Lit surfaces: world-space vertices of merged meshes.
 struct LitVertex {
-    glm::vec3 position{0.0f};  // world units
+    glm::vec3 position{0.0f};             // world units
     glm::vec3 normal{0.0f, 0.0f, -1.0f};  // world, unit length
-    std::uint32_t color = 0xffffffffu;  // PackColor of the material colour
-    std::uint32_t shading = 0;          // PackShading of the material
+    std::uint32_t color = 0xffffffffu;    // PackColor of the material colour
+    std::uint32_t shading = 0;            // PackShading of the material
 };
 static_assert(sizeof(LitVertex) == 32);
 

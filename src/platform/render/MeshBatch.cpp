@@ -26,28 +26,35 @@ constexpr std::size_t kCompactSlack = 1024;
 }  // namespace
 
 MeshBatch::MeshBatch(GpuBackend& gpu)
-    : gpu_(gpu), vertexBuffer_(gpu.CreateBuffer(BufferKind::Vertex)), indexBuffer_(gpu.CreateBuffer(BufferKind::Index)) {}
+    : gpu_(gpu),
+      vertexBuffer_(gpu.CreateBuffer(BufferKind::Vertex)),
+      indexBuffer_(gpu.CreateBuffer(BufferKind::Index)) {}
 
 MeshBatch::~MeshBatch() {
     gpu_.DestroyBuffer(vertexBuffer_);
     gpu_.DestroyBuffer(indexBuffer_);
 }
 
-void MeshBatch::Begin() { items_.clear(); }
+void MeshBatch::Begin() {
+    items_.clear();
+}
 
-void MeshBatch::Add(std::uint64_t key, const Mesh& mesh, const glm::mat4& world, const Material& material) {
+void MeshBatch::Add(std::uint64_t key, const Mesh& mesh, const glm::mat4& world,
+                    const Material& material) {
     if (mesh.triangleCount() == 0 || mesh.positions.empty()) return;
     items_.push_back({key, &mesh, world, material});
 }
 
 bool MeshBatch::Holds(const Slot& slot, const Item& item) {
-    return slot.mesh == item.mesh && slot.version == item.mesh->version && slot.world == item.world &&
-           slot.color == item.look.color && slot.ambient == item.look.ambient && slot.rim == item.look.rim &&
+    return slot.mesh == item.mesh && slot.version == item.mesh->version &&
+           slot.world == item.world && slot.color == item.look.color &&
+           slot.ambient == item.look.ambient && slot.rim == item.look.rim &&
            slot.unlit == item.look.unlit;
 }
 
 bool MeshBatch::Fits(const Slot& slot, const Item& item) {
-    return item.mesh->positions.size() <= slot.vertexCapacity && item.mesh->indices.size() <= slot.indexCapacity;
+    return item.mesh->positions.size() <= slot.vertexCapacity &&
+           item.mesh->indices.size() <= slot.indexCapacity;
 }
 
 void MeshBatch::MarkVertices(std::size_t begin, std::size_t end) {
@@ -82,7 +89,8 @@ void MeshBatch::Write(Slot& slot, const Item& item) {
     LitVertex* out = vertices_.data() + slot.vertexOffset;
     for (std::size_t i = 0; i < n; ++i) {
         out[i].position = glm::vec3(item.world * glm::vec4(mesh.positions[i], 1.0f));
-        glm::vec3 normal = hasNormals ? normalMatrix * mesh.normals[i] : glm::vec3(0.0f, 0.0f, -1.0f);
+        glm::vec3 normal =
+            hasNormals ? normalMatrix * mesh.normals[i] : glm::vec3(0.0f, 0.0f, -1.0f);
         const float length = glm::length(normal);
         out[i].normal = length > 0.0f ? normal / length : glm::vec3(0.0f, 0.0f, -1.0f);
         out[i].color = color;
@@ -120,7 +128,8 @@ void MeshBatch::Free(Slot& slot) {
 
 std::size_t MeshBatch::Allocate(const Item& item) {
     const Mesh& mesh = *item.mesh;
-    const std::uint32_t vertexNeed = std::max<std::uint32_t>(Room(mesh.positions.size(), mesh.positions.capacity()), 1);
+    const std::uint32_t vertexNeed =
+        std::max<std::uint32_t>(Room(mesh.positions.size(), mesh.positions.capacity()), 1);
     // Whole triangles only: the next slot's indices must start on a triangle.
     const std::uint32_t indexNeed = Room(mesh.indices.size(), mesh.indices.capacity()) / 3 * 3;
     std::size_t at = slots_.size();
@@ -183,9 +192,10 @@ void MeshBatch::End() {
         } else if (found->second + 1 == slots_.size()) {
             // The last slot grows in place.
             const Mesh& mesh = *item.mesh;
-            slot.vertexCapacity = std::max(slot.vertexCapacity, Room(mesh.positions.size(), mesh.positions.capacity()));
-            slot.indexCapacity =
-                std::max(slot.indexCapacity, Room(mesh.indices.size(), mesh.indices.capacity()) / 3 * 3);
+            slot.vertexCapacity = std::max(slot.vertexCapacity,
+                                           Room(mesh.positions.size(), mesh.positions.capacity()));
+            slot.indexCapacity = std::max(
+                slot.indexCapacity, Room(mesh.indices.size(), mesh.indices.capacity()) / 3 * 3);
             const std::size_t oldIndices = indices_.size();
             vertices_.resize(slot.vertexOffset + slot.vertexCapacity);
             indices_.resize(slot.indexOffset + slot.indexCapacity, slot.vertexOffset);
@@ -223,26 +233,30 @@ void MeshBatch::End() {
 }
 
 void MeshBatch::Upload() {
-    const auto uploadAll = [&](GpuBuffer buffer, std::size_t& capacity, const void* data, std::size_t count,
-                               std::size_t stride) {
+    const auto uploadAll = [&](GpuBuffer buffer, std::size_t& capacity, const void* data,
+                               std::size_t count, std::size_t stride) {
         capacity = std::max<std::size_t>(count + count / 2, 1024);
         gpu_.SetBufferData(buffer, nullptr, capacity * stride);
         if (count > 0) gpu_.UpdateBufferData(buffer, 0, data, count * stride);
     };
     if (reupload_ || vertices_.size() > gpuVertexCapacity_) {
-        uploadAll(vertexBuffer_, gpuVertexCapacity_, vertices_.data(), vertices_.size(), sizeof(LitVertex));
+        uploadAll(vertexBuffer_, gpuVertexCapacity_, vertices_.data(), vertices_.size(),
+                  sizeof(LitVertex));
     } else if (dirtyVertexBegin_ < dirtyVertexEnd_) {
         const std::size_t end = std::min(dirtyVertexEnd_, vertices_.size());
         if (dirtyVertexBegin_ < end)
-            gpu_.UpdateBufferData(vertexBuffer_, dirtyVertexBegin_ * sizeof(LitVertex), vertices_.data() + dirtyVertexBegin_,
+            gpu_.UpdateBufferData(vertexBuffer_, dirtyVertexBegin_ * sizeof(LitVertex),
+                                  vertices_.data() + dirtyVertexBegin_,
                                   (end - dirtyVertexBegin_) * sizeof(LitVertex));
     }
     if (reupload_ || indices_.size() > gpuIndexCapacity_) {
-        uploadAll(indexBuffer_, gpuIndexCapacity_, indices_.data(), indices_.size(), sizeof(std::uint32_t));
+        uploadAll(indexBuffer_, gpuIndexCapacity_, indices_.data(), indices_.size(),
+                  sizeof(std::uint32_t));
     } else if (dirtyIndexBegin_ < dirtyIndexEnd_) {
         const std::size_t end = std::min(dirtyIndexEnd_, indices_.size());
         if (dirtyIndexBegin_ < end)
-            gpu_.UpdateBufferData(indexBuffer_, dirtyIndexBegin_ * sizeof(std::uint32_t), indices_.data() + dirtyIndexBegin_,
+            gpu_.UpdateBufferData(indexBuffer_, dirtyIndexBegin_ * sizeof(std::uint32_t),
+                                  indices_.data() + dirtyIndexBegin_,
                                   (end - dirtyIndexBegin_) * sizeof(std::uint32_t));
     }
     reupload_ = false;

@@ -37,7 +37,9 @@ public:
     [[nodiscard]] GpuBuffer vertexBuffer() const { return vertexBuffer_; }
     [[nodiscard]] GpuBuffer indexBuffer() const { return indexBuffer_; }
     // Indices from the start of the index buffer that one draw covers (0: nothing to draw).
-    [[nodiscard]] std::uint32_t drawIndexCount() const { return static_cast<std::uint32_t>(indices_.size()); }
+    [[nodiscard]] std::uint32_t drawIndexCount() const {
+        return static_cast<std::uint32_t>(indices_.size());
+    }
     // Triangles of the meshes in the batch (the degenerate filler not counted).
     [[nodiscard]] std::uint64_t triangles() const { return triangles_; }
     [[nodiscard]] std::size_t meshCount() const { return items_.size(); }

@@ -8,20 +8,28 @@ namespace {
 
 std::size_t VertexStride(GpuProgram program) {
     switch (program) {
-        case GpuProgram::Lit: return sizeof(LitVertex);
-        case GpuProgram::LitInstanced: return sizeof(MeshVertex);
-        case GpuProgram::Particle: return sizeof(glm::vec2);
-        case GpuProgram::Ui: return sizeof(UiVertex);
-        case GpuProgram::Background: return 0;
+        case GpuProgram::Lit:
+            return sizeof(LitVertex);
+        case GpuProgram::LitInstanced:
+            return sizeof(MeshVertex);
+        case GpuProgram::Particle:
+            return sizeof(glm::vec2);
+        case GpuProgram::Ui:
+            return sizeof(UiVertex);
+        case GpuProgram::Background:
+            return 0;
     }
     return 0;
 }
 
 std::size_t InstanceStride(GpuProgram program) {
     switch (program) {
-        case GpuProgram::LitInstanced: return sizeof(LitInstance);
-        case GpuProgram::Particle: return sizeof(ParticleInstance);
-        default: return 0;
+        case GpuProgram::LitInstanced:
+            return sizeof(LitInstance);
+        case GpuProgram::Particle:
+            return sizeof(ParticleInstance);
+        default:
+            return 0;
     }
 }
 
@@ -46,7 +54,8 @@ void NullBackend::SetBufferData(GpuBuffer id, const void* data, std::size_t byte
     ++uploads_;
 }
 
-void NullBackend::UpdateBufferData(GpuBuffer id, std::size_t offset, const void* data, std::size_t bytes) {
+void NullBackend::UpdateBufferData(GpuBuffer id, std::size_t offset, const void* data,
+                                   std::size_t bytes) {
     auto it = buffers_.find(id);
     if (it == buffers_.end()) {
         errors_.push_back("UpdateBufferData on unknown buffer " + std::to_string(id));
@@ -63,7 +72,8 @@ void NullBackend::UpdateBufferData(GpuBuffer id, std::size_t offset, const void*
 }
 
 void NullBackend::DestroyBuffer(GpuBuffer id) {
-    if (buffers_.erase(id) == 0) errors_.push_back("DestroyBuffer of unknown buffer " + std::to_string(id));
+    if (buffers_.erase(id) == 0)
+        errors_.push_back("DestroyBuffer of unknown buffer " + std::to_string(id));
 }
 
 GpuTexture NullBackend::CreateTexture(int width, int height, const std::uint8_t*) {
@@ -73,7 +83,8 @@ GpuTexture NullBackend::CreateTexture(int width, int height, const std::uint8_t*
 }
 
 void NullBackend::DestroyTexture(GpuTexture id) {
-    if (textures_.erase(id) == 0) errors_.push_back("DestroyTexture of unknown texture " + std::to_string(id));
+    if (textures_.erase(id) == 0)
+        errors_.push_back("DestroyTexture of unknown texture " + std::to_string(id));
 }
 
 void NullBackend::BeginFrame(const FrameParams& frame) {
@@ -93,14 +104,17 @@ void NullBackend::CheckDraw(const DrawCall& draw) {
     auto known = [&](GpuBuffer id, BufferKind kind, const char* what) -> const Buffer* {
         if (id == 0) return nullptr;
         const Buffer* b = buffer(id);
-        if (!b) errors_.push_back(std::string("draw from unknown ") + what + " buffer");
-        else if (b->kind != kind) errors_.push_back(std::string("draw with a wrong kind of ") + what + " buffer");
+        if (!b)
+            errors_.push_back(std::string("draw from unknown ") + what + " buffer");
+        else if (b->kind != kind)
+            errors_.push_back(std::string("draw with a wrong kind of ") + what + " buffer");
         return b;
     };
     const Buffer* vertices = known(draw.vertices, BufferKind::Vertex, "vertex");
     const Buffer* indices = known(draw.indices, BufferKind::Index, "index");
     const Buffer* instances = known(draw.instances, BufferKind::Vertex, "instance");
-    if (draw.texture != 0 && !textures_.count(draw.texture)) errors_.push_back("draw with an unknown texture");
+    if (draw.texture != 0 && !textures_.count(draw.texture))
+        errors_.push_back("draw with an unknown texture");
 
     const std::size_t stride = VertexStride(draw.program);
     if (stride > 0 && !vertices) errors_.push_back("draw without vertices");
@@ -121,7 +135,8 @@ void NullBackend::CheckDraw(const DrawCall& draw) {
     }
     if (draw.instanceCount > 0) {
         const std::size_t istride = InstanceStride(draw.program);
-        if (istride == 0) errors_.push_back("instanced draw of a program without instances");
+        if (istride == 0)
+            errors_.push_back("instanced draw of a program without instances");
         else if (!instances || instances->data.size() < std::size_t(draw.instanceCount) * istride)
             errors_.push_back("instances past the end of the instance buffer");
     }

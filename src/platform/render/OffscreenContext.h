@@ -13,7 +13,8 @@ namespace tp {
 class OffscreenContext {
 public:
     // `samples` > 1 asks for that much multisampling (clamped to what the driver offers).
-    static std::unique_ptr<OffscreenContext> Create(int width, int height, int samples, std::string& error);
+    static std::unique_ptr<OffscreenContext> Create(int width, int height, int samples,
+                                                    std::string& error);
     ~OffscreenContext();
     OffscreenContext(const OffscreenContext&) = delete;
     OffscreenContext& operator=(const OffscreenContext&) = delete;

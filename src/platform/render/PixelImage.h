@@ -16,7 +16,9 @@ struct PixelImage {
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
     // The pixel `x` from the left and `y` from the top, as RGBA 0..1.
     [[nodiscard]] glm::vec4 At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x)) *
+                              4;
         return glm::vec4(pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]) / 255.0f;
     }
 };

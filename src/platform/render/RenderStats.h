@@ -18,7 +18,9 @@ struct RenderStats {
     int meshes = 0;     // scene meshes drawn (each instance counts)
     int particles = 0;  // particle quads drawn
 
-    [[nodiscard]] const Pass& pass(RenderPass p) const { return passes[static_cast<std::size_t>(p)]; }
+    [[nodiscard]] const Pass& pass(RenderPass p) const {
+        return passes[static_cast<std::size_t>(p)];
+    }
     [[nodiscard]] int drawCalls() const {
         int n = 0;
         for (const Pass& p : passes) n += p.drawCalls;

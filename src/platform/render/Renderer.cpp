@@ -23,7 +23,9 @@ namespace {
 // GPU copies of meshes and fonts not drawn for this many frames are let go.
 constexpr std::uint64_t kEvictAfterFrames = 300;
 
-bool Translucent(const Material& m) { return m.color.a < 1.0f; }
+bool Translucent(const Material& m) {
+    return m.color.a < 1.0f;
+}
 
 bool ZeroScale(const glm::mat4& world) {
     return glm::mat3(world) == glm::mat3(0.0f);
@@ -48,12 +50,16 @@ LitInstance MakeInstance(const glm::mat4& world, const Material& material) {
 
 // --- StreamBuffer ------------------------------------------------------------------------------
 
-Renderer::StreamBuffer::StreamBuffer(GpuBackend& gpu, BufferKind kind) : gpu_(gpu), id_(gpu.CreateBuffer(kind)) {}
+Renderer::StreamBuffer::StreamBuffer(GpuBackend& gpu, BufferKind kind)
+    : gpu_(gpu), id_(gpu.CreateBuffer(kind)) {}
 
-Renderer::StreamBuffer::~StreamBuffer() { gpu_.DestroyBuffer(id_); }
+Renderer::StreamBuffer::~StreamBuffer() {
+    gpu_.DestroyBuffer(id_);
+}
 
 void Renderer::StreamBuffer::Upload(const void* data, std::size_t bytes) {
-    if (bytes == last_.size() && (bytes == 0 || std::memcmp(last_.data(), data, bytes) == 0)) return;
+    if (bytes == last_.size() && (bytes == 0 || std::memcmp(last_.data(), data, bytes) == 0))
+        return;
     last_.resize(bytes);
     if (bytes > 0) std::memcpy(last_.data(), data, bytes);
     if (bytes > capacity_) {
@@ -125,11 +131,13 @@ void Renderer::Collect(Engine& engine) {
         const auto& children = t->children();
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
 
-        if (const MeshRenderer* renderer = object.GetComponent<MeshRenderer>(); renderer && renderer->visible()) {
-            meshItems_.push_back({&renderer->filter()->mesh, t->localToWorldMatrix(), renderer->material.get(),
-                                  object.id(), order++});
+        if (const MeshRenderer* renderer = object.GetComponent<MeshRenderer>();
+            renderer && renderer->visible()) {
+            meshItems_.push_back({&renderer->filter()->mesh, t->localToWorldMatrix(),
+                                  renderer->material.get(), object.id(), order++});
         }
-        if (const MeshOutput* output = object.GetComponent<MeshOutput>(); output && output->isActiveAndEnabled()) {
+        if (const MeshOutput* output = object.GetComponent<MeshOutput>();
+            output && output->isActiveAndEnabled()) {
             const MaterialRef material = output->material();
             if (material && output->mesh().triangleCount() > 0) {
                 const glm::mat4 world = t->localToWorldMatrix();
@@ -146,9 +154,12 @@ void Renderer::Collect(Engine& engine) {
                 const float size = ps->SizeOf(p);
                 const glm::vec4 color = ps->ColorOf(p);
                 if (size <= 0.0f || color.a <= 0.0f) continue;
-                const glm::vec3 at = local ? glm::vec3(world * glm::vec4(p.position, 1.0f)) : p.position;
-                if (ps->settings.additive) additiveInstances_.push_back({at, size, PackColor(color)});
-                else alphaParticles_.push_back({at, size, color, 0.0f});
+                const glm::vec3 at =
+                    local ? glm::vec3(world * glm::vec4(p.position, 1.0f)) : p.position;
+                if (ps->settings.additive)
+                    additiveInstances_.push_back({at, size, PackColor(color)});
+                else
+                    alphaParticles_.push_back({at, size, color, 0.0f});
             }
         }
     }
@@ -156,7 +167,8 @@ void Renderer::Collect(Engine& engine) {
 
 Renderer::InstancedMesh& Renderer::Instanced(const std::shared_ptr<Mesh>& mesh) {
     for (auto& entry : instanced_)
-        if (entry->raw == mesh.get() && !entry->mesh.expired() && entry->mesh.lock() == mesh) return *entry;
+        if (entry->raw == mesh.get() && !entry->mesh.expired() && entry->mesh.lock() == mesh)
+            return *entry;
     auto entry = std::make_unique<InstancedMesh>(gpu_);
     entry->mesh = mesh;
     entry->raw = mesh.get();
@@ -177,10 +189,12 @@ void Renderer::BuildMeshes(glm::vec3 cameraPosition, glm::vec3 cameraForward) {
     instancedOrder_.clear();
     for (std::size_t i = 0; i < meshItems_.size();) {
         std::size_t end = i + 1;
-        while (end < meshItems_.size() && meshItems_[end].mesh->get() == meshItems_[i].mesh->get()) ++end;
+        while (end < meshItems_.size() && meshItems_[end].mesh->get() == meshItems_[i].mesh->get())
+            ++end;
         const std::shared_ptr<Mesh>& mesh = *meshItems_[i].mesh;
         bool known = false;
-        for (const auto& entry : instanced_) known = known || (entry->raw == mesh.get() && entry->mesh.lock() == mesh);
+        for (const auto& entry : instanced_)
+            known = known || (entry->raw == mesh.get() && entry->mesh.lock() == mesh);
         if (end - i == 1 && !known) {
             // Shown once: merged with the other single meshes.
             const MeshItem& item = meshItems_[i];
@@ -200,11 +214,13 @@ void Renderer::BuildMeshes(glm::vec3 cameraPosition, glm::vec3 cameraForward) {
                 stats_.meshes++;
             }
             // Translucent instances back to front.
-            std::sort(entry.translucent.begin(), entry.translucent.end(), [&](const LitInstance& a, const LitInstance& b) {
-                const glm::vec3 pa(a.row0.w, a.row1.w, a.row2.w);
-                const glm::vec3 pb(b.row0.w, b.row1.w, b.row2.w);
-                return glm::dot(pa - cameraPosition, cameraForward) > glm::dot(pb - cameraPosition, cameraForward);
-            });
+            std::sort(entry.translucent.begin(), entry.translucent.end(),
+                      [&](const LitInstance& a, const LitInstance& b) {
+                          const glm::vec3 pa(a.row0.w, a.row1.w, a.row2.w);
+                          const glm::vec3 pb(b.row0.w, b.row1.w, b.row2.w);
+                          return glm::dot(pa - cameraPosition, cameraForward) >
+                                 glm::dot(pb - cameraPosition, cameraForward);
+                      });
         }
         i = end;
     }
@@ -234,21 +250,27 @@ void Renderer::BuildMeshes(glm::vec3 cameraPosition, glm::vec3 cameraForward) {
             e.version = mesh->version;
             e.uploaded = true;
         }
-        if (!e.opaque.empty()) e.opaqueInstances->Upload(e.opaque.data(), e.opaque.size() * sizeof(LitInstance));
+        if (!e.opaque.empty())
+            e.opaqueInstances->Upload(e.opaque.data(), e.opaque.size() * sizeof(LitInstance));
         if (!e.translucent.empty())
-            e.translucentInstances->Upload(e.translucent.data(), e.translucent.size() * sizeof(LitInstance));
+            e.translucentInstances->Upload(e.translucent.data(),
+                                           e.translucent.size() * sizeof(LitInstance));
         instancedOrder_.push_back(k);
     }
 }
 
 void Renderer::BuildParticles(glm::vec3 cameraPosition, glm::vec3 cameraForward) {
-    for (ParticleDraw& p : alphaParticles_) p.depth = glm::dot(p.position - cameraPosition, cameraForward);
+    for (ParticleDraw& p : alphaParticles_)
+        p.depth = glm::dot(p.position - cameraPosition, cameraForward);
     std::sort(alphaParticles_.begin(), alphaParticles_.end(),
               [](const ParticleDraw& a, const ParticleDraw& b) { return a.depth > b.depth; });
     alphaInstances_.clear();
-    for (const ParticleDraw& p : alphaParticles_) alphaInstances_.push_back({p.position, p.size, PackColor(p.color)});
-    alphaParticleBuffer_.Upload(alphaInstances_.data(), alphaInstances_.size() * sizeof(ParticleInstance));
-    additiveParticleBuffer_.Upload(additiveInstances_.data(), additiveInstances_.size() * sizeof(ParticleInstance));
+    for (const ParticleDraw& p : alphaParticles_)
+        alphaInstances_.push_back({p.position, p.size, PackColor(p.color)});
+    alphaParticleBuffer_.Upload(alphaInstances_.data(),
+                                alphaInstances_.size() * sizeof(ParticleInstance));
+    additiveParticleBuffer_.Upload(additiveInstances_.data(),
+                                   additiveInstances_.size() * sizeof(ParticleInstance));
     stats_.particles = static_cast<int>(alphaInstances_.size() + additiveInstances_.size());
 }
 
@@ -331,8 +353,8 @@ void Renderer::Render(Engine& engine, int width, int height, const UiDrawList* u
             d.triangles = batch.triangles();
             Submit(d);
         };
-        const auto instancedDraw = [&](const InstancedMesh& e, const StreamBuffer& instances, std::size_t count,
-                                       RenderPass pass, BlendMode blend) {
+        const auto instancedDraw = [&](const InstancedMesh& e, const StreamBuffer& instances,
+                                       std::size_t count, RenderPass pass, BlendMode blend) {
             if (count == 0 || e.indexCount == 0) return;
             DrawCall d;
             d.pass = pass;
@@ -350,14 +372,16 @@ void Renderer::Render(Engine& engine, int width, int height, const UiDrawList* u
         batchDraw(opaqueBatch_, RenderPass::Opaque, BlendMode::Opaque);
         batchDraw(trailBatch_, RenderPass::Opaque, BlendMode::Opaque);
         for (std::uint32_t k : instancedOrder_)
-            instancedDraw(*instanced_[k], *instanced_[k]->opaqueInstances, instanced_[k]->opaque.size(), RenderPass::Opaque,
-                          BlendMode::Opaque);
+            instancedDraw(*instanced_[k], *instanced_[k]->opaqueInstances,
+                          instanced_[k]->opaque.size(), RenderPass::Opaque, BlendMode::Opaque);
         batchDraw(translucentBatch_, RenderPass::Transparent, BlendMode::Alpha);
         for (std::uint32_t k : instancedOrder_)
-            instancedDraw(*instanced_[k], *instanced_[k]->translucentInstances, instanced_[k]->translucent.size(),
-                          RenderPass::Transparent, BlendMode::Alpha);
+            instancedDraw(*instanced_[k], *instanced_[k]->translucentInstances,
+                          instanced_[k]->translucent.size(), RenderPass::Transparent,
+                          BlendMode::Alpha);
 
-        const auto particleDraw = [&](const StreamBuffer& instances, std::size_t count, BlendMode blend) {
+        const auto particleDraw = [&](const StreamBuffer& instances, std::size_t count,
+                                      BlendMode blend) {
             if (count == 0) return;
             DrawCall d;
             d.pass = RenderPass::Particles;

@@ -121,7 +121,7 @@ private:
     MeshBatch translucentBatch_;
     std::vector<std::unique_ptr<InstancedMesh>> instanced_;
     std::vector<MeshItem> meshItems_;
-    std::vector<Transform*> walk_;  // scene walk stack, kept to spare allocations
+    std::vector<Transform*> walk_;               // scene walk stack, kept to spare allocations
     std::vector<std::uint32_t> instancedOrder_;  // draw order of instanced_ this frame
 
     struct ParticleDraw {

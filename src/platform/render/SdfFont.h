@@ -21,9 +21,10 @@ public:
     struct Glyph {
         glm::vec2 uvMin{0.0f};  // atlas corner at the glyph's bottom-left
         glm::vec2 uvMax{0.0f};  // atlas corner at the glyph's top-right
-        glm::vec2 offset{0.0f};  // from the pen on the baseline to the quad's bottom-left, base pixels, y up
-        glm::vec2 size{0.0f};    // quad size, base pixels (0 for blanks)
-        float advance = 0.0f;    // pen advance, base pixels
+        glm::vec2 offset{
+            0.0f};  // from the pen on the baseline to the quad's bottom-left, base pixels, y up
+        glm::vec2 size{0.0f};  // quad size, base pixels (0 for blanks)
+        float advance = 0.0f;  // pen advance, base pixels
     };
 
     // Reads and bakes a TrueType file; null with `error` set when it cannot.
@@ -41,7 +42,9 @@ public:
     // Width of a line of UTF-8 text from the first pen position to the last advance.
     [[nodiscard]] float Measure(std::string_view utf8, float pixelSize) const;
     [[nodiscard]] float Ascent(float pixelSize) const { return ascent_ * pixelSize / kBaseSize; }
-    [[nodiscard]] float Descent(float pixelSize) const { return descent_ * pixelSize / kBaseSize; }  // < 0
+    [[nodiscard]] float Descent(float pixelSize) const {
+        return descent_ * pixelSize / kBaseSize;
+    }  // < 0
 
     [[nodiscard]] int atlasWidth() const { return atlasWidth_; }
     [[nodiscard]] int atlasHeight() const { return atlasHeight_; }
@@ -60,8 +63,8 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    std::vector<Glyph> glyphs_;        // by code point 0..255
-    std::vector<bool> present_;        // by code point 0..255
+    std::vector<Glyph> glyphs_;  // by code point 0..255
+    std::vector<bool> present_;  // by code point 0..255
     std::vector<std::uint8_t> atlas_;
     int atlasWidth_ = 0;
     int atlasHeight_ = 0;

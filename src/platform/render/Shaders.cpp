@@ -192,11 +192,16 @@ const char* const kUiFragment =
 
 ShaderSource ShaderSourceOf(GpuProgram program) {
     switch (program) {
-        case GpuProgram::Background: return {kBackgroundVertex, kBackgroundFragment};
-        case GpuProgram::Lit: return {kLitVertex, kLitFragment};
-        case GpuProgram::LitInstanced: return {kLitInstancedVertex, kLitFragment};
-        case GpuProgram::Particle: return {kParticleVertex, kParticleFragment};
-        case GpuProgram::Ui: return {kUiVertex, kUiFragment};
+        case GpuProgram::Background:
+            return {kBackgroundVertex, kBackgroundFragment};
+        case GpuProgram::Lit:
+            return {kLitVertex, kLitFragment};
+        case GpuProgram::LitInstanced:
+            return {kLitInstancedVertex, kLitFragment};
+        case GpuProgram::Particle:
+            return {kParticleVertex, kParticleFragment};
+        case GpuProgram::Ui:
+            return {kUiVertex, kUiFragment};
     }
     return {kBackgroundVertex, kBackgroundFragment};
 }

@@ -6,7 +6,9 @@
 namespace tp {
 
 FramePacer::FramePacer(double frameSeconds, int maxFramesPerDraw, double earlySeconds)
-    : frameSeconds_(frameSeconds), maxFramesPerDraw_(std::max(maxFramesPerDraw, 1)), earlySeconds_(earlySeconds) {}
+    : frameSeconds_(frameSeconds),
+      maxFramesPerDraw_(std::max(maxFramesPerDraw, 1)),
+      earlySeconds_(earlySeconds) {}
 
 int FramePacer::Advance(double now) {
     if (!started_) {

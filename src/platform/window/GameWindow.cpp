@@ -3,16 +3,19 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-
 namespace tp {
 
 namespace {
 
-GLFWwindow* Native(void* w) { return static_cast<GLFWwindow*>(w); }
+GLFWwindow* Native(void* w) {
+    return static_cast<GLFWwindow*>(w);
+}
 
 std::string gGlfwError;
 
-void RecordError(int, const char* description) { gGlfwError = description ? description : "GLFW error"; }
+void RecordError(int, const char* description) {
+    gGlfwError = description ? description : "GLFW error";
+}
 
 GLFWwindow* TryCreate(const GameWindow::Options& o, int creationApi) {
     glfwDefaultWindowHints();
@@ -33,7 +36,8 @@ GLFWwindow* TryCreate(const GameWindow::Options& o, int creationApi) {
 std::unique_ptr<GameWindow> GameWindow::Open(const Options& options, std::string& error) {
     glfwSetErrorCallback(RecordError);
     if (!glfwInit()) {
-        error = "cannot open a window: " + (gGlfwError.empty() ? std::string("no display") : gGlfwError);
+        error = "cannot open a window: " +
+                (gGlfwError.empty() ? std::string("no display") : gGlfwError);
         return nullptr;
     }
     GLFWwindow* w = TryCreate(options, GLFW_NATIVE_CONTEXT_API);
@@ -48,7 +52,8 @@ std::unique_ptr<GameWindow> GameWindow::Open(const Options& options, std::string
     glfwSetWindowUserPointer(w, window.get());
     glfwMakeContextCurrent(w);
     glfwSwapInterval(options.vsync ? 1 : 0);
-    glfwSetMouseButtonCallback(w, [](GLFWwindow* n, int b, int a, int m) { OnMouseButton(n, b, a, m); });
+    glfwSetMouseButtonCallback(
+        w, [](GLFWwindow* n, int b, int a, int m) { OnMouseButton(n, b, a, m); });
     glfwSetCursorPosCallback(w, [](GLFWwindow* n, double x, double y) { OnCursor(n, x, y); });
     glfwSetKeyCallback(w, [](GLFWwindow* n, int k, int s, int a, int m) { OnKey(n, k, s, a, m); });
     return window;
@@ -60,7 +65,8 @@ GameWindow::~GameWindow() {
     if (window_) glfwDestroyWindow(Native(window_));
 }
 
-glm::vec2 GameWindow::ToFramebuffer(glm::dvec2 cursor, glm::ivec2 windowSize, glm::ivec2 framebufferSize) {
+glm::vec2 GameWindow::ToFramebuffer(glm::dvec2 cursor, glm::ivec2 windowSize,
+                                    glm::ivec2 framebufferSize) {
     if (windowSize.x <= 0 || windowSize.y <= 0) return {0.0f, 0.0f};
     const double sx = static_cast<double>(framebufferSize.x) / windowSize.x;
     const double sy = static_cast<double>(framebufferSize.y) / windowSize.y;
@@ -84,17 +90,28 @@ void GameWindow::OnCursor(void* native, double x, double y) {
 }
 
 void GameWindow::OnKey(void* native, int key, int, int action, int) {
-    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS) glfwSetWindowShouldClose(Native(native), GLFW_TRUE);
+    if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
+        glfwSetWindowShouldClose(Native(native), GLFW_TRUE);
 }
 
-bool GameWindow::shouldClose() const { return glfwWindowShouldClose(Native(window_)); }
-void GameWindow::RequestClose() { glfwSetWindowShouldClose(Native(window_), GLFW_TRUE); }
-void GameWindow::PollEvents() { glfwPollEvents(); }
-void GameWindow::WaitEvents(double seconds) {
-    if (seconds > 0.0) glfwWaitEventsTimeout(seconds);
-    else glfwPollEvents();
+bool GameWindow::shouldClose() const {
+    return glfwWindowShouldClose(Native(window_));
 }
-void GameWindow::SwapBuffers() { glfwSwapBuffers(Native(window_)); }
+void GameWindow::RequestClose() {
+    glfwSetWindowShouldClose(Native(window_), GLFW_TRUE);
+}
+void GameWindow::PollEvents() {
+    glfwPollEvents();
+}
+void GameWindow::WaitEvents(double seconds) {
+    if (seconds > 0.0)
+        glfwWaitEventsTimeout(seconds);
+    else
+        glfwPollEvents();
+}
+void GameWindow::SwapBuffers() {
+    glfwSwapBuffers(Native(window_));
+}
 
 glm::ivec2 GameWindow::framebufferSize() const {
     int w = 0, h = 0;
@@ -108,6 +125,8 @@ glm::ivec2 GameWindow::windowSize() const {
     return {w, h};
 }
 
-double GameWindow::Now() const { return glfwGetTime(); }
+double GameWindow::Now() const {
+    return glfwGetTime();
+}
 
 }  // namespace tp

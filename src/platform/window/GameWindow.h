@@ -48,7 +48,8 @@ public:
 
     // Window coordinates (screen units, origin top-left) to framebuffer pixels (origin
     // bottom-left).
-    [[nodiscard]] static glm::vec2 ToFramebuffer(glm::dvec2 cursor, glm::ivec2 windowSize, glm::ivec2 framebufferSize);
+    [[nodiscard]] static glm::vec2 ToFramebuffer(glm::dvec2 cursor, glm::ivec2 windowSize,
+                                                 glm::ivec2 framebufferSize);
 
 private:
     GameWindow() = default;

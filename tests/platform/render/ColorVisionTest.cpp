@@ -5,14 +5,15 @@
 namespace tp {
 namespace {
 
-constexpr ColorVision kAll[] = {ColorVision::Normal, ColorVision::Deuteranopia, ColorVision::Protanopia,
-                                ColorVision::Tritanopia};
+constexpr ColorVision kAll[] = {ColorVision::Normal, ColorVision::Deuteranopia,
+                                ColorVision::Protanopia, ColorVision::Tritanopia};
 
 TEST(ColorVision, GreysLookTheSameToEveryone) {
     for (ColorVision v : kAll)
         for (float g : {0.0f, 0.2f, 0.5f, 0.8f, 1.0f}) {
             const glm::vec3 seen = SimulateColorVision(glm::vec3(g), v);
-            for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[k], g, 2e-3f) << static_cast<int>(v) << " " << g;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(seen[k], g, 2e-3f) << static_cast<int>(v) << " " << g;
         }
 }
 
@@ -23,7 +24,8 @@ TEST(ColorVision, RedAndGreenCollapseForRedGreenDeficiencyButBlueAndYellowStayAp
                                 SimulateColorVision(green, ColorVision::Deuteranopia)),
               35.0f);
     for (ColorVision v : {ColorVision::Deuteranopia, ColorVision::Protanopia})
-        EXPECT_GT(PerceivedDistance(SimulateColorVision(blue, v), SimulateColorVision(yellow, v)), 150.0f);
+        EXPECT_GT(PerceivedDistance(SimulateColorVision(blue, v), SimulateColorVision(yellow, v)),
+                  150.0f);
     // Tritanopes lose the blue-yellow axis instead.
     EXPECT_LT(PerceivedDistance(SimulateColorVision(blue, ColorVision::Tritanopia),
                                 SimulateColorVision(yellow, ColorVision::Tritanopia)),

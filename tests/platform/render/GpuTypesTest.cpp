@@ -17,7 +17,8 @@ TEST(GpuTypes, ColoursPackAsBytesInMemoryOrderRedFirst) {
     EXPECT_EQ(bytes[3], 64);
     // Out of range clamps.
     EXPECT_EQ(PackColor({2.0f, -1.0f, 0.0f, 1.0f}), PackColor({1.0f, 0.0f, 0.0f, 1.0f}));
-    for (const glm::vec4 c : {glm::vec4(0.2f, 0.4f, 0.6f, 0.8f), glm::vec4(0.0f), glm::vec4(1.0f)}) {
+    for (const glm::vec4 c :
+         {glm::vec4(0.2f, 0.4f, 0.6f, 0.8f), glm::vec4(0.0f), glm::vec4(1.0f)}) {
         const glm::vec4 back = UnpackColor(PackColor(c));
         for (int i = 0; i < 4; ++i) EXPECT_NEAR(back[i], c[i], 0.5f / 255.0f);
     }

@@ -52,12 +52,14 @@ TEST_F(MeshBatchTest, DrawsEveryMeshInWorldSpaceWithItsColour) {
     auto a = test::Band(0.0f, 2.0f, 0.5f, 4);
     auto b = test::Quad(1.0f);
     const glm::mat4 wa = glm::translate(glm::mat4(1.0f), {1.0f, 2.0f, 0.0f});
-    const glm::mat4 wb = glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 0.0f, 1.0f}), glm::vec3(2.0f));
+    const glm::mat4 wb =
+        glm::scale(glm::translate(glm::mat4(1.0f), {-3.0f, 0.0f, 1.0f}), glm::vec3(2.0f));
     Frame([&] {
         batch.Add(1, *a, wa, kRed);
         batch.Add(2, *b, wb, kBlue);
     });
-    EXPECT_EQ(Drawn(), test::Merge(MeshTriangles(*a, wa, PackColor(kRed.color)), MeshTriangles(*b, wb, PackColor(kBlue.color))));
+    EXPECT_EQ(Drawn(), test::Merge(MeshTriangles(*a, wa, PackColor(kRed.color)),
+                                   MeshTriangles(*b, wb, PackColor(kBlue.color))));
     EXPECT_EQ(batch.triangles(), a->triangleCount() + b->triangleCount());
     EXPECT_EQ(batch.meshCount(), 2u);
 }
@@ -65,11 +67,13 @@ TEST_F(MeshBatchTest, DrawsEveryMeshInWorldSpaceWithItsColour) {
 TEST_F(MeshBatchTest, NormalsFollowRotationAndStayUnitUnderScale) {
     auto mesh = test::Quad(1.0f);
     mesh->normals.assign(mesh->positions.size(), glm::vec3(0.0f, 0.0f, -1.0f));
-    const glm::mat4 world = glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), {0.0f, 1.0f, 0.0f}),
-                                       glm::vec3(3.0f, 1.0f, 0.5f));
+    const glm::mat4 world =
+        glm::scale(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), {0.0f, 1.0f, 0.0f}),
+                   glm::vec3(3.0f, 1.0f, 0.5f));
     Frame([&] { batch.Add(1, *mesh, world, kRed); });
     const auto vertices = gpu.Read<LitVertex>(batch.vertexBuffer());
-    const glm::vec3 expected = glm::normalize(glm::vec3(glm::transpose(glm::inverse(glm::mat3(world))) * glm::vec3(0, 0, -1)));
+    const glm::vec3 expected = glm::normalize(
+        glm::vec3(glm::transpose(glm::inverse(glm::mat3(world))) * glm::vec3(0, 0, -1)));
     for (std::size_t i = 0; i < mesh->positions.size(); ++i) {
         EXPECT_NEAR(glm::length(vertices[i].normal), 1.0f, 1e-5f);
         EXPECT_NEAR(glm::distance(vertices[i].normal, expected), 0.0f, 1e-5f);
@@ -194,9 +198,11 @@ TEST_F(MeshBatchTest, AMeshOutgrowingItsSlotMovesAndStillDrawsOnce) {
     });
     auto expected = test::Merge(MeshTriangles(*first, glm::mat4(1.0f), PackColor(kRed.color)),
                                 MeshTriangles(grower, glm::mat4(1.0f), PackColor(kRed.color)));
-    expected = test::Merge(expected, MeshTriangles(*second, glm::mat4(1.0f), PackColor(kBlue.color)));
+    expected =
+        test::Merge(expected, MeshTriangles(*second, glm::mat4(1.0f), PackColor(kBlue.color)));
     EXPECT_EQ(Drawn(), expected);
-    EXPECT_EQ(batch.triangles(), first->triangleCount() + grower.triangleCount() + second->triangleCount());
+    EXPECT_EQ(batch.triangles(),
+              first->triangleCount() + grower.triangleCount() + second->triangleCount());
 }
 
 TEST_F(MeshBatchTest, MeshesNoLongerAddedVanishAndTheirRoomIsReused) {
@@ -237,7 +243,9 @@ TEST_F(MeshBatchTest, ManyComingAndGoingMeshesDoNotGrowTheBuffersForever) {
     for (int round = 0; round < 200; ++round) {
         Frame([&] {
             for (int i = 0; i < 8; ++i)
-                if ((round + i) % 3 != 0) batch.Add(static_cast<std::uint64_t>(round * 8 + i), *meshes[i], glm::mat4(1.0f), kRed);
+                if ((round + i) % 3 != 0)
+                    batch.Add(static_cast<std::uint64_t>(round * 8 + i), *meshes[i],
+                              glm::mat4(1.0f), kRed);
         });
         largest = std::max(largest, batch.vertexExtent());
     }

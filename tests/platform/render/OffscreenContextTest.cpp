@@ -38,8 +38,9 @@ TEST_P(OffscreenContextTest, ReadsBackWhatWasDrawnWithTheTopRowFirst) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, OffscreenContextTest, ::testing::Values(0, 4),
-                         [](const auto& p) { return p.param ? std::string("msaa") : std::string("plain"); });
+INSTANTIATE_TEST_SUITE_P(Samples, OffscreenContextTest, ::testing::Values(0, 4), [](const auto& p) {
+    return p.param ? std::string("msaa") : std::string("plain");
+});
 
 TEST(OffscreenContext, AnEmptyFramebufferIsRefused) {
     std::string error;

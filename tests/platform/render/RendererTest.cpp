@@ -44,8 +44,8 @@ protected:
         for (const std::string& e : gpu.errors()) ADD_FAILURE() << e;
     }
 
-    GameObject& Shown(const std::shared_ptr<Mesh>& mesh, MaterialRef look, glm::vec3 at = {0.0f, 0.0f, 0.0f},
-                      Transform* parent = nullptr) {
+    GameObject& Shown(const std::shared_ptr<Mesh>& mesh, MaterialRef look,
+                      glm::vec3 at = {0.0f, 0.0f, 0.0f}, Transform* parent = nullptr) {
         GameObject& obj = engine.CreateGameObject("shown", parent);
         obj.transform().localPosition = at;
         obj.AddComponent<MeshFilter>(mesh);
@@ -115,7 +115,8 @@ TEST_F(RendererTest, PassesComeInOrderEachWithItsBlendingAndDepth) {
                 EXPECT_EQ(d.blend, BlendMode::Alpha);
                 EXPECT_FALSE(d.depthTest);
                 break;
-            case RenderPass::Background: break;
+            case RenderPass::Background:
+                break;
         }
     }
     const auto particles = DrawsIn(RenderPass::Particles);
@@ -160,8 +161,10 @@ TEST_F(RendererTest, MeshesShownOnceAreMergedIntoOneDraw) {
     EXPECT_EQ(opaque[0].program, GpuProgram::Lit);
     std::vector<test::DrawnTriangle> expected;
     for (int i = 0; i < 6; ++i)
-        expected = test::Merge(expected, test::MeshTriangles(*shown[i].first, glm::translate(glm::mat4(1.0f), shown[i].second),
-                                                             PackColor(i % 2 ? kRed : kBlue)));
+        expected = test::Merge(
+            expected,
+            test::MeshTriangles(*shown[i].first, glm::translate(glm::mat4(1.0f), shown[i].second),
+                                PackColor(i % 2 ? kRed : kBlue)));
     EXPECT_EQ(test::DrawnTriangles(gpu, opaque[0]), expected);
     EXPECT_EQ(renderer.stats().meshes, 6);
 }
@@ -171,7 +174,8 @@ TEST_F(RendererTest, AMeshShownManyTimesIsOneInstancedDraw) {
     auto marker = std::make_shared<Mesh>(MakeSphere(0.3f, 5, 7));
     std::vector<GameObject*> balls;
     for (int i = 0; i < 10; ++i)
-        balls.push_back(&Shown(ball, Look(i < 5 ? kRed : kBlue), {static_cast<float>(i) * 0.5f - 2.5f, 1.0f, -0.2f}));
+        balls.push_back(&Shown(ball, Look(i < 5 ? kRed : kBlue),
+                               {static_cast<float>(i) * 0.5f - 2.5f, 1.0f, -0.2f}));
     for (int i = 0; i < 3; ++i) Shown(marker, Look(kBlue), {static_cast<float>(i), -1.0f, -0.25f});
     balls[3]->transform().localScale = glm::vec3(0.0f);  // shrunk away: nothing to draw
     Render();
@@ -260,16 +264,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HiddenCase{"nothing hidden", [](GameObject&, GameObject&, ParticleSystem&) {}, 3, 4},
         HiddenCase{"renderer disabled",
-                   [](GameObject&, GameObject& s, ParticleSystem&) { s.GetComponent<MeshRenderer>()->SetEnabled(false); },
+                   [](GameObject&, GameObject& s, ParticleSystem&) {
+                       s.GetComponent<MeshRenderer>()->SetEnabled(false);
+                   },
                    2, 4},
-        HiddenCase{"object inactive", [](GameObject&, GameObject& s, ParticleSystem&) { s.SetActive(false); }, 2, 4},
-        HiddenCase{"parent inactive", [](GameObject& p, GameObject&, ParticleSystem&) { p.SetActive(false); }, 2, 0},
-        HiddenCase{"particles disabled", [](GameObject&, GameObject&, ParticleSystem& fx) { fx.SetEnabled(false); }, 3, 0},
+        HiddenCase{"object inactive",
+                   [](GameObject&, GameObject& s, ParticleSystem&) { s.SetActive(false); }, 2, 4},
+        HiddenCase{"parent inactive",
+                   [](GameObject& p, GameObject&, ParticleSystem&) { p.SetActive(false); }, 2, 0},
+        HiddenCase{"particles disabled",
+                   [](GameObject&, GameObject&, ParticleSystem& fx) { fx.SetEnabled(false); }, 3,
+                   0},
         HiddenCase{"material removed",
-                   [](GameObject&, GameObject& s, ParticleSystem&) { s.GetComponent<MeshRenderer>()->material = nullptr; },
+                   [](GameObject&, GameObject& s, ParticleSystem&) {
+                       s.GetComponent<MeshRenderer>()->material = nullptr;
+                   },
                    2, 4},
-        HiddenCase{"destroyed",
-                   [](GameObject& p, GameObject&, ParticleSystem&) { p.engine().DestroyImmediate(p); }, 2, 0}),
+        HiddenCase{
+            "destroyed",
+            [](GameObject& p, GameObject&, ParticleSystem&) { p.engine().DestroyImmediate(p); }, 2,
+            0}),
     [](const auto& param) {
         std::string name = param.param.what;
         for (char& ch : name)
@@ -299,7 +313,8 @@ TEST_F(RendererTest, ParticlesAreCameraFacingQuadsWithTheirSizeAndColour) {
     }
     const auto alpha = gpu.Read<ParticleInstance>(draws[0].instances);
     ASSERT_EQ(draws[0].instanceCount, 6u);
-    for (std::size_t i = 1; i < 6; ++i) EXPECT_GE(alpha[i - 1].position.z, alpha[i].position.z) << "back to front";
+    for (std::size_t i = 1; i < 6; ++i)
+        EXPECT_GE(alpha[i - 1].position.z, alpha[i].position.z) << "back to front";
 }
 
 TEST_F(RendererTest, LocalSpaceParticlesFollowTheirObject) {

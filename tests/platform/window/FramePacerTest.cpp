@@ -37,7 +37,7 @@ TEST(FramePacer, TheFirstCallOwesOneFrame) {
 
 struct DisplayCase {
     const char* what;
-    double refresh;   // seconds between wake-ups
+    double refresh;  // seconds between wake-ups
     int wakeUps;
     std::vector<int> firstOwed;  // frames owed at the first few wake-ups
 };
@@ -49,7 +49,8 @@ TEST_P(FramePacerDisplays, GameTimeFollowsTheWallClock) {
     const DisplayCase& c = GetParam();
     FramePacer pacer;
     const auto owed = Owed(pacer, Ticks(5.0, c.refresh, c.wakeUps));
-    for (std::size_t i = 0; i < c.firstOwed.size(); ++i) EXPECT_EQ(owed[i], c.firstOwed[i]) << c.what << " at " << i;
+    for (std::size_t i = 0; i < c.firstOwed.size(); ++i)
+        EXPECT_EQ(owed[i], c.firstOwed[i]) << c.what << " at " << i;
     const double elapsed = c.refresh * (c.wakeUps - 1);
     EXPECT_NEAR(Sum(owed), elapsed / kFrame, 1.01) << c.what;
     EXPECT_EQ(pacer.droppedFrames(), 0) << c.what;
