@@ -92,6 +92,8 @@ int Collect(const std::string& path) {
         std::cout << "dropped: playerColor " << json["playerColor"].get<std::string>() << " (now ORANGE)\n";
     json["playerColor"] = "ORANGE";
     if (droppedStarts > 0) std::cout << "dropped: " << droppedStarts << " inactive start points\n";
+    if (json.value("tutorialLevel", false))
+        std::cout << "note: the level is still a tutorial level; add its tutorialPoints before playing it\n";
     return WriteBack(path, json) ? 0 : 2;
 }
 
