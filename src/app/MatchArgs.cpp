@@ -1,6 +1,8 @@
 #include "app/MatchArgs.h"
 
+#include <locale>
 #include <sstream>
+#include <stdexcept>
 
 #include "game/GameContent.h"
 
@@ -28,7 +30,8 @@ void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
         ->capture_default_str();
     cmd.add_option("--screen", args.screen,
                    "Screen size WxH in pixels (default: the content's reference size)");
-    cmd.add_option("--locale", args.locale, "Decimal separator of percentages (default \".\")");
+    cmd.add_option("--locale", args.locale,
+                   "Locale name or decimal separator of the percentages (default \".\")");
 }
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
@@ -65,7 +68,20 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
     if (!args.screen.empty() &&
         !ParseScreenSize(args.screen, options.screenWidth, options.screenHeight))
         return "--screen must be WxH, e.g. 1080x1920";
-    if (!args.locale.empty()) options.decimalSeparator = args.locale;
+    if (!args.locale.empty()) {
+        // A separator itself ("," or ".") or a locale name ("de_DE.UTF-8").
+        if (args.locale.size() == 1) {
+            options.decimalSeparator = args.locale;
+        } else {
+            try {
+                const std::locale named(args.locale);
+                options.decimalSeparator =
+                    std::string(1, std::use_facet<std::numpunct<char>>(named).decimal_point());
+            } catch (const std::runtime_error&) {
+                return "unknown locale \"" + args.locale + "\"";
+            }
+        }
+    }
     return {};
 }
 

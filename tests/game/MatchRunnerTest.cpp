@@ -99,6 +99,7 @@ TEST(MatchRunner, CommandLineExitCodes) {
     EXPECT_EQ(RunCli("sim" + content + " --level-index -1"), 2);
     EXPECT_EQ(RunCli("sim" + content + " --tap 1,1@3 --tap 2,2@2"), 2);
     EXPECT_EQ(RunCli("sim --content /nonexistent"), 2);
+    EXPECT_EQ(RunCli("sim" + content + " --locale no_SUCH.locale"), 2);
     EXPECT_EQ(RunCli("check" + content), 0);
     EXPECT_EQ(RunCli("--help"), 0);
 }
