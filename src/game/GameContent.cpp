@@ -250,17 +250,29 @@ void CheckLevelAgainstGame(const GameContent& game, const LevelFile& level, Cont
                            " modules but pools/" + name + "/poolCount in " + game.file + " is " + std::to_string(count));
 }
 
-int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors) {
-    const fs::path p(diskPath);
-    std::string shown = p.lexically_normal().string();
-    const int existing = set.FindFile(shown);
-    if (existing >= 0) return existing;
+namespace {
+// Parses a level file once (a file listed twice is one template) with every check that involves
+// it, and returns its index in set.levelFiles. `key` names it for FindFile.
+int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPath, const std::string& shown,
+             ContentErrors& errors) {
+    if (const int existing = set.FindFile(key); existing >= 0) return existing;
     LevelFile level = ParseLevelFile(diskPath, shown, errors);
     CheckLevelAgainstGame(set.game, level, errors);
+    // The HUD shows one dot per point the player places.
+    if (level.playerPointCount > set.hud.inGame.dots.count)
+        errors.Add(ContentErrorKind::OutOfRange, level.file, "/playerPointCount",
+                   "the level asks for " + std::to_string(level.playerPointCount) + " player points but " +
+                       set.hud.file + " has " + std::to_string(set.hud.inGame.dots.count) + " dots");
     CheckGeometry(level, errors);
     set.levelFiles.push_back(std::move(level));
-    set.levelFileNames.push_back(shown);
+    set.levelFileNames.push_back(fs::path(key).lexically_normal().string());
     return static_cast<int>(set.levelFiles.size()) - 1;
+}
+}  // namespace
+
+int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors) {
+    const std::string shown = fs::path(diskPath).lexically_normal().string();
+    return AddLevel(set, shown, diskPath, shown, errors);
 }
 
 ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
@@ -276,23 +288,10 @@ ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
     set.hud = LoadHudContent(dir, errors);
     auto add = [&](const std::string& rel) {
         const std::string norm = fs::path(rel).lexically_normal().string();
-        int idx = set.FindFile(norm);
-        if (idx >= 0) return idx;
-        LevelFile level = ParseLevelFile((fs::path(dir) / norm).string(), shownDir + "/" + norm, errors);
-        CheckLevelAgainstGame(set.game, level, errors);
-        CheckGeometry(level, errors);
-        set.levelFiles.push_back(std::move(level));
-        set.levelFileNames.push_back(norm);
-        return static_cast<int>(set.levelFiles.size()) - 1;
+        return AddLevel(set, norm, (fs::path(dir) / norm).string(), shownDir + "/" + norm, errors);
     };
     for (const auto& f : set.game.levels) set.levels.push_back(add(f));
     for (const auto& f : set.game.randLevels) set.randLevels.push_back(add(f));
-    // The HUD shows one dot per point the player places.
-    for (const LevelFile& level : set.levelFiles)
-        if (level.playerPointCount > set.hud.inGame.dots.count)
-            errors.Add(ContentErrorKind::OutOfRange, level.file, "/playerPointCount",
-                       "the level asks for " + std::to_string(level.playerPointCount) + " player points but " +
-                           set.hud.file + " has " + std::to_string(set.hud.inGame.dots.count) + " dots");
     return set;
 }
 
