@@ -34,22 +34,6 @@ GameObject& Child(Engine& engine, GameObject& parent, std::string name) {
     return engine.CreateGameObject(std::move(name), &parent.transform());
 }
 
-// The track nearest to a free position, for a start point authored by position; the launch's
-// ray cast sets the real one.
-SplineContainer* NearestTrack(const std::vector<SplineContainer*>& tracks, glm::vec3 p) {
-    SplineContainer* best = nullptr;
-    float bestDistance = std::numeric_limits<float>::max();
-    for (SplineContainer* c : tracks) {
-        const Spline& s = *c->gameObject().GetComponentInChildren<Spline>(true);
-        const float d = glm::distance(s.EvaluatePosition(s.Project(p)), p);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = c;
-        }
-    }
-    return best;
-}
-
 GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file, const LevelLook& look) {
     GameObject& root = engine.CreateGameObject("Level " + file.name, parent);
     Level& level = root.AddComponent<Level>();
@@ -59,6 +43,7 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
     GameObject& tracksObj = Child(engine, root, "tracks");
     std::vector<SplineContainer*> containers;
     std::vector<SplineContainer*> byIndex;
+    std::vector<Spline*> splines;  // by the file's track index, as byIndex
     for (const auto& t : file.tracks) {
         GameObject& trackObj = Child(engine, tracksObj, "track " + t.id);
         trackObj.SetLayer(kTrackLayer);
@@ -97,15 +82,38 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         if (t.paintable) container.GeneratePaintable();
         if (!t.active) trackObj.SetActive(false);
         byIndex.push_back(&container);
+        splines.push_back(&spline);
         if (t.active) containers.push_back(&container);
     }
+
+    // A place on a built track (its centre line at a distance) or a free position.
+    auto positionOf = [&](const LevelFile::Place& place) {
+        if (place.position || !place.track) return place.position.value_or(glm::vec3(0.0f));
+        return splines[static_cast<std::size_t>(*place.track)]->curve().PositionAtDistance(place.distance);
+    };
+    // The active track nearest to a free position, for a start point authored by position; the
+    // launch's ray cast sets the real one.
+    auto nearestTrack = [&](glm::vec3 p) {
+        SplineContainer* best = nullptr;
+        float bestDistance = std::numeric_limits<float>::max();
+        for (std::size_t i = 0; i < splines.size(); ++i) {
+            if (!file.tracks[i].active) continue;
+            const Spline& s = *splines[i];
+            const float d = glm::distance(s.EvaluatePosition(s.Project(p)), p);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = byIndex[i];
+            }
+        }
+        return best;
+    };
 
     // Junctions: one connection per junction, points in the authored order.
     GameObject& junctionsObj = Child(engine, root, "junctions");
     for (std::size_t j = 0; j < file.junctions.size(); ++j) {
         auto& connection = Child(engine, junctionsObj, "junction " + std::to_string(j)).AddComponent<SplineConnection>();
         for (const auto& ref : file.junctions[j]) {
-            Spline* s = byIndex[static_cast<std::size_t>(ref.track)]->gameObject().GetComponentInChildren<Spline>(true);
+            Spline* s = splines[static_cast<std::size_t>(ref.track)];
             connection.Connect(s->point(static_cast<std::size_t>(ref.point)));
         }
     }
@@ -116,7 +124,7 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
     auto portalMesh = std::make_shared<Mesh>(MakeRing(look.portalRadius, look.portalRadius * 0.72f, 40));
     for (std::size_t i = 0; i < file.portals.size(); ++i) {
         const auto& p = file.portals[i];
-        Spline* s = byIndex[static_cast<std::size_t>(p.at.track)]->gameObject().GetComponentInChildren<Spline>(true);
+        Spline* s = splines[static_cast<std::size_t>(p.at.track)];
         SplinePoint& point = s->point(static_cast<std::size_t>(p.at.point));
         GameObject& obj = Child(engine, portalsObj, "portal " + std::to_string(i));
         obj.SetLayer(kPaintLayer);
@@ -147,7 +155,7 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         const auto& sp = file.startPoints[i];
         GameObject& obj = Child(engine, startsObj, "start " + std::to_string(i));
         obj.SetLayer(kPaintLayer);
-        obj.transform().localPosition = file.PositionOf(sp.place);
+        obj.transform().localPosition = positionOf(sp.place);
         obj.transform().localScale = look.startPointScale;
         auto& follower = obj.AddComponent<SplineFollower>();
         follower.SetEnabled(false);  // authored points keep their position
@@ -159,7 +167,7 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         start.finalScale = look.startPointScale;
         start.StartScale = look.startPointScale;
         start.splineContainer = sp.place.track ? byIndex[static_cast<std::size_t>(*sp.place.track)]
-                                               : NearestTrack(containers, obj.transform().localPosition);
+                                               : nearestTrack(obj.transform().localPosition);
         if (!sp.active) obj.SetActive(false);
         else starts.push_back(&start);
     }
@@ -174,7 +182,7 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         for (std::size_t i = 0; i < file.tutorialPoints->size(); ++i) {
             GameObject& obj = Child(engine, tutorialObj, "tutorial " + std::to_string(i));
             obj.SetLayer(kPaintLayer);
-            obj.transform().localPosition = file.PositionOf((*file.tutorialPoints)[i].place);
+            obj.transform().localPosition = positionOf((*file.tutorialPoints)[i].place);
             points.push_back(&obj.AddComponent<TutorialPoint>());
         }
         level.levelInfo->tutorialsPoint = std::move(points);

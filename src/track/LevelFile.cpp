@@ -32,8 +32,7 @@ std::string TrackList(const LevelFile& level) {
     return out;
 }
 
-std::optional<LevelFile::PointRef> ReadPointRef(const JsonNode& node, const LevelFile& level,
-                                                const std::vector<SplineCurve>& curves) {
+std::optional<LevelFile::PointRef> ReadPointRef(const JsonNode& node, const LevelFile& level) {
     if (!node.IsArray() || node.json().size() != 2 || !node.json()[0].is_string() ||
         !node.json()[1].is_number_integer()) {
         node.Error(ContentErrorKind::WrongType, "expected [track id, control point index]");
@@ -54,7 +53,6 @@ std::optional<LevelFile::PointRef> ReadPointRef(const JsonNode& node, const Leve
                               id + "\" has " + std::to_string(count) + " points)");
         return std::nullopt;
     }
-    (void)curves;
     return LevelFile::PointRef{track, static_cast<int>(index)};
 }
 
@@ -186,7 +184,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         if (j.IsArray() && elems.size() < 2)
             j.Error(ContentErrorKind::OutOfRange, "a junction joins at least two control points");
         for (const JsonNode& e : elems) {
-            auto ref = ReadPointRef(e, level, curves);
+            auto ref = ReadPointRef(e, level);
             if (!ref) continue;
             if (std::find(refs.begin(), refs.end(), *ref) != refs.end()) {
                 e.Error(ContentErrorKind::Duplicate, "the junction lists this control point twice");
@@ -222,7 +220,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         const JsonNode& p = portals[i];
         LevelFile::Portal portal;
         if (auto at = p.Member("at")) {
-            if (auto ref = ReadPointRef(*at, level, curves)) {
+            if (auto ref = ReadPointRef(*at, level)) {
                 portal.at = *ref;
                 const auto key = std::make_pair(ref->track, ref->point);
                 if (portalAt.count(key))
