@@ -19,31 +19,27 @@ void ClickController::SelectLevel() {
         std::size_t drawable = randLevels.size();
         if (curLevel && std::find(randLevels.begin(), randLevels.end(), curLevelPrefab) != randLevels.end())
             --drawable;
+        const Template* drawn = nullptr;
         if (drawable == 0) {
             // Nothing to draw: replay what was just played (or the first level) rather than fail,
             // and leave the rotation as it was.
-            const Template* replay = curLevelPrefab ? curLevelPrefab : (levels.empty() ? nullptr : levels.front());
+            drawn = curLevelPrefab ? curLevelPrefab : (levels.empty() ? nullptr : levels.front());
             engine().log().Warning("the level rotation has nothing to draw; replaying \"" +
-                                   (replay ? replay->name() : std::string("?")) + "\"");
-            GameObject& instance = replay->Instantiate(engine());
-            if (curLevel) engine().Destroy(curLevel->gameObject());
-            curLevel = instance.GetComponent<Level>();
-            curLevel->tutorialLevel = false;
-            curLevelPrefab = replay;
+                                   (drawn ? drawn->name() : std::string("?")) + "\"");
         } else {
             if (curLevel) {
                 auto it = std::find(randLevels.begin(), randLevels.end(), curLevelPrefab);
                 if (it != randLevels.end()) randLevels.erase(it);
             }
             const int index = engine().random().Range(0, static_cast<int>(randLevels.size()));
-            const Template* drawn = randLevels[static_cast<std::size_t>(index)];
-            GameObject& instance = drawn->Instantiate(engine());
+            drawn = randLevels[static_cast<std::size_t>(index)];
             if (curLevelPrefab) randLevels.push_back(curLevelPrefab);
-            curLevelPrefab = drawn;
-            if (curLevel) engine().Destroy(curLevel->gameObject());
-            curLevel = instance.GetComponent<Level>();
-            curLevel->tutorialLevel = false;
         }
+        GameObject& instance = drawn->Instantiate(engine());
+        curLevelPrefab = drawn;
+        if (curLevel) engine().Destroy(curLevel->gameObject());
+        curLevel = instance.GetComponent<Level>();
+        curLevel->tutorialLevel = false;
     } else {
         if (curLevel) engine().Destroy(curLevel->gameObject());
         const Template* tmpl = levels[static_cast<std::size_t>(levelCount)];
