@@ -11,6 +11,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/spline/Spline.h"
+#include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"
 
 namespace {
@@ -35,11 +36,10 @@ struct RunningMatch {
         engine.Frame();
     }
     void Press(const char* track, float d) {
-        for (SplineContainer* c : *scene->controller().splineContainers) {
-            if (c->gameObject().name() != std::string("track ") + track) continue;
-            const glm::vec3 s = engine.mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
-            engine.input().QueuePress({s.x, s.y});
-        }
+        SplineContainer* c = FindTrack(*scene->controller().splineContainers, track);
+        if (!c) return;
+        const glm::vec3 s = engine.mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
+        engine.input().QueuePress({s.x, s.y});
     }
 };
 

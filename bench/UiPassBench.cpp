@@ -20,6 +20,7 @@
 #include "platform/render/UiDrawList.h"
 #include "platform/render/UiPass.h"
 #include "platform/spline/Spline.h"
+#include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"
 
 namespace {
@@ -56,12 +57,11 @@ struct RunningMatch {
         for (int i = 0; i < 40; ++i) engine.Frame();
     }
     void Press(const char* track, float d) {
-        for (SplineContainer* c : *scene->controller().splineContainers) {
-            if (c->gameObject().name() != std::string("track ") + track) continue;
-            const glm::vec3 s =
-                engine.mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
-            engine.input().QueuePress({s.x, s.y});
-        }
+        SplineContainer* c = FindTrack(*scene->controller().splineContainers, track);
+        if (!c) return;
+        const glm::vec3 s =
+            engine.mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
+        engine.input().QueuePress({s.x, s.y});
     }
 };
 

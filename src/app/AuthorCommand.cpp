@@ -108,9 +108,8 @@ int Paintable(const std::string& path, bool add) {
     for (std::size_t i = 0; i < json["tracks"].size(); ++i) {
         const std::string id = json["tracks"][i]["id"];
         bool painted = false;
-        for (SplineContainer* c : level.levelInfo->containers)
-            if (c->gameObject().name() == "track " + id)
-                for (Transform* m : c->meshes) painted = painted || m->gameObject().GetComponent<PaintableComponent>();
+        if (SplineContainer* c = FindTrack(level.levelInfo->containers, id))
+            for (Transform* m : c->meshes) painted = painted || m->gameObject().GetComponent<PaintableComponent>();
         if (painted) json["tracks"][i]["paintable"] = true;
         else json["tracks"][i].erase("paintable");
     }

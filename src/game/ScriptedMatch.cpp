@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/FloatText.h"
 #include "platform/spline/Spline.h"
+#include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"
 
 namespace tp {
@@ -36,10 +37,7 @@ nlohmann::ordered_json ParamsJson(const AnalyticsParams& params) {
 // The screen point of a track's centre line in the live level, through the main camera.
 glm::vec2 TrackScreenPoint(Engine& engine, ClickController& controller, const std::string& id,
                            float distance) {
-    if (!controller.splineContainers) return {-1.0f, -1.0f};
-    const std::string name = "track " + id;
-    for (SplineContainer* c : *controller.splineContainers) {
-        if (c->gameObject().name() != name) continue;
+    if (SplineContainer* c = controller.splineContainers ? FindTrack(*controller.splineContainers, id) : nullptr) {
         const glm::vec3 world = c->spline->curve().PositionAtDistance(distance);
         const glm::vec3 screen = engine.mainCamera()->WorldToScreenPoint(world);
         return {screen.x, screen.y};

@@ -45,7 +45,7 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
     std::vector<SplineContainer*> byIndex;
     std::vector<Spline*> splines;  // by the file's track index, as byIndex
     for (const auto& t : file.tracks) {
-        GameObject& trackObj = Child(engine, tracksObj, "track " + t.id);
+        GameObject& trackObj = Child(engine, tracksObj, TrackObjectName(t.id));
         trackObj.SetLayer(kTrackLayer);
         auto& container = trackObj.AddComponent<SplineContainer>();
         GameObject& pathObj = Child(engine, trackObj, "path");
@@ -204,6 +204,15 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
 }
 
 }  // namespace
+
+std::string TrackObjectName(std::string_view id) { return "track " + std::string(id); }
+
+SplineContainer* FindTrack(const std::vector<SplineContainer*>& tracks, std::string_view id) {
+    const std::string name = TrackObjectName(id);
+    for (SplineContainer* t : tracks)
+        if (t->gameObject().name() == name) return t;
+    return nullptr;
+}
 
 std::unique_ptr<Template> MakeLevelTemplate(std::shared_ptr<const LevelFile> level, LevelLook look) {
     const std::string name = level->name;

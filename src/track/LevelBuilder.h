@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Material.h"
@@ -29,5 +32,12 @@ inline constexpr int kPaintLayer = 2;  // balls, markers, portals and trails
 // Level component, tracks with spline, generator inputs, surface and touch band, junctions,
 // portals, start and tutorial points, decorations).
 std::unique_ptr<Template> MakeLevelTemplate(std::shared_ptr<const LevelFile> level, LevelLook look);
+
+class SplineContainer;
+
+// A built level names each track's object after its id: "track <id>".
+std::string TrackObjectName(std::string_view id);
+// The track with the given id among a built level's tracks, or nullptr.
+SplineContainer* FindTrack(const std::vector<SplineContainer*>& tracks, std::string_view id);
 
 }  // namespace tp

@@ -13,6 +13,7 @@
 #include "platform/spline/Spline.h"
 #include "support/ColorMatch.h"
 #include "support/RunTrackpaint.h"
+#include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"
 
 namespace tp {
@@ -66,8 +67,7 @@ protected:
         ScriptedMatch match(options);
         EXPECT_TRUE(match.Start());
         match.Step();
-        for (SplineContainer* c : *match.scene().controller().splineContainers) {
-            if (c->gameObject().name() != "track line") continue;
+        if (SplineContainer* c = FindTrack(*match.scene().controller().splineContainers, "line")) {
             const glm::vec3 s = match.engine().mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
             return {static_cast<int>(s.x), 959 - static_cast<int>(s.y)};
         }

@@ -13,6 +13,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/engine/Engine.h"
 #include "platform/spline/Spline.h"
+#include "track/LevelBuilder.h"
 #include "track/LevelInfo.h"
 #include "track/SplineContainer.h"
 
@@ -43,8 +44,7 @@ public:
         return Track(id).spline->curve().PositionAtDistance(d);
     }
     SplineContainer& Track(const std::string& id) {
-        for (SplineContainer* t : *c().splineContainers)
-            if (t->gameObject().name() == "track " + id) return *t;
+        if (SplineContainer* t = FindTrack(*c().splineContainers, id)) return *t;
         ADD_FAILURE() << "no track " << id;
         return *c().splineContainers->front();
     }

@@ -128,11 +128,8 @@ void Engine::EndLoad() {
 void Engine::MarkDestroyed(GameObject& object) {
     // Children first lose their activity through the parent; mark top-down.
     object.destroyed_ = true;
-    const bool wasActive = object.activeInHierarchy_;
     object.activeInHierarchy_ = false;
-    if (wasActive) {
-        for (std::size_t i = 0; i < object.components_.size(); ++i) RefreshLive(*object.components_[i]);
-    }
+    for (std::size_t i = 0; i < object.components_.size(); ++i) RefreshLive(*object.components_[i]);
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component& c = *object.components_[i];
         if (c.awoken_) c.OnDestroy();
