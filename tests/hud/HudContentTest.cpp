@@ -13,6 +13,7 @@
 #include "hud/DebugLevelPanel.h"
 #include "hud/HudTestSupport.h"
 #include "platform/content/JsonNode.h"
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
@@ -121,9 +122,8 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
 }
 
 TEST(HudContent, UnreadableOrMalformedFilesAreErrorsNotCrashes) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("hud-content-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder folder;
+    const fs::path& dir = folder.path();
     {
         ContentErrors errors;
         LoadHudContent(dir.string(), errors);
@@ -136,7 +136,6 @@ TEST(HudContent, UnreadableOrMalformedFilesAreErrorsNotCrashes) {
         ASSERT_TRUE(errors.Has(ContentErrorKind::Syntax)) << errors.ToString();
         EXPECT_EQ(errors.all()[0].file, dir.filename().string() + "/hud.json");
     }
-    fs::remove_all(dir);
 
     ContentErrors errors;
     ParseHudContent(json::array(), TP_SOURCE_CONTENT_DIR, "content/hud.json", errors);
