@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/RunTrackpaint.h"
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
@@ -17,17 +16,9 @@ namespace fs = std::filesystem;
 
 // A copy of the shipped content in a folder of this run's own.
 struct ContentCopy {
-    fs::path dir;
-    ContentCopy() {
-        std::string pattern = (fs::temp_directory_path() / "tp-check-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-        fs::copy(TP_SOURCE_CONTENT_DIR, dir / "content", fs::copy_options::recursive);
-    }
-    ~ContentCopy() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path content() const { return dir / "content"; }
+    test::TempFolder folder;
+    ContentCopy() { fs::copy(TP_SOURCE_CONTENT_DIR, content(), fs::copy_options::recursive); }
+    fs::path content() const { return folder / "content"; }
 };
 
 TEST(CheckCommand, ShippedContentFitsEveryScreenWithoutWarnings) {
@@ -41,7 +32,6 @@ TEST(CheckCommand, ShippedContentFitsEveryScreenWithoutWarnings) {
 // per track and screen, naming the track, the screen and how far it reaches, and exits 0.
 TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
     ContentCopy copy;
-    ASSERT_FALSE(copy.dir.empty());
     const fs::path level = copy.content() / "levels/two-lanes.json";
     nlohmann::json j = nlohmann::json::parse(std::ifstream(level));
     for (auto& p : j["tracks"][0]["points"]) p[0] = p[0].get<double>() * 1.5;  // "top", to x ±4.8
