@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "game/GameContent.h"
+#include "game/ScreenFit.h"
 
 namespace tp::app {
 
@@ -20,7 +21,9 @@ void AddCheckCommand(CLI::App& app) {
             SetExitCode(2);
             return;
         }
-        for (const LevelFile& file : content.levelFiles) {
+        std::size_t warnings = 0;
+        for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
+            const LevelFile& file = content.levelFiles[i];
             std::set<PlayerColor> colors{file.playerColor};
             for (const auto& s : file.startPoints) colors.insert(s.color);
             auto count = [](std::size_t n, const char* one, const char* many) {
@@ -31,7 +34,13 @@ void AddCheckCommand(CLI::App& app) {
                       << count(colors.size(), "colour", "colours") << ", "
                       << count(static_cast<std::size_t>(file.playerPointCount), "player point", "player points")
                       << (file.tutorialLevel ? ", tutorial" : "") << "\n";
+            // Playable but partly hidden on some phone: worth a designer's look, not a failure.
+            for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i))) {
+                std::cerr << file.file << ": warning: " << o.ToString() << "\n";
+                ++warnings;
+            }
         }
+        if (warnings > 0) std::cerr << warnings << (warnings == 1 ? " warning\n" : " warnings\n");
         SetExitCode(0);
     });
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "game/Finish.h"
 #include "hud/HudSnapshot.h"
@@ -20,6 +22,11 @@ namespace {
 
 using test::MatchHarness;
 using test::TempFolder;
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 // On the line fixture a start at 5.5 loses to RED (at 1): RED paints more of the line.
 constexpr float kLosingTap = 5.5f;
@@ -41,7 +48,7 @@ TEST(ClickControllerScoring, ALossLeavesTheCounterAndItsFileAndShowsTheLossPanel
     TempFolder folder;
     const auto file = folder.path() / "prefs.json";
     FilePreferenceStore(file, nullptr).SetInt("level", 0);
-    const std::string before = TempFolder::Read(file);
+    const std::string before = ReadFile(file);
     MatchHarness m;
     m.engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(file, nullptr));
     m.Frame();
@@ -51,7 +58,7 @@ TEST(ClickControllerScoring, ALossLeavesTheCounterAndItsFileAndShowsTheLossPanel
     ASSERT_FALSE(m.c().lastWin());
     EXPECT_EQ(m.c().levelCount, 0);
     EXPECT_EQ(m.engine.prefs().GetInt("level", -1), 0);
-    EXPECT_EQ(TempFolder::Read(file), before);
+    EXPECT_EQ(ReadFile(file), before);
     const auto& finish = m.engine.analytics().reported().back();
     EXPECT_EQ(finish.name, "level_finish");
     EXPECT_FALSE(std::get<bool>(finish.params[1].second));
@@ -62,7 +69,7 @@ TEST(ClickControllerScoring, ALossLeavesTheCounterAndItsFileAndShowsTheLossPanel
     EXPECT_EQ(m.c().resultShownFrame(), over + 29);
     EXPECT_EQ(HudSnapshot(m.scene->ui())["resultPanel"], "lose");
     EXPECT_FALSE(FinishPlaying(m));
-    EXPECT_EQ(TempFolder::Read(file), before);
+    EXPECT_EQ(ReadFile(file), before);
 }
 
 TEST(ClickControllerScoring, RestartAfterALossReplaysTheSameLevelFromScratch) {
