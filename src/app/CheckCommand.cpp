@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "game/GameContent.h"
+#include "game/ScreenFit.h"
 
 namespace tp::app {
 
@@ -40,8 +41,16 @@ void AddCheckCommand(CLI::App& app) {
             content = LoadGameAndHud(*dir, errors);
             for (const std::string& f : *files) AddLevelFile(content, f, errors);
         }
-        if (errors.empty())
-            for (const LevelFile& file : content.levelFiles) std::cout << LevelLine(file) << "\n";
+        if (errors.empty()) {
+            for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
+                const LevelFile& file = content.levelFiles[i];
+                std::cout << LevelLine(file) << "\n";
+                // Playable but partly hidden on some phone: worth a designer's look, not a failure.
+                for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i)))
+                    errors.Warn(ContentErrorKind::Geometry, file.file, "/tracks/" + std::to_string(file.TrackIndex(o.track)),
+                                o.ToString());
+            }
+        }
         std::cout.flush();
         // Warnings tell; only errors fail.
         std::cerr << errors.Report();

@@ -95,6 +95,16 @@ Pool& MakePool(Engine& engine, GameObject& pools, const char* name, const Templa
 
 }  // namespace
 
+void SetUpCamera(Camera& camera, const GameContent& game) {
+    camera.fieldOfView = game.camera.fieldOfView;
+    camera.nearClipPlane = game.camera.nearClip;
+    camera.farClipPlane = game.camera.farClip;
+    camera.referenceAspect =
+        static_cast<float>(game.referenceScreen.x) / static_cast<float>(game.referenceScreen.y);
+    camera.transform().localPosition = game.camera.position;
+    camera.LookAt(game.camera.lookAt);
+}
+
 GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptions& options)
     : engine_(engine), content_(content) {
     const GameContent& game = content.game;
@@ -120,12 +130,8 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     GameObject& camObj = engine.CreateGameObject("Main Camera");
     camera_ = &camObj.AddComponent<Camera>();
     camera_->isMain = true;
-    camera_->fieldOfView = game.camera.fieldOfView;
-    camera_->nearClipPlane = game.camera.nearClip;
-    camera_->farClipPlane = game.camera.farClip;
+    SetUpCamera(*camera_, game);
     camera_->SetScreenSize(width, height);
-    camObj.transform().localPosition = game.camera.position;
-    camera_->LookAt(game.camera.lookAt);
 
     poolTemplates_.push_back(BallTemplate(game));
     poolTemplates_.push_back(StartPointTemplate(game));

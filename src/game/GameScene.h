@@ -16,6 +16,10 @@ class ClickController;
 class Engine;
 class UiManager;
 
+// The main camera as the content sets it up (place, aim, field of view framed for the reference
+// screen); the screen size is the caller's.
+void SetUpCamera(Camera& camera, const GameContent& game);
+
 // Options of one run of the game that are not content.
 struct SceneOptions {
     int screenWidth = 0;   // pixels; 0 takes the content's reference size

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "support/RunTrackpaint.h"
 #include "support/TempFolder.h"
 
@@ -12,11 +14,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the fixture content to break.
+// A copy of the shipped content in a folder of this run's own.
 struct ContentCopy {
     test::TempFolder folder;
+    ContentCopy() { fs::copy(TP_SOURCE_CONTENT_DIR, content(), fs::copy_options::recursive); }
+    fs::path content() const { return folder / "content"; }
+};
+
+TEST(CheckCommand, ShippedContentFitsEveryScreenWithoutWarnings) {
+    const test::ProgramRun run =
+        test::RunTrackpaint(std::string("check --content '") + TP_SOURCE_CONTENT_DIR + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("warning:"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\n0 errors, 0 warnings\n"), std::string::npos) << run.output;
+}
+
+// A level stretched past the reference screen's sides is still valid content: check warns, once
+// per track and screen, naming the track, the screen and how far it reaches, and exits 0.
+TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
+    ContentCopy copy;
+    const fs::path level = copy.content() / "levels/two-lanes.json";
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(level));
+    for (auto& p : j["tracks"][0]["points"]) p[0] = p[0].get<double>() * 1.5;  // "top", to x ±4.8
+    std::ofstream(level) << j.dump(2);
+    const test::ProgramRun run =
+        test::RunTrackpaint("check --content '" + copy.content().string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const char* shape : {"1080x1920", "1080x2340", "1080x2400", "1170x2532", "1440x3200"}) {
+        const std::string line = "warning: content/levels/two-lanes.json: /tracks/0: track \"top\" reaches ";
+        const std::size_t at = run.output.find(std::string(shape) + ", near");
+        ASSERT_NE(at, std::string::npos) << shape << "\n" << run.output;
+        const std::size_t start = run.output.rfind('\n', at) + 1;
+        const std::string text = run.output.substr(start, run.output.find('\n', at) - start);
+        EXPECT_NE(text.find(line), std::string::npos) << text;
+        EXPECT_NE(text.find(" edge at "), std::string::npos) << text;
+    }
+    // The tablet is wider than the reference: ±4.8 fits there.
+    EXPECT_EQ(run.output.find("1536x2048"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("0 errors, 5 warnings"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("track \"bottom\""), std::string::npos) << run.output;
+}
+
+// A copy of the fixture content to break.
+struct FixtureCopy {
+    test::TempFolder folder;
     fs::path dir = folder / "content";
-    ContentCopy() { fs::copy(TP_FIXTURES_DIR, dir, fs::copy_options::recursive); }
+    FixtureCopy() { fs::copy(TP_FIXTURES_DIR, dir, fs::copy_options::recursive); }
     void Write(const std::string& relative, const std::string& text) const {
         std::ofstream(dir / relative) << text;
     }
@@ -31,7 +74,7 @@ const char* kBrokenLine = R"({"name": "Line", "playerColor": "ORANGE", "playerPo
   "startPoints": [{"color": "RED", "track": "line", "distance": 1.0}]})";
 
 TEST(CheckCommand, WarningsArePrintedButNeverFail) {
-    ContentCopy content;
+    FixtureCopy content;
     content.Write("levels/line.json", kLineWithWarning);
     const test::ProgramRun run = test::RunTrackpaint(content.Args());
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -44,7 +87,7 @@ TEST(CheckCommand, WarningsArePrintedButNeverFail) {
 }
 
 TEST(CheckCommand, ErrorsComeFirstThenWarningsThenTheSummary) {
-    ContentCopy content;
+    FixtureCopy content;
     content.Write("levels/line.json", kLineWithWarning);
     content.Write("levels/tutorial.json", R"({"name": "T", "playerColor": "ORANGE", "playerPointCount": 1,
       "tracks": [{"id": "a", "points": [[0, 0, 0], [1, 0, 0]], "widht": 0.3}], "startPoints": []})");
@@ -65,7 +108,7 @@ TEST(CheckCommand, ErrorsComeFirstThenWarningsThenTheSummary) {
 }
 
 TEST(CheckCommand, FilesAreCheckedAloneAgainstTheContentsGameAndHud) {
-    ContentCopy content;
+    FixtureCopy content;
     content.Write("levels/tutorial.json", R"({"name": "broken but not asked for"})");
     content.Write("new.json", kBrokenLine);
     const test::ProgramRun broken = test::RunTrackpaint(content.Args() + " '" + (content.dir / "new.json").string() + "'");
@@ -95,7 +138,7 @@ TEST(CheckCommand, FilesAreCheckedAloneAgainstTheContentsGameAndHud) {
 }
 
 TEST(CheckCommand, EveryFileIsNamedTheSameWayWithOrWithoutATrailingSlash) {
-    ContentCopy content;
+    FixtureCopy content;
     content.Write("game.json", "{\"levels\": 1}");
     content.Write("hud.json", "[]");
     for (const std::string& dir : {content.dir.string(), content.dir.string() + "/", content.dir.string() + "/."}) {
