@@ -307,6 +307,15 @@ int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& er
     return AddLevel(set, shown, diskPath, shown, errors);
 }
 
+int FindOrAddLevelFile(ContentSet& set, const std::string& nameOrPath, ContentErrors& errors) {
+    if (const int known = set.FindFile(nameOrPath); known >= 0) return known;
+    std::error_code ec;
+    for (std::size_t i = 0; i < set.levelFileNames.size(); ++i)
+        if (fs::equivalent(nameOrPath, fs::path(set.game.dir) / set.levelFileNames[i], ec))
+            return static_cast<int>(i);
+    return AddLevelFile(set, nameOrPath, errors);
+}
+
 ContentSet LoadGameAndHud(const std::string& dir, ContentErrors& errors) {
     ContentSet set;
     auto json = ReadJsonFile((fs::path(dir) / "game.json").string(), ShownContentFile(dir, "game.json"), errors);
