@@ -96,6 +96,7 @@ void ClickController::StartNewLevel() {
     ClearMatchFrames();
     ColorBotPoint();
     RefreshGenerator();
+    if (matchStarted) matchStarted();
 }
 
 void ClickController::Restart() {
@@ -116,6 +117,7 @@ void ClickController::Restart() {
     ClearMatchLists();
     curPlayerPoint = playerPointCount;
     uiManager->Reset();
+    if (matchStarted) matchStarted();
 }
 
 void ClickController::ResetTweens() {
