@@ -194,7 +194,10 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         c.levels = {levelTemplates_[static_cast<std::size_t>(options.onlyLevel)].get()};
     } else {
         for (int i : content.levels) c.levels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
-        for (int i : content.randLevels) c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
+        if (options.rotationOnly >= 0)
+            c.randLevels = {levelTemplates_[static_cast<std::size_t>(options.rotationOnly)].get()};
+        else
+            for (int i : content.randLevels) c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
     }
     UiInput* input = hud.input;
     c.pressTakenByHud = [input](glm::vec2) { return input && input->PressTakenThisFrame(); };

@@ -27,6 +27,8 @@ struct SceneOptions {
     std::string decimalSeparator;  // for percentages; empty asks the locale
     // When set, levels = {this file} and an empty rotation (index into ContentSet::levelFiles).
     int onlyLevel = -1;
+    // When set, the rotation holds only this file (a replay of a level drawn from it).
+    int rotationOnly = -1;
 };
 
 // The main scene built from content: camera, pools, controller, HUD and finish effects, plus the
