@@ -96,7 +96,7 @@ Pool& MakePool(Engine& engine, GameObject& pools, const char* name, const Templa
 }  // namespace
 
 GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptions& options)
-    : engine_(engine), content_(content) {
+    : content_(content) {
     const GameContent& game = content.game;
     meshSettings_.resolution = game.meshSettings.resolution;
     meshSettings_.ScaleX = game.meshSettings.ScaleX;
