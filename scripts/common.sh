@@ -12,6 +12,7 @@ TP_PACKAGES=(
   libglfw3-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
   libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
+  python3 python3-jsonschema
 )
 
 # What the browser build, its wasm tests and the browser test need on top: Debian's emscripten

@@ -86,6 +86,7 @@ void ClickController::StartNewLevel() {
     ClearMatchFrames();
     ColorBotPoint();
     RefreshGenerator();
+    if (matchStarted) matchStarted();
 }
 
 void ClickController::Restart() {
@@ -106,6 +107,7 @@ void ClickController::Restart() {
     ClearMatchLists();
     curPlayerPoint = playerPointCount;
     uiManager->Reset();
+    if (matchStarted) matchStarted();
 }
 
 void ClickController::ResetTweens() {

@@ -32,7 +32,8 @@ public:
     // Written between the whole part and the tenth of the percentage; set when the HUD is built.
     std::string decimalSeparator = ".";
 
-    // Shows the bar, tints it, empties it at once and puts point2 at the left end.
+    // Stops its fill and count-up, shows the bar, tints it, empties it at once and puts point2
+    // at the left end.
     void InitOnLevel(glm::vec4 color);
     // Live fill: eases from the current fill to `val` (0..1) over 0.2 s, linear, replacing the
     // previous animation.
