@@ -25,6 +25,10 @@ target_link_options(PkgConfig::TP_GL INTERFACE
 # nlohmann-json throws, and emscripten turns exceptions off unless every object and the link
 # ask for them.
 add_compile_options(-fwasm-exceptions)
+# clang warns of a few things GCC, which the native build's -Werror answers to, does not look at;
+# they are no faults, and the browser build must not break where the native one passes.
+target_compile_options(tp_flags INTERFACE
+  -Wno-unused-const-variable -Wno-unused-private-field -Wno-unused-lambda-capture)
 # std::bit_cast, which this libc++ lacks.
 add_compile_options("SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/web/StdCompat.h")
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)

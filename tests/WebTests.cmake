@@ -18,8 +18,8 @@ target_link_options(trackpaint_tests PRIVATE
   -sEXIT_RUNTIME=1       # the exit code is the suite's result
   -sENVIRONMENT=node
   -sTOTAL_STACK=8MB)
-# Tests that run the native executable as a process.
-set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes")
+# Tests that run the native executable as a process, or threads of their own.
+set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*")
 add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPPED})
 # The golden match on its own, so that a difference shows by name.
 add_test(NAME wasm.golden_match COMMAND trackpaint_tests --gtest_filter=MatchRunner.SameScriptSameDocument*)

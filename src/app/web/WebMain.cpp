@@ -35,13 +35,16 @@ namespace {
 // Where the build packs the content.
 constexpr const char* kContentDir = "/content";
 
+// clang-format off: JavaScript inside. (No triple equals in it: the macro splits them.)
 EM_JS(void, tp_page_first_frame, (), {
-    if (typeof window.tpFirstFrame == = "function") window.tpFirstFrame();
+    if (typeof window.tpFirstFrame == "function") window.tpFirstFrame();
 });
 
 EM_JS(void, tp_page_failed, (const char* message), {
-    if (typeof window.tpFailed == = "function") window.tpFailed(UTF8ToString(message));
+    if (typeof window.tpFailed == "function") window.tpFailed(UTF8ToString(message));
 });
+
+// clang-format on
 
 // One press as it landed: the frame it was pressed on and where, in screen pixels.
 struct Press {

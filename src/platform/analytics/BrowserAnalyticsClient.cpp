@@ -8,6 +8,8 @@ namespace tp {
 
 namespace {
 
+// clang-format off: JavaScript inside. (No triple equals in it: the macro splits them.)
+
 // The page's ?analytics= parameter resolved against the page, as a malloc'ed string (the
 // caller frees it); "" when there is none, "!" + the URL when it is of another origin.
 EM_JS(char*, tp_analytics_collector, (), {
@@ -16,7 +18,7 @@ EM_JS(char*, tp_analytics_collector, (), {
         var given = new URL(window.location.href).searchParams.get("analytics");
         if (given) {
             var url = new URL(given, window.location.href);
-            out = url.origin == = window.location.origin ? url.href : "!" + given;
+            out = url.origin == window.location.origin ? url.href : "!" + given;
         }
     } catch (e) {
         out = "!" + e;
@@ -37,7 +39,7 @@ EM_JS(void, tp_analytics_beacon, (const char* url, const char* line, int maxQueu
         page.tpBeacons = {queue : [], url : UTF8ToString(url)};
         page.tpBeacons.flush = function() {
             var b = page.tpBeacons;
-            while (b.queue.length > 0 && navigator.onLine != = false) {
+            while (b.queue.length > 0 && navigator.onLine != false) {
                 if (!navigator.sendBeacon(b.url, b.queue[0])) break;
                 b.queue.shift();
             }
@@ -49,6 +51,8 @@ EM_JS(void, tp_analytics_beacon, (const char* url, const char* line, int maxQueu
     while (beacons.queue.length > maxQueued) beacons.queue.shift();
     beacons.flush();
 });
+
+// clang-format on
 
 }  // namespace
 

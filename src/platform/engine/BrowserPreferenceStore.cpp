@@ -9,12 +9,14 @@ namespace tp {
 
 namespace {
 
+// clang-format off: JavaScript inside. (No triple equals in it: the macro splits them.)
+
 // 1 with *value set to a malloc'ed copy of the item (the caller frees it), 0 when there is no
 // item, -1 when localStorage threw or does not exist.
 EM_JS(int, tp_local_storage_get, (const char* key, char** value), {
     try {
         var text = window.localStorage.getItem(UTF8ToString(key));
-        if (text == = null) return 0;
+        if (text == null) return 0;
         var size = lengthBytesUTF8(text) + 1;
         var copy = _malloc(size);
         stringToUTF8(text, copy, size);
@@ -34,6 +36,8 @@ EM_JS(int, tp_local_storage_set, (const char* key, const char* value), {
         return 0;
     }
 });
+
+// clang-format on
 
 }  // namespace
 

@@ -10,12 +10,14 @@ namespace tp {
 
 namespace {
 
+// clang-format off: JavaScript inside. (No triple equals in it: the macro splits them.)
+
 EM_JS(char*, tp_decimal_separator, (), {
     var separator = ".";
     try {
         var parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
         for (var i = 0; i < parts.length; ++i)
-            if (parts[i].type == = "decimal") separator = parts[i].value;
+            if (parts[i].type == "decimal") separator = parts[i].value;
     } catch (e) {
     }
     var size = lengthBytesUTF8(separator) + 1;
@@ -23,6 +25,8 @@ EM_JS(char*, tp_decimal_separator, (), {
     stringToUTF8(separator, copy, size);
     return copy;
 });
+
+// clang-format on
 
 }  // namespace
 
