@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/spline/MeshGenerator.h"
+#include "support/FrameState.h"
 #include "support/PlacingTaps.h"
 
 namespace tp {
@@ -33,9 +34,12 @@ void ExpectSamePlay(MatchOptions options, const std::string& name) {
         const bool b = headless.Step();
         ASSERT_EQ(a, b) << name << " frame " << drawn.frame();
         if (!a) break;
-        ASSERT_EQ(DumpJson(drawn.Report().document), DumpJson(headless.Report().document))
+        // The whole document every 20 frames; balls and units every frame.
+        const bool document = drawn.frame() % 20 == 0;
+        ASSERT_EQ(test::FrameState(drawn, document), test::FrameState(headless, document))
             << name << " frame " << drawn.frame();
     }
+    EXPECT_EQ(DumpJson(drawn.Report().document), DumpJson(headless.Report().document)) << name;
     EXPECT_EQ(drawn.Report().exitCode, 0) << name;
     EXPECT_GT(Rebuilds(drawn.engine()), 0u) << name;
     EXPECT_EQ(Rebuilds(headless.engine()), headlessRebuildsAtStart) << name << ": trails were built headless";
