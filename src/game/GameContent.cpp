@@ -85,7 +85,10 @@ std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key
     return out;
 }
 
-GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const std::string& shown,
+
+}  // namespace
+
+GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir, const std::string& shown,
                       ContentErrors& errors) {
     GameContent g;
     g.dir = dir;
@@ -227,8 +230,6 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
     return g;
 }
 
-}  // namespace
-
 int ContentSet::FindFile(const std::string& relative) const {
     const std::string norm = fs::path(relative).lexically_normal().string();
     for (std::size_t i = 0; i < levelFileNames.size(); ++i)
@@ -320,7 +321,7 @@ ContentSet LoadGameAndHud(const std::string& dir, ContentErrors& errors) {
     ContentSet set;
     auto json = ReadJsonFile((fs::path(dir) / "game.json").string(), ShownContentFile(dir, "game.json"), errors);
     if (!json) return set;
-    set.game = ParseGame(*json, dir, ShownContentFile(dir, "game.json"), errors);
+    set.game = ParseGameContent(*json, dir, ShownContentFile(dir, "game.json"), errors);
     set.hud = LoadHudContent(dir, errors);
     return set;
 }
