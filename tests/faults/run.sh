@@ -28,7 +28,8 @@ export TMPDIR="$SCRATCH/tmp"
 mkdir -p "$TMPDIR" "$SCRATCH/logs"
 
 # An optimised build without sanitizers: a planted fault must fail a test, not a sanitizer.
-cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTP_SANITIZE=OFF \
+# -O1: quick to rebuild after each patch, and quick enough to run.
+cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DTP_SANITIZE=OFF \
   -DTP_BUILD_BENCH=OFF >"$SCRATCH/logs/configure.log"
 build() { cmake --build "$BUILD" -j "$JOBS" --target trackpaint_tests trackpaint >"$1" 2>&1; }
 suite() {  # $1 log, $2 ctest name regex (may be empty: every test)
