@@ -41,15 +41,18 @@ echo "building the scratch copy in $SCRATCH"
 build "$SCRATCH/logs/build.log" || { echo "the unchanged tree does not build"; exit 2; }
 suite "$SCRATCH/logs/baseline.log" "" || { echo "the unchanged tree fails its tests"; tail -30 "$SCRATCH/logs/baseline.log"; exit 2; }
 
+# The copies in the scratch tree, so editing the patches meanwhile changes nothing of this run.
+FAULTS="$SRC/tests/faults"
 if [ "$#" -gt 0 ]; then
-  patches=(); for n in "$@"; do patches+=("$HERE/${n%.patch}.patch"); done
+  patches=(); for n in "$@"; do patches+=("$FAULTS/${n%.patch}.patch"); done
 else
-  mapfile -t patches < <(ls "$HERE"/*.patch | sort)
+  mapfile -t patches < <(ls "$FAULTS"/*.patch | sort)
 fi
 
 caught=(); missed=(); broken=()
 for patch in "${patches[@]}"; do
   name="$(basename "$patch" .patch)"
+  if [ ! -f "$patch" ]; then broken+=("$name (no such patch)"); echo "?? $name: no such patch"; continue; fi
   filter="$(sed -n '1s/^Tests: *//p' "$patch")"
   if ! ( cd "$SRC" && patch -p1 -s --dry-run <"$patch" >/dev/null ); then
     broken+=("$name (does not apply)"); echo "?? $name: does not apply"; continue
