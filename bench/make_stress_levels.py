@@ -44,17 +44,36 @@ def curve_length(points):
 
 
 def long_line():
-    # More than 200 balls on one spline: the case the encounter pass must not be quadratic in.
-    points = serpentine(rows=14, half_width=3.6, top=6.8, step=1.0)
-    length = curve_length(points)
-    count = 118
-    # The player's point goes near the start of the line, the bots' starts come after it.
-    first = 3.0
-    spacing = (length - first - 1.0) / count
-    starts = [{"color": BOT_COLORS[i % len(BOT_COLORS)], "track": "line",
-               "distance": r(first + i * spacing)} for i in range(count)]
+    # Over 200 balls on one spline, the case the encounter pass must not be quadratic in, with
+    # no more starts than a level may have: every start sits on a short feeder that crosses two
+    # rows of the line, and both of its balls branch onto the line where they cross it.
+    rows, half, top, step = 14, 3.6, 6.8, 1.0
+    feeder_xs = [-3.15 + 0.9 * i for i in range(8)]
+    points, junctions, tracks, starts = [], [], [], []
+    index_of = {}
+    for k in range(rows):
+        y = top - k * step
+        xs = sorted({-half, half} | set(feeder_xs), reverse=k % 2 == 1)
+        for x in xs:
+            index_of[(k, x)] = len(points)
+            points.append([r(x), r(y), 0.0])
+    tracks.append({"id": "line", "closed": False, "points": points})
+    n = 0
+    for k in range(0, rows - 1, 2):  # each row point joins one feeder at most
+        for x in feeder_xs:
+            if k == 0 and x < -2.0:
+                continue  # room for the player's point at the start of the line
+            y = top - k * step
+            fid = f"feeder{n}"
+            tracks.append({"id": fid, "closed": False, "points": [
+                [r(x), r(y + 0.35), -0.1], [r(x), r(y), -0.1], [r(x), r(y - 0.5), -0.1],
+                [r(x), r(y - 1.0), -0.1], [r(x), r(y - 1.35), -0.1]]})
+            junctions.append([["line", index_of[(k, x)]], [fid, 1]])
+            junctions.append([["line", index_of[(k + 1, x)]], [fid, 3]])
+            starts.append({"color": BOT_COLORS[n % len(BOT_COLORS)], "track": fid, "distance": r(0.85)})
+            n += 1
     TAPS["stress-long-line.json"] = "line:1.0"
-    return level("Stress: one long line", [{"id": "line", "closed": False, "points": points}], starts)
+    return level("Stress: one long line", tracks, starts, junctions)
 
 
 def grid():
@@ -92,12 +111,12 @@ def rings():
                     r(cy + radius * math.sin(-math.pi / 2 + k * math.pi / 4)), 0.0] for k in range(8)]
             tracks.append({"id": rid, "closed": True, "points": pts})
             ring_ids.append((rid, cy))
-            # Seven starts on each half of the loop, clear of the two points where the line crosses.
+            # Five starts on each half of the loop, clear of the two points where the line crosses.
             half = math.pi * radius
-            for s in range(14):
-                side, k = divmod(s, 7)
+            for s in range(10):
+                side, k = divmod(s, 5)
                 starts.append({"color": BOT_COLORS[(s + row + col) % len(BOT_COLORS)], "track": rid,
-                               "distance": r(side * half + 0.6 + k * (half - 1.2) / 6)})
+                               "distance": r(side * half + 0.6 + k * (half - 1.2) / 4)})
         spine = []
         for rid, cy in ring_ids:
             spine += [[r(cx), r(cy - radius), -0.1], [r(cx), r(cy + radius), -0.1]]
@@ -113,19 +132,29 @@ def rings():
 
 
 def thousand():
-    # 512 starts on 16 lines: 1024 balls moving at once right after the launch.
-    tracks, starts = [], []
-    for i in range(16):
-        y = -7.0 + i * 14.0 / 15
-        pts = [[-3.9, r(y), 0.0], [0.0, r(y + 0.05), 0.0], [3.9, r(y), 0.0]]
-        tracks.append({"id": f"lane{i}", "closed": False, "points": pts})
-        for s in range(32):
-            if i == 8 and 12 <= s < 20:
-                continue  # room for the player's point
-            starts.append({"color": BOT_COLORS[(s + i) % len(BOT_COLORS)], "track": f"lane{i}",
-                           "distance": r(0.1 + s * 7.6 / 32)})
-    TAPS["stress-thousand.json"] = "lane8:3.78"
-    return level("Stress: a thousand balls", tracks, starts)
+    # 16 rows and 16 columns crossing at 256 junctions, 64 starts on the rows: the branches fill
+    # the net with hundreds of balls within a few seconds.
+    n, lo, hi = 16, -15.0, 15.0
+    coords = [lo + (hi - lo) * i / (n - 1) for i in range(n)]
+    ys = [c * 0.5 for c in coords]
+    gap = (hi - lo) / (n - 1)
+    tracks, junctions, starts = [], [], []
+    for i, y in enumerate(ys):
+        pts = [[r(lo - 0.5), r(y), 0.0]] + [[r(x), r(y), 0.0] for x in coords] + [[r(hi + 0.5), r(y), 0.0]]
+        tracks.append({"id": f"row{i}", "closed": False, "points": pts})
+        for s in range(4):
+            if i == n // 2 and s == 2:
+                continue  # the player's row keeps room near the middle
+            starts.append({"color": BOT_COLORS[(s + i) % len(BOT_COLORS)], "track": f"row{i}",
+                           "distance": r(0.5 + gap * (4 * s + 1.5))})
+    for i, x in enumerate(coords):
+        pts = [[r(x), r(ys[0] - 0.5), -0.1]] + [[r(x), r(y), -0.1] for y in ys] + [[r(x), r(ys[-1] + 0.5), -0.1]]
+        tracks.append({"id": f"col{i}", "closed": False, "points": pts})
+    for i in range(n):
+        for k in range(n):
+            junctions.append([[f"row{i}", k + 1], [f"col{k}", i + 1]])
+    TAPS["stress-thousand.json"] = f"row{n // 2}:{r(0.5 + gap * 9.5)}"
+    return level("Stress: a net of 256 junctions", tracks, starts, junctions)
 
 
 LEVELS = {
