@@ -211,6 +211,57 @@ TEST(ClickController, JunctionsBranchOneBallAtAnOpenEndAndTwoElsewhere) {
     for (std::size_t i = 0; i < up.spline->pointCount(); ++i) EXPECT_TRUE(TrackPoint(up.spline->point(i)).controlPoint.Checked);
 }
 
+// Branched balls start exactly where their followers see the junction point, so neither passes
+// it again in its first steps (which would raise the junction a second time). On point 1 of the
+// fixture's loop the point's relative position times the length misses its distance by a float
+// step.
+TEST(ClickController, BranchedBallsStartOnTheControlPointsOwnDistance) {
+    MatchHarness m(1);
+    m.Frame();
+    m.PressTrack("main", 5.5f);
+    m.Frame();
+    m.PressTrack("loop", 1.0f);
+    m.Frame();
+    ClickController& c = m.c();
+    Spline& loop = *m.Track("loop").spline;
+    SplinePoint& point = loop.point(1);
+    ASSERT_NE(loop.CalculateLength(loop.GetPointPercent(1)), loop.GetPointDistance(1))
+        << "the fixture no longer shows the float step";
+    const std::size_t before = c.balls.size();
+    c.OnConnect(*c.balls[0], point);
+    ASSERT_EQ(c.balls.size(), before + 2);
+    int raised = 0;
+    for (std::size_t i = before; i < c.balls.size(); ++i) {
+        SplineFollower& follower = *c.balls[i]->splineController;
+        EXPECT_EQ(follower.position(), loop.GetPointDistance(1)) << i;
+        follower.onPoint.push_back([&](SplinePoint& p) { raised += &p == &point ? 1 : 0; });
+    }
+    m.Frame(3);  // the new balls get the shared speed after the frame they appear in, then move
+    EXPECT_NE(c.balls[before]->splineController->position(), loop.GetPointDistance(1));
+    EXPECT_EQ(raised, 0);
+}
+
+// A placed marker stands at its lifted height from the frame it is placed in, so whether a
+// second press 0.78 further along the track is too close (0.8) does not depend on the frames in
+// between: the marker is sqrt(0.78² + 0.25²) ≈ 0.82 away on every gap.
+TEST(ClickController, APlacedMarkerIsLiftedInTheFrameItIsPlaced) {
+    for (int gap : {1, 2, 3, 4}) {
+        MatchHarness m(std::nullopt, [](ContentSet& s) { s.levelFiles[0].playerPointCount = 3; });
+        m.Frame();
+        Recorder rec;
+        rec.Attach(m.c());
+        m.PressTrack("line", 3.0f);
+        m.Frame();
+        ASSERT_EQ(m.c().playerStarts.size(), 2u);
+        EXPECT_EQ(m.c().playerStarts[1]->transform().position().z, -0.25f) << "gap " << gap;
+        m.Frame(gap - 1);
+        m.PressTrack("line", 3.78f);
+        m.Frame();
+        ASSERT_EQ(rec.touches.size(), 2u) << "gap " << gap;
+        EXPECT_EQ(rec.touches[1].first, Outcome::Hit) << "gap " << gap;
+    }
+}
+
 TEST(ClickController, SpeedRampCountsFramesAndOvershootsByLessThanOneStep) {
     MatchHarness m;
     m.Frame();
