@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "game/GameContent.h"
 #include "game/ScreenFit.h"
+#include "hud/HudGlyphCheck.h"
 
 namespace tp::app {
 
@@ -51,6 +52,7 @@ void AddCheckCommand(CLI::App& app) {
                                 o.ToString());
             }
         }
+        if (errors.empty()) CheckHudGlyphs(*dir, content.hud, errors);
         std::cout.flush();
         // Warnings tell; only errors fail.
         std::cerr << errors.Report();
