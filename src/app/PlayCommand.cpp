@@ -116,7 +116,11 @@ int Play(const PlayArgs& args) {
             args.analytics.empty() ? data / FileAnalyticsClient::kFileName : fs::path(args.analytics);
         Log* log = &engine.log();
         const auto warn = [log](std::string_view w) { log->Warning(w); };
-        engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(prefsFile, warn));
+        std::unique_ptr<PreferenceStore> prefs = std::make_unique<FilePreferenceStore>(prefsFile, warn);
+        // One level file is no place in the play sequence: the saved counter stays as it is.
+        if (onlyLevel >= 0)
+            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs), std::vector<std::string>{"level"});
+        engine.SetPreferenceStore(std::move(prefs));
         engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(eventsFile, warn));
     }
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content.game.socialAppId));
@@ -179,7 +183,7 @@ void AddPlayCommand(CLI::App& app) {
     play->add_option("--content", args->content, "Content directory")->capture_default_str();
     play->add_option("--level-index", args->levelIndex, "Start at this level of the play sequence (N >= 0)")
         ->check(CLI::NonNegativeNumber);
-    play->add_option("--level", args->level, "Play this one level file (counter at 0, empty rotation)");
+    play->add_option("--level", args->level, "Play this one level file (counter at 0 and kept in memory, empty rotation)");
     play->add_option("--prefs", args->prefs, "Preference file (default: the user's data directory)");
     play->add_option("--analytics", args->analytics,
                      "File the level events are appended to (default: the user's data directory)");

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -100,6 +101,27 @@ void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
+}
+
+OverlayPreferenceStore::OverlayPreferenceStore(std::unique_ptr<PreferenceStore> under,
+                                               std::vector<std::string> memoryKeys)
+    : under_(std::move(under)), memoryKeys_(std::move(memoryKeys)) {}
+
+bool OverlayPreferenceStore::InMemory(std::string_view key) const {
+    return std::find(memoryKeys_.begin(), memoryKeys_.end(), key) != memoryKeys_.end();
+}
+
+int OverlayPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    return InMemory(key) ? memory_.GetInt(key, defaultValue) : under_->GetInt(key, defaultValue);
+}
+
+void OverlayPreferenceStore::SetInt(std::string_view key, int value) {
+    if (InMemory(key)) memory_.SetInt(key, value);
+    else under_->SetInt(key, value);
+}
+
+bool OverlayPreferenceStore::HasKey(std::string_view key) const {
+    return InMemory(key) ? memory_.HasKey(key) : under_->HasKey(key);
 }
 
 FilePreferenceStore::FilePreferenceStore(std::filesystem::path file, WarningSink warn)

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tp {
 
@@ -30,6 +32,23 @@ public:
 
 private:
     std::map<std::string, int, std::less<>> values_;
+};
+
+// Keeps some keys in memory and hands every other key to an underlying store: a play of one
+// level file keeps its level counter to itself and leaves the player's saved one alone.
+class OverlayPreferenceStore final : public PreferenceStore {
+public:
+    OverlayPreferenceStore(std::unique_ptr<PreferenceStore> under, std::vector<std::string> memoryKeys);
+    [[nodiscard]] int GetInt(std::string_view key, int defaultValue) const override;
+    void SetInt(std::string_view key, int value) override;
+    [[nodiscard]] bool HasKey(std::string_view key) const override;
+
+private:
+    [[nodiscard]] bool InMemory(std::string_view key) const;
+
+    std::unique_ptr<PreferenceStore> under_;
+    std::vector<std::string> memoryKeys_;
+    MemoryPreferenceStore memory_;
 };
 
 // Keeps the values in a JSON object of string to integer, rewritten atomically on every SetInt:
