@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "game/ClickController.h"
 #include "game/GameContent.h"
 
 namespace tp::app {
@@ -57,14 +58,16 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
     }
     if (std::string err = ParseTaps(specs, options.taps); !err.empty()) return err;
     if (args.levelIndex) {
-        if (*args.levelIndex < 0) return "--level-index must be 0 or more";
+        if (*args.levelIndex < 0 || *args.levelIndex > ClickController::kMaxLevelCount)
+            return "--level-index must be 0 to " + std::to_string(ClickController::kMaxLevelCount);
         options.levelIndex = args.levelIndex;
     }
     if (!args.level.empty()) options.levelFile = args.level;
     if (!args.prefs.empty()) options.prefsFile = args.prefs;
     if (!args.analytics.empty()) options.analyticsFile = args.analytics;
-    if (options.tail < 0) return "--tail must be 0 or more";
-    if (options.frames < 1) return "--frames must be 1 or more";
+    if (options.tail < 0 || options.tail > kMaxFrames) return "--tail must be 0 to " + std::to_string(kMaxFrames);
+    if (options.frames < 1 || options.frames > kMaxFrames)
+        return "--frames must be 1 to " + std::to_string(kMaxFrames);
     if (!args.screen.empty() &&
         !ParseScreenSize(args.screen, options.screenWidth, options.screenHeight))
         return "--screen must be WxH, e.g. 1080x1920";

@@ -11,6 +11,9 @@
 
 namespace tp::app {
 
+// Longest run --frames and --tail may ask for.
+constexpr long kMaxFrames = 10000000;
+
 // The options of a scripted match, shared by the commands that play one (sim, shot).
 struct MatchArgs {
     MatchOptions options;

@@ -181,8 +181,8 @@ void AddPlayCommand(CLI::App& app) {
     auto args = std::make_shared<PlayArgs>();
     CLI::App* play = app.add_subcommand("play", "Play the game in a window (mouse: left button; Escape quits)");
     play->add_option("--content", args->content, "Content directory")->capture_default_str();
-    play->add_option("--level-index", args->levelIndex, "Start at this level of the play sequence (N >= 0)")
-        ->check(CLI::NonNegativeNumber);
+    play->add_option("--level-index", args->levelIndex, "Start at this level of the play sequence (0 to 1000000)")
+        ->check(CLI::Range(0, ClickController::kMaxLevelCount));
     play->add_option("--level", args->level, "Play this one level file (counter at 0 and kept in memory, empty rotation)");
     play->add_option("--prefs", args->prefs, "Preference file (default: the user's data directory)");
     play->add_option("--analytics", args->analytics,
@@ -195,7 +195,7 @@ void AddPlayCommand(CLI::App& app) {
     play->add_option("--msaa", args->samples, "Multisampling samples, 0 for none (default: 4, none on a software renderer)");
     play->add_flag("--no-vsync", args->noVsync, "Do not wait for the display's refresh (frames are still paced)");
     play->add_flag("--stats", args->stats, "Print frame times (simulation and rendering) every two seconds");
-    play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::NonNegativeNumber);
+    play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::Range(0L, kMaxFrames));
     play->callback([args] { SetExitCode(Play(*args)); });
 }
 

@@ -78,7 +78,10 @@ public:
     Level* curLevel = nullptr;
     std::vector<const Template*> levels;
     std::vector<const Template*> randLevels;
+    // The play sequence's index; a win never takes it past kMaxLevelCount, and a stored value
+    // outside 0..kMaxLevelCount is read as 0.
     int levelCount = 0;
+    static constexpr int kMaxLevelCount = 1000000;
     TouchCallback onTouch;
     DebugLevelPanel* debugLevelPanel = nullptr;
     const Template* curLevelPrefab = nullptr;

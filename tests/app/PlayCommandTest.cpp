@@ -93,6 +93,15 @@ TEST(PlayCommand, WithoutADisplayItSaysSo) {
     EXPECT_NE(run.output.find("cannot open a window"), std::string::npos) << run.output;
 }
 
+TEST(PlayCommand, OutOfRangeNumbersAreRefusedBeforeAnyWindowOpens) {
+    for (const char* bad : {"--level-index 2147483647", "--level-index 1000001", "--frames 10000001"}) {
+        const test::ProgramRun run =
+            test::RunTrackpaint(std::string("play --no-save ") + bad, "env -u DISPLAY -u WAYLAND_DISPLAY");
+        EXPECT_EQ(run.exitCode, 2) << bad << "\n" << run.output;
+        EXPECT_NE(run.output.find("not in range"), std::string::npos) << run.output;
+    }
+}
+
 TEST(PlayCommand, HelpWorksWithoutADisplay) {
     const test::ProgramRun run = test::RunTrackpaint("play --help", "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.exitCode, 0) << run.output;
