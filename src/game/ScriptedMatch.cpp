@@ -75,8 +75,12 @@ bool ScriptedMatch::Start() {
     engine.random().Seed(options_.seed);
     if (options_.prefsFile) {
         Log* log = &engine.log();
-        engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(
-            *options_.prefsFile, [log](std::string_view w) { log->Warning(w); }));
+        std::unique_ptr<PreferenceStore> prefs = std::make_unique<FilePreferenceStore>(
+            *options_.prefsFile, [log](std::string_view w) { log->Warning(w); });
+        // One level file is no place in the play sequence: the saved counter stays as it is.
+        if (options_.levelFile)
+            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs), std::vector<std::string>{"level"});
+        engine.SetPreferenceStore(std::move(prefs));
     }
     if (options_.analyticsFile) {
         Log* log = &engine.log();
@@ -185,6 +189,7 @@ MatchReport ScriptedMatch::Report() const {
     doc["prefs"] = prefs;
     doc["hud"] = HudSnapshot(scene_->ui());
     report.document = std::move(doc);
+    report.warnings = capture_->Texts(LogChannel::Warning);
     report.exitCode = ended ? 0 : 3;
     return report;
 }
