@@ -40,5 +40,24 @@ TEST(GameContent, ATutorialWithMoreTutorialPointsThanTheHudHasMarkersIsAnError) 
     }
 }
 
+// The fixture's network: portals 0 and 1 on "main" and "up".
+TEST(GameContent, APortalOnAnInactiveTrackIsAnError) {
+    const test::TempFolder folder;
+    nlohmann::json level;
+    std::ifstream(TP_FIXTURES_DIR "/levels/network.json") >> level;
+    ASSERT_EQ(level["portals"].size(), 2u);
+    for (const bool inactive : {false, true}) {
+        for (auto& track : level["tracks"])
+            if (track["id"] == level["portals"][1]["at"][0]) track["active"] = !inactive;
+        const std::string file = (folder / "network.json").string();
+        std::ofstream(file) << level.dump();
+        ContentErrors errors;
+        ContentSet set = LoadContent(TP_FIXTURES_DIR, errors);
+        AddLevelFile(set, file, errors);
+        EXPECT_EQ(errors.Has(ContentErrorKind::OutOfRange, "/portals/1/at"), inactive) << errors.ToString();
+        EXPECT_FALSE(errors.Has(ContentErrorKind::OutOfRange, "/portals/0/at")) << errors.ToString();
+    }
+}
+
 }  // namespace
 }  // namespace tp
