@@ -68,10 +68,14 @@ public:
 
     static constexpr const char* kFileName = "prefs.json";
 
-    // Loads `file`. A missing file gives an empty store and no warning. A corrupted, truncated
-    // or unreadable file (not a JSON object, or a value that is not an integer in int range)
+    // Loads `file`, following symbolic links to the file they name. A missing file gives an
+    // empty store and no warning. A corrupted, truncated or unreadable file (not a JSON object)
     // gives an empty store and exactly one warning through `warn`; the file is left as it is
-    // until the next SetInt replaces it. `warn` may be empty.
+    // until the next SetInt replaces it. In a good file, a member that is not an integer in int
+    // range costs one warning and is kept as it stands, never used and written back unchanged;
+    // the integers beside it are read. Anything but a regular file at the path (a device, a
+    // pipe, a folder) is never read nor replaced: the store warns and keeps its values in
+    // memory. Temporary files that a killed save left behind are removed. `warn` may be empty.
     FilePreferenceStore(std::filesystem::path file, WarningSink warn);
     FilePreferenceStore(std::filesystem::path file, WarningSink warn, FileOps ops);
 
@@ -97,6 +101,7 @@ private:
     WarningSink warn_;
     FileOps ops_;
     std::map<std::string, int, std::less<>> values_;
+    std::string others_;  // JSON object of the members that are not integers, kept as read
 };
 
 }  // namespace tp
