@@ -84,8 +84,10 @@ bool ScriptedMatch::Start() {
     }
     if (options_.analyticsFile) {
         Log* log = &engine.log();
-        engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(
-            *options_.analyticsFile, [log](std::string_view w) { log->Warning(w); }));
+        auto analytics = std::make_unique<FileAnalyticsClient>(
+            *options_.analyticsFile, [log](std::string_view w) { log->Warning(w); });
+        analytics->KeepReported(AnalyticsClient::kKeepAll);  // the document lists every event of the run
+        engine.SetAnalytics(std::move(analytics));
     }
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content_.game.socialAppId));
     if (options_.levelIndex)
