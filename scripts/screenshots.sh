@@ -11,8 +11,8 @@ BIN="$ROOT/build/release/src/app/trackpaint"
 OUT="$ROOT/docs/images"
 mkdir -p "$OUT"
 
-# Level 4 of the play sequence; the player's two points go on the east-west road and the ramp.
-MATCH=(--content "$ROOT/content" --level-index 3 --tap-track east-west:4.5@20 --tap-track ramp:1@40
+# Crossroads; the player's two points go on the east-west road and the ramp.
+MATCH=(--content "$ROOT/content" --level levels/crossroads.json --tap-track east-west:4.5@20 --tap-track ramp:1@40
        --screen 540x960)
 "$BIN" shot "${MATCH[@]}" --frames 90 --out "$OUT/match.png"
 "$BIN" shot "${MATCH[@]}" --out "$OUT/result.png"

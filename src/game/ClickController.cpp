@@ -88,6 +88,7 @@ void ClickController::StartNewLevel() {
     ClearMatchFrames();
     ColorBotPoint();
     RefreshGenerator();
+    if (matchStarted) matchStarted();
 }
 
 void ClickController::Restart() {
@@ -108,6 +109,7 @@ void ClickController::Restart() {
     ClearMatchLists();
     curPlayerPoint = playerPointCount;
     uiManager->Reset();
+    if (matchStarted) matchStarted();
 }
 
 void ClickController::ResetTweens() {
@@ -135,7 +137,7 @@ void ClickController::RefreshGenerator() {
         return first->extrusions.front()->extrusion;
     };
     if (ShapeExtrusion* e = firstExtrusion()) e->SetTo(kRefreshNudge);
-    refreshTween = tweens.DelayedCall(kRefreshSeconds, [this, firstExtrusion] {
+    refreshTween = tweens.DelayedCall(kRefreshSeconds, [firstExtrusion] {
         if (ShapeExtrusion* e = firstExtrusion()) e->SetTo(0.0f);
     });
 }

@@ -121,6 +121,8 @@ public:
 
     // Sees every touch outcome as it is reported (the headless runner records them).
     TouchCallback touchObserver;
+    // Called when a match begins: at the end of StartNewLevel and of Restart (replay recording).
+    std::function<void()> matchStarted;
 
     // Frames (engine frame counts, 0 when not yet) of the launch, of GameOver and of the result
     // panel being shown, in the current match; for the runner and tests.

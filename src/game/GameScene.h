@@ -16,6 +16,10 @@ class ClickController;
 class Engine;
 class UiManager;
 
+// The main camera as the content sets it up (place, aim, field of view framed for the reference
+// screen); the screen size is the caller's.
+void SetUpCamera(Camera& camera, const GameContent& game);
+
 // Options of one run of the game that are not content.
 struct SceneOptions {
     int screenWidth = 0;   // pixels; 0 takes the content's reference size
@@ -23,6 +27,8 @@ struct SceneOptions {
     std::string decimalSeparator;  // for percentages; empty asks the locale
     // When set, levels = {this file} and an empty rotation (index into ContentSet::levelFiles).
     int onlyLevel = -1;
+    // When set, the rotation holds only this file (a replay of a level drawn from it).
+    int rotationOnly = -1;
 };
 
 // The main scene built from content: camera, pools, controller, HUD and finish effects, plus the
@@ -49,7 +55,6 @@ public:
     [[nodiscard]] int FileIndexOf(const Template* t) const;
 
 private:
-    Engine& engine_;
     const ContentSet& content_;
     MeshSettings meshSettings_;
     std::vector<std::unique_ptr<Template>> levelTemplates_;  // one per level file

@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "painters/MeetDistance.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr float kGrowSeconds = 0.3f;
 constexpr float kShrinkSeconds = 0.3f;
 constexpr float kMovingScale = 0.5f;
-constexpr float kApart = 0.2f;  // world units
 }  // namespace
 
 void ColorBall::Init(ConnectCallback connect) {
@@ -60,7 +60,7 @@ void ColorBall::Move() {
 
 void ColorBall::Update() {
     if (isMoving_ && IgnoreNeightbour && neighbour &&
-        glm::distance(transform().position(), neighbour->transform().position()) > kApart)
+        glm::distance(transform().position(), neighbour->transform().position()) > kMeetDistance)
         IgnoreNeightbour = false;
 }
 

@@ -83,7 +83,7 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
         {"no dots", [](json& j) { j["inGame"]["dots"]["count"] = 0; }, ContentErrorKind::OutOfRange,
          "/inGame/dots/count"},
         {"typo", [](json& j) { j["inGame"]["hint"]["text"]["colr"] = "#FFFFFF"; },
-         ContentErrorKind::UnknownReference, "/inGame/hint/text/colr"},
+         ContentErrorKind::UnknownMember, "/inGame/hint/text/colr"},
         {"result bar without percentage",
          [](json& j) { j["resultPanels"]["lose"]["bars"]["bar"].erase("percent"); },
          ContentErrorKind::Missing, "/resultPanels/lose/bars/bar/percent"},
@@ -242,6 +242,8 @@ private:
                 const std::string p = path + "/" + it.key();
                 if (s.contains("properties") && s["properties"].contains(it.key())) {
                     Check(s["properties"][it.key()], it.value(), p);
+                } else if (s.contains("unevaluatedProperties") && !s["unevaluatedProperties"].get<bool>()) {
+                    Fail(p, "not allowed here");
                 } else if (s.contains("additionalProperties")) {
                     const json& extra = s["additionalProperties"];
                     if (extra.is_boolean()) {

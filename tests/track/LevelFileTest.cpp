@@ -100,6 +100,45 @@ TEST(LevelFile, AllErrorsOfAFileAreReportedTogether) {
     EXPECT_EQ(errors.size(), 2u) << errors.ToString();
 }
 
+TEST(LevelFile, EveryObjectReportsAnUnknownMemberWithTheNameMeant) {
+    struct Case {
+        std::string text;
+        std::string path;
+        std::string says;
+    };
+    const std::string g = kGood;
+    const Case cases[] = {
+        {Edit(g, "\"closed\": true", "\"Closed\": true"), "/tracks/1/Closed", "did you mean \"closed\"?"},
+        {Edit(g, "\"name\": \"Good\"", "\"name\": \"Good\", \"nmae\": 1"), "/nmae", "did you mean \"name\"?"},
+        {Edit(g, "{\"at\": [\"loop\", 0], \"neightbour\": 0}", "{\"at\": [\"loop\", 0], \"neighbour\": 0}"),
+         "/portals/1/neighbour", "content files spell it \"neightbour\""},
+        {Edit(g, "\"color\": \"RED\"", "\"color\": \"RED\", \"colour\": \"RED\""), "/startPoints/0/colour",
+         "did you mean \"color\"?"},
+        {Edit(g, "\"startPoints\"", "\"decorations\": [{\"position\": [0, 9, 0], \"sizes\": [1, 1, 1]}], \"startPoints\""),
+         "/decorations/0/sizes", "did you mean \"size\"?"},
+        {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 1, \"tutorialLevel\": true, "
+                                            "\"tutorialPoints\": [{\"track\": \"main\", \"distance\": 1, \"dist\": 2}]"),
+         "/tutorialPoints/0/dist", "did you mean \"distance\"?"},
+    };
+    for (const Case& c : cases) {
+        ContentErrors errors;
+        ParseLevelJson(c.text, "levels/bad.json", errors);
+        ASSERT_TRUE(errors.Has(ContentErrorKind::UnknownMember, c.path)) << c.path << "\n" << errors.ToString();
+        EXPECT_NE(errors.ToString().find(c.says), std::string::npos) << errors.ToString();
+    }
+    ContentErrors fine;
+    ParseLevelJson(Edit(g, "{", "{\"$schema\": \"../schema/level.schema.json\", "), "levels/good.json", fine);
+    EXPECT_TRUE(fine.empty()) << fine.ToString();
+}
+
+TEST(LevelFile, AHugeControlPointIndexIsReportedAsWritten) {
+    ContentErrors errors;
+    ParseLevelJson(Edit(kGood, "[\"loop\", 0]]]", "[\"loop\", 18446744073709551615]]]"), "levels/bad.json", errors);
+    ASSERT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/junctions/0/1/1")) << errors.ToString();
+    EXPECT_NE(errors.ToString().find("control point 18446744073709551615 is out of range"), std::string::npos)
+        << errors.ToString();
+}
+
 TEST(LevelChecker, StartPointsMustSitOnTheirTrack) {
     ContentErrors errors;
     const std::string off = Edit(kGood, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0, 5, 0]");
@@ -113,6 +152,58 @@ TEST(LevelChecker, StartPointsMustSitOnTheirTrack) {
     auto good = std::make_shared<const LevelFile>(ParseLevelJson(kGood, "levels/good.json", fine));
     CheckLevelGeometry(*good, *MakeLevelTemplate(good, LevelLook{}), fine);
     EXPECT_TRUE(fine.empty()) << fine.ToString();
+}
+
+TEST(LevelChecker, AStartPointOnAnInactiveTrackIsAnErrorThatSaysSo) {
+    const std::string inactive = Edit(kGood, "\"closed\": true", "\"closed\": true, \"active\": false");
+    for (const char* place : {"\"track\": \"loop\", \"distance\": 1.5", "\"position\": [0, 2, 0]"}) {
+        const std::string text =
+            Edit(inactive, "\"distance\": 1.0}", "\"distance\": 1.0}, {\"color\": \"BLUE\", " + std::string(place) + "}");
+        ContentErrors errors;
+        auto level = std::make_shared<const LevelFile>(ParseLevelJson(text, "levels/off.json", errors));
+        ASSERT_TRUE(errors.empty()) << errors.ToString();
+        CheckLevelGeometry(*level, *MakeLevelTemplate(level, LevelLook{}), errors);
+        ASSERT_EQ(errors.size(), 1u) << place << "\n" << errors.ToString();
+        EXPECT_EQ(errors.all()[0].ToString(),
+                  "levels/off.json: /startPoints/1: start point lies on track \"loop\", which is inactive "
+                  "(\"active\": false) and takes no balls");
+    }
+}
+
+TEST(LevelChecker, WarnsOfStartPointsThatPlayButAreMostLikelyMistakes) {
+    struct Case {
+        std::string text;
+        std::string path;  // "" for no warning
+        std::string says;
+    };
+    const std::string g = kGood;
+    const Case cases[] = {
+        {g, "", ""},
+        {Edit(g, "\"color\": \"RED\"", "\"color\": \"ORANGE\""), "/startPoints/0/color", "the player's colour ORANGE"},
+        {Edit(g, "\"distance\": 1.0}", "\"distance\": 1.0}, {\"color\": \"BLUE\", \"track\": \"main\", \"distance\": 1.1}"),
+         "/startPoints/1", "on the spot of the start point at /startPoints/0"},
+        {Edit(g, "\"distance\": 1.0}", "\"distance\": 1.0}, {\"color\": \"BLUE\", \"track\": \"main\", \"distance\": 1.3}"), "",
+         ""},
+        {Edit(g, "\"distance\": 1.0", "\"distance\": 3.0"), "/startPoints/0", "on a junction point"},
+        {Edit(g, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0.05, 0, 0]"), "/startPoints/0",
+         "on a junction point"},
+        // An inactive start point takes no part in the match.
+        {Edit(g, "\"color\": \"RED\"", "\"color\": \"ORANGE\", \"active\": false"), "", ""},
+    };
+    for (const Case& c : cases) {
+        ContentErrors errors;
+        const LevelFile level = ParseLevelJson(c.text, "levels/w.json", errors);
+        ASSERT_TRUE(errors.empty()) << errors.ToString();
+        WarnAboutLevel(level, errors);
+        EXPECT_TRUE(errors.empty());
+        if (c.path.empty()) {
+            EXPECT_TRUE(errors.warnings().empty()) << errors.Report();
+            continue;
+        }
+        ASSERT_EQ(errors.warnings().size(), 1u) << c.text << "\n" << errors.Report();
+        EXPECT_EQ(errors.warnings()[0].path, c.path);
+        EXPECT_NE(errors.warnings()[0].message.find(c.says), std::string::npos) << errors.Report();
+    }
 }
 
 TEST(GameContent, ShippedAndFixtureContentLoadWithoutErrors) {
