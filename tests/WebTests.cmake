@@ -12,6 +12,7 @@ target_compile_options(trackpaint_tests PRIVATE "SHELL:-include ${CMAKE_CURRENT_
 target_link_libraries(trackpaint_tests PRIVATE trackpaint_lib GTest::gtest GTest::gmock GTest::gtest_main)
 target_compile_definitions(trackpaint_tests PRIVATE
   TP_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+  TP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   TP_TRACKPAINT_BIN="")
 target_link_options(trackpaint_tests PRIVATE
   -sNODERAWFS=1          # the fixtures, content and temporary folders of the host
