@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "game/GameContent.h"
+#include "game/LevelWarnings.h"
 #include "game/ScreenFit.h"
 
 namespace tp::app {
@@ -49,6 +50,7 @@ void AddCheckCommand(CLI::App& app) {
                 for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i)))
                     errors.Warn(ContentErrorKind::Geometry, file.file, "/tracks/" + std::to_string(file.TrackIndex(o.track)),
                                 o.ToString());
+                WarnLevel(content, file, errors);
             }
         }
         std::cout.flush();
