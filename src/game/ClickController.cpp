@@ -73,6 +73,7 @@ void ClickController::ClearMatchLists() {
 }
 
 void ClickController::StartNewLevel() {
+    if (levelStartObserver) levelStartObserver();
     SendAnalyticsEvent("level_start");
     allPoints = 0.0f;
     ResetTweens();
@@ -92,6 +93,7 @@ void ClickController::StartNewLevel() {
 }
 
 void ClickController::Restart() {
+    if (levelStartObserver) levelStartObserver();
     SendAnalyticsEvent("level_start");
     allPoints = 0.0f;
     ResetTweens();

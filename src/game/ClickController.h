@@ -121,6 +121,9 @@ public:
 
     // Sees every touch outcome as it is reported (the headless runner records them).
     TouchCallback touchObserver;
+    // Told at the very start of StartNewLevel and Restart, while the match before is untouched
+    // (the headless runner's record of each match).
+    std::function<void()> levelStartObserver;
     // Called when a match begins: at the end of StartNewLevel and of Restart (replay recording).
     std::function<void()> matchStarted;
 

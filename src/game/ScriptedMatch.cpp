@@ -114,6 +114,12 @@ bool ScriptedMatch::Start() {
                             {"rtPose", Vec3Json(info.rtPose)},
                             {"id", info.id}});
     };
+    scene_->controller().levelStartObserver = [this] {
+        if (matchOpen_) matches_.push_back(MatchJson());
+        matchOpen_ = false;
+        startPending_ = true;
+        matchTouchesFrom_ = touches_.size();
+    };
     started_ = true;
     done_ = options_.frames < 1;
     return true;
@@ -135,24 +141,27 @@ bool ScriptedMatch::Step() {
             }));
     }
     engine.Frame();
-    if (frame == 1) {
+    if (startPending_) {
+        // The counter the match was started at: the one its level_start reported.
         levelIndexAtStart_ = controller.levelCount;
         played_ = controller.curLevelPrefab;
+        startPending_ = false;
+        matchOpen_ = true;
     }
-    if (endAt_ < 0 && controller.resultShownFrame() > 0)
-        endAt_ = controller.resultShownFrame() + options_.tail;
-    if ((endAt_ >= 0 && frame >= endAt_) || frame >= options_.frames) done_ = true;
+    const bool pressesLanded = nextTap_ >= options_.taps.size();
+    const int shown = controller.resultShownFrame();
+    if ((pressesLanded && shown > 0 && frame >= shown + options_.tail) || frame >= options_.frames) done_ = true;
+    if (done_ && !pressesLanded) {
+        const std::size_t left = options_.taps.size() - nextTap_;
+        engine.log().Warning(std::to_string(left) + (left == 1 ? " scripted press was" : " scripted presses were") +
+                             " never delivered (the first for frame " +
+                             std::to_string(options_.taps[nextTap_].frame) + "): the run ended on frame " +
+                             std::to_string(frame));
+    }
     return true;
 }
 
-MatchReport ScriptedMatch::Report() const {
-    MatchReport report;
-    if (!started_) {
-        report.exitCode = 2;
-        report.error = error_;
-        return report;
-    }
-    Engine& engine = *engine_;
+nlohmann::ordered_json ScriptedMatch::MatchJson() const {
     const ClickController& controller = scene_->controller();
     const bool ended = controller.gameOverFrame() > 0;
     nlohmann::ordered_json doc;
@@ -164,7 +173,9 @@ MatchReport ScriptedMatch::Report() const {
         fileIndex >= 0 ? content_.levelFileNames[static_cast<std::size_t>(fileIndex)] : "";
     level["tutorial"] = controller.tutorial;
     doc["level"] = level;
-    doc["touches"] = touches_;
+    nlohmann::ordered_json touches = nlohmann::ordered_json::array();
+    for (std::size_t i = matchTouchesFrom_; i < touches_.size(); ++i) touches.push_back(touches_[i]);
+    doc["touches"] = touches;
     doc["launchFrame"] =
         controller.launchFrame() > 0 ? nlohmann::ordered_json(controller.launchFrame()) : nullptr;
     doc["endFrame"] = ended ? nlohmann::ordered_json(controller.gameOverFrame()) : nullptr;
@@ -185,6 +196,23 @@ MatchReport ScriptedMatch::Report() const {
         doc["result"] = nullptr;
         doc["win"] = nullptr;
     }
+    return doc;
+}
+
+MatchReport ScriptedMatch::Report() const {
+    MatchReport report;
+    if (!started_) {
+        report.exitCode = 2;
+        report.error = error_;
+        return report;
+    }
+    Engine& engine = *engine_;
+    const ClickController& controller = scene_->controller();
+    const bool ended = controller.gameOverFrame() > 0;
+    // The top-level members describe the last match; `matches` lists them all when there were
+    // several.
+    nlohmann::ordered_json last = MatchJson();
+    nlohmann::ordered_json doc = last;
     doc["balls"] = controller.balls.size();
     doc["pairs"] = controller.movingPair.size();
     nlohmann::ordered_json analytics = nlohmann::ordered_json::array();
@@ -197,6 +225,11 @@ MatchReport ScriptedMatch::Report() const {
     if (engine.prefs().HasKey("level")) prefs["level"] = engine.prefs().GetInt("level", 0);
     doc["prefs"] = prefs;
     doc["hud"] = HudSnapshot(scene_->ui());
+    if (!matches_.empty()) {
+        nlohmann::ordered_json all = matches_;
+        all.push_back(std::move(last));
+        doc["matches"] = std::move(all);
+    }
     report.document = std::move(doc);
     report.warnings = capture_->Texts(LogChannel::Warning);
     report.exitCode = ended ? 0 : 3;

@@ -131,7 +131,9 @@ TEST(Soak, MatchAfterMatchInOneProcess) {
     std::printf("soak: %d matches, %d ended, %d won; peak RSS %ld KB after the first %d, %ld KB at the end\n", matches,
                 ended, won, rssAfterWarmUp, matches < 100 ? 1 : 100, rssAtEnd);
 #if !defined(__SANITIZE_ADDRESS__)
-    if (matches >= 200) EXPECT_LE(rssAtEnd - rssAfterWarmUp, 1024) << "memory grew over the session";
+    if (matches >= 200) {
+        EXPECT_LE(rssAtEnd - rssAfterWarmUp, 1024) << "memory grew over the session";
+    }
 #endif
 }
 
