@@ -19,8 +19,10 @@ target_link_options(trackpaint_tests PRIVATE
   -sEXIT_RUNTIME=1       # the exit code is the suite's result
   -sENVIRONMENT=node
   -sTOTAL_STACK=8MB)
-# Tests that run the native executable as a process, or threads of their own.
-set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*")
+# Tests that run the native executable as a process, or threads of their own; the preference
+# file's pipes and other processes' leftovers (Node's file system has neither FIFOs nor
+# processes to ask after).
+set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*:FilePreferenceStoreTest.ALinkLoopOrAPipeIsNeitherReadNorReplaced:FilePreferenceStoreTest.TemporaryFilesOfKilledSavesAreRemoved")
 add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPPED})
 # The golden matches and our own maths on their own, so that a difference shows by name.
 add_test(NAME wasm.golden_match COMMAND trackpaint_tests
