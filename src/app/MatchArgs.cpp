@@ -10,18 +10,36 @@
 
 namespace tp::app {
 
-void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
-    args.options.contentDir = DefaultContentDir();
-    cmd.add_option("--content", args.options.contentDir, "Content directory")
-        ->capture_default_str();
-    cmd.add_option("--level-index", args.levelIndex,
-                   "Start at this level of the play sequence (N >= 0)");
+void AddSharedOptions(CLI::App& cmd, SharedArgs& args, const SharedDefaults& defaults) {
+    args.content = DefaultContentDir();
+    cmd.add_option("--content", args.content, "Content directory")->capture_default_str();
+    cmd.add_option("--level-index", args.levelIndex, "Start at this level of the play sequence (0 to 1000000)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                if (!text.empty() && text[0] == '-') return std::string("must be 0 or more");
+                // Anything but digits is for the conversion to refuse.
+                if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::string();
+                if (text.size() > 7 || std::stol(text) > ClickController::kMaxLevelCount)
+                    return "must be at most " + std::to_string(ClickController::kMaxLevelCount) + ", not in range";
+                return std::string();
+            },
+            "0..1000000"));
     cmd.add_option("--level", args.level,
-                   "Play this one level file (counter at 0, empty rotation)");
-    cmd.add_option("--prefs", args.prefs, "Preference file to read and write (default: in memory)");
+                   "Play this one level file (counter at 0 and kept in memory, empty rotation)");
+    cmd.add_option("--prefs", args.prefs,
+                   std::string("Preference file to read and write (default: ") + defaults.prefs + ")");
     cmd.add_option("--analytics", args.analytics,
-                   "Append analytics events to this file (default: in memory)");
-    cmd.add_option("--seed", args.options.seed, "Seed of the random source")->capture_default_str();
+                   std::string("Append the level events to this file (default: ") + defaults.analytics + ")");
+    cmd.add_option("--seed", args.seed, std::string("Seed of the random source (default: ") + defaults.seed + ")");
+    cmd.add_option("--replay", args.replay,
+                   "Play the match recorded in this replay file (refused when the content changed)")
+        ->excludes("--level")
+        ->excludes("--level-index")
+        ->excludes("--seed");
+}
+
+void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
+    AddSharedOptions(cmd, args.shared, kScriptedDefaults);
     args.tap = cmd.add_option("--tap", args.screenTaps,
                               "A press at screen pixel X,Y[@FRAME] (origin bottom-left)");
     args.tapTrack = cmd.add_option("--tap-track", args.trackTaps,
@@ -34,14 +52,8 @@ void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
                    "Screen size WxH in pixels (default: the content's reference size)");
     cmd.add_option("--locale", args.locale,
                    "Locale name or decimal separator of the percentages (default \".\")");
-    cmd.add_option("--replay", args.replay,
-                   "Play the match recorded in this replay file (refused when the content changed)")
-        ->excludes("--tap")
-        ->excludes("--tap-track")
-        ->excludes("--level")
-        ->excludes("--level-index")
-        ->excludes("--seed")
-        ->excludes("--screen");
+    // A replay brings its own presses and screen.
+    cmd.get_option("--replay")->excludes(args.tap)->excludes(args.tapTrack)->excludes("--screen");
 }
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
@@ -56,6 +68,8 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
 
 std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, MatchOptions& options) {
     options = args.options;
+    options.contentDir = args.shared.content;
+    if (args.shared.seed) options.seed = *args.shared.seed;
     // Taps keep the order given, across both options.
     std::vector<TapSpec> specs;
     std::size_t si = 0, ti = 0;
@@ -66,24 +80,24 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
             specs.push_back({true, args.trackTaps[ti++]});
     }
     if (std::string err = ParseTaps(specs, options.taps); !err.empty()) return err;
-    if (!args.replay.empty()) {
+    if (!args.shared.replay.empty()) {
         Replay replay;
-        if (std::string err = ReadReplayFile(args.replay, replay); !err.empty()) return err;
+        if (std::string err = ReadReplayFile(args.shared.replay, replay); !err.empty()) return err;
         ContentErrors errors;
         auto content = std::make_shared<ContentSet>(LoadContent(options.contentDir, errors));
         if (!errors.empty()) return "the content has errors:\n" + errors.ToString();
         if (std::string err = ReplayMatchOptions(replay, *content, options); !err.empty())
-            return args.replay + ": " + err;
+            return args.shared.replay + ": " + err;
         options.content = std::move(content);
     }
-    if (args.levelIndex) {
-        if (*args.levelIndex < 0 || *args.levelIndex > ClickController::kMaxLevelCount)
+    if (args.shared.levelIndex) {
+        if (*args.shared.levelIndex < 0 || *args.shared.levelIndex > ClickController::kMaxLevelCount)
             return "--level-index must be 0 to " + std::to_string(ClickController::kMaxLevelCount);
-        options.levelIndex = args.levelIndex;
+        options.levelIndex = args.shared.levelIndex;
     }
-    if (!args.level.empty()) options.levelFile = args.level;
-    if (!args.prefs.empty()) options.prefsFile = args.prefs;
-    if (!args.analytics.empty()) options.analyticsFile = args.analytics;
+    if (!args.shared.level.empty()) options.levelFile = args.shared.level;
+    if (!args.shared.prefs.empty()) options.prefsFile = args.shared.prefs;
+    if (!args.shared.analytics.empty()) options.analyticsFile = args.shared.analytics;
     if (options.tail < 0 || options.tail > kMaxFrames) return "--tail must be 0 to " + std::to_string(kMaxFrames);
     if (options.frames < 1 || options.frames > kMaxFrames)
         return "--frames must be 1 to " + std::to_string(kMaxFrames);
