@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev preset (sanitizers on) and runs every test; then
-# builds the browser version and runs the suite again as WebAssembly under Node.
+# Installs what is missing, builds the dev preset (sanitizers on) and runs every test, runs the
+# checks that need a release build, then builds the browser version and runs the suite again as
+# WebAssembly under Node.
 # TP_SKIP_WEB=1 skips the browser part, for quick native runs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -9,6 +10,12 @@ tp_ensure_packages "${TP_PACKAGES[@]}"
 tp_build dev
 cd "$ROOT"
 ctest --preset dev -j "$(tp_jobs)"
+
+# Checks that need an optimised build (one release build for all of them): the soak, whose
+# memory figures the sanitizers' quarantine would distort.
+tp_build release
+cd "$ROOT"
+TP_SOAK_MATCHES=2000 build/release/tests/trackpaint_tests --gtest_filter='Soak.*'
 
 if [ "${TP_SKIP_WEB:-0}" = 1 ]; then
   echo "TP_SKIP_WEB=1: the browser build and its tests were skipped"

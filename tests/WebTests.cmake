@@ -3,9 +3,9 @@
 # EGL context, the GPU, the trackpaint executable run as a process), the file analytics writer
 # (it has a thread; the browser build has none), reading the locale from the environment (the
 # browser asks the page instead) and the comparison with the native C++
-# library's to_chars, which this library lacks.
+# library's to_chars, which this library lacks; the kill tests (they fork).
 list(FILTER TP_TEST_SOURCES EXCLUDE REGEX
-  "/tests/(app/.*|platform/window/GameWindowTest|platform/render/(GlBackend|OffscreenContext)Test|game/GameViewTest|platform/analytics/AnalyticsClientTest|platform/ui/DecimalSeparatorTest|platform/engine/FloatTextCharconvTest)\\.cpp$")
+  "/tests/(app/.*|platform/window/GameWindowTest|platform/render/(GlBackend|OffscreenContext)Test|game/GameViewTest|platform/analytics/AnalyticsClient(Kill)?Test|platform/engine/PreferenceStoreKillTest|platform/ui/DecimalSeparatorTest|platform/engine/FloatTextCharconvTest)\\.cpp$")
 add_executable(trackpaint_tests ${TP_TEST_SOURCES})
 target_include_directories(trackpaint_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(trackpaint_tests PRIVATE "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/support/WebDeathTests.h")
@@ -20,10 +20,12 @@ target_link_options(trackpaint_tests PRIVATE
   -sEXIT_RUNTIME=1       # the exit code is the suite's result
   -sENVIRONMENT=node
   -sTOTAL_STACK=8MB)
-# Tests that run the native executable as a process, or threads of their own.
+# Tests that run the native executable as a process, or threads of their own; the preference
+# file's pipes and other processes' leftovers (Node's file system has neither FIFOs nor
+# processes to ask after).
 # The side-by-side plays of the stress levels (encounter passes, drawn or headless) compare two
 # native runs with each other; they add minutes under Node and nothing the golden match lacks.
-set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*:StressLevels.*:EncounterPass.*:VisualsOff.*")
+set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*:StressLevels.*:EncounterPass.*:VisualsOff.*:FilePreferenceStoreTest.ALinkLoopOrAPipeIsNeitherReadNorReplaced:FilePreferenceStoreTest.TemporaryFilesOfKilledSavesAreRemoved")
 add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPPED})
 # The golden matches and our own maths on their own, so that a difference shows by name; at
 # least one test must run and pass.

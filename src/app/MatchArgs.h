@@ -12,6 +12,9 @@
 
 namespace tp::app {
 
+// Longest run --frames and --tail may ask for.
+constexpr long kMaxFrames = 10000000;
+
 // The options of every command that plays the game (play, sim, shot), defined once. Their
 // defaults differ where the commands do: play saves in the user's data directory and seeds
 // from the clock, sim and shot keep everything in memory and seed 0.

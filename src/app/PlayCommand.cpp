@@ -143,7 +143,11 @@ int Play(PlayArgs args) {
             args.shared.analytics.empty() ? data / FileAnalyticsClient::kFileName : fs::path(args.shared.analytics);
         Log* log = &engine.log();
         const auto warn = [log](std::string_view w) { log->Warning(w); };
-        engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(prefsFile, warn));
+        std::unique_ptr<PreferenceStore> prefs = std::make_unique<FilePreferenceStore>(prefsFile, warn);
+        // One level file is no place in the play sequence: the saved counter stays as it is.
+        if (onlyLevel >= 0)
+            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs), std::vector<std::string>{"level"});
+        engine.SetPreferenceStore(std::move(prefs));
         engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(eventsFile, warn));
     }
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content.game.socialAppId));
@@ -230,7 +234,7 @@ void AddPlayCommand(CLI::App& app) {
     play->add_option("--msaa", args->samples, "Multisampling samples, 0 for none (default: 4, none on a software renderer)");
     play->add_flag("--no-vsync", args->noVsync, "Do not wait for the display's refresh (frames are still paced)");
     play->add_flag("--stats", args->stats, "Print frame times (simulation and rendering) every two seconds");
-    play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::NonNegativeNumber);
+    play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::Range(0L, kMaxFrames));
     play->add_option("--record", args->record,
                      "Write a replay of every match played: FILE-1.json, FILE-2.json...");
     play->callback([args] { SetExitCode(Play(*args)); });

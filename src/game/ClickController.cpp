@@ -42,9 +42,11 @@ void ClickController::Start() {
 
 void ClickController::Init() {
     levelCount = engine().prefs().GetInt("level", 0);
-    if (levelCount < 0) {
-        // A damaged or hand-edited preference must never index the level list out of range.
-        engine().log().Warning("stored level " + std::to_string(levelCount) + " is below 0; starting at 0");
+    if (levelCount < 0 || levelCount > kMaxLevelCount) {
+        // A damaged or hand-edited preference must never index the level list out of range, nor
+        // leave a win nowhere to count to.
+        engine().log().Warning("stored level " + std::to_string(levelCount) + " is outside 0.." +
+                               std::to_string(kMaxLevelCount) + "; starting at 0");
         levelCount = 0;
     }
     onTouch = [this](PlayerPointPlacedType type, TouchIndicatorInfo info) { uiManager->OnTouch(type, info); };
@@ -81,6 +83,7 @@ void ClickController::ClearMatchLists() {
 }
 
 void ClickController::StartNewLevel() {
+    if (levelStartObserver) levelStartObserver();
     SendAnalyticsEvent("level_start");
     allPoints = 0.0f;
     ResetTweens();
@@ -100,6 +103,7 @@ void ClickController::StartNewLevel() {
 }
 
 void ClickController::Restart() {
+    if (levelStartObserver) levelStartObserver();
     SendAnalyticsEvent("level_start");
     allPoints = 0.0f;
     ResetTweens();

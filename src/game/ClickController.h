@@ -79,7 +79,10 @@ public:
     Level* curLevel = nullptr;
     std::vector<const Template*> levels;
     std::vector<const Template*> randLevels;
+    // The play sequence's index; a win never takes it past kMaxLevelCount, and a stored value
+    // outside 0..kMaxLevelCount is read as 0.
     int levelCount = 0;
+    static constexpr int kMaxLevelCount = 1000000;
     TouchCallback onTouch;
     DebugLevelPanel* debugLevelPanel = nullptr;
     const Template* curLevelPrefab = nullptr;
@@ -124,6 +127,9 @@ public:
 
     // Sees every touch outcome as it is reported (the headless runner records them).
     TouchCallback touchObserver;
+    // Told at the very start of StartNewLevel and Restart, while the match before is untouched
+    // (the headless runner's record of each match).
+    std::function<void()> levelStartObserver;
     // Called when a match begins: at the end of StartNewLevel and of Restart (replay recording).
     std::function<void()> matchStarted;
 

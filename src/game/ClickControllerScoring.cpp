@@ -55,7 +55,7 @@ void ClickController::GameOver(bool win, ColorResultMap winProgressData) {
     SendAnalyticsEvent("level_finish", &data);
     if (win) {
         finish->OnFinish();
-        ++levelCount;
+        if (levelCount < kMaxLevelCount) ++levelCount;
         engine().prefs().SetInt("level", levelCount);
     }
     TweenManager& tweens = engine().tweens();

@@ -313,6 +313,22 @@ int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPat
         errors.Add(ContentErrorKind::OutOfRange, level.file, "/playerPointCount",
                    "the level asks for " + std::to_string(level.playerPointCount) + " player points but " +
                        set.hud.file + " has " + std::to_string(set.hud.inGame.dots.count) + " dots");
+    // A tutorial shows one marker per tutorial point; a point beyond the markers would never show.
+    const int markers = set.hud.inGame.touchPlane.tutorialMarkers.count;
+    if (level.tutorialLevel && level.tutorialPoints &&
+        level.tutorialPoints->size() > static_cast<std::size_t>(std::max(markers, 0)))
+        errors.Add(ContentErrorKind::OutOfRange, level.file, "/tutorialPoints",
+                   "the tutorial has " + std::to_string(level.tutorialPoints->size()) + " tutorial points but " +
+                       set.hud.file + " has " + std::to_string(markers) + " tutorial markers");
+    // An inactive track is neither shown nor reset, so a portal on it would hang in the air and
+    // stay closed after a replay.
+    for (std::size_t i = 0; i < level.portals.size(); ++i) {
+        const int t = level.portals[i].at.track;
+        if (t >= 0 && static_cast<std::size_t>(t) < level.tracks.size() && !level.tracks[static_cast<std::size_t>(t)].active)
+            errors.Add(ContentErrorKind::OutOfRange, level.file, "/portals/" + std::to_string(i) + "/at",
+                       "the portal stands on track \"" + level.tracks[static_cast<std::size_t>(t)].id +
+                           "\", which is inactive");
+    }
     CheckGeometry(level, errors);
     set.levelFiles.push_back(std::move(level));
     set.levelFileNames.push_back(fs::path(key).lexically_normal().string());

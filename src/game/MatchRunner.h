@@ -47,6 +47,7 @@ struct MatchReport {
     int exitCode = 0;   // 0 ended, 3 frames ran out, 2 bad arguments or content
     std::string error;  // for exit code 2
     nlohmann::ordered_json document;  // the run's result, keys in a fixed order
+    std::vector<std::string> warnings;  // the log's warnings (a damaged save, a failed write...)
 };
 
 // Plays one match headless through the real start-up and frame loop, as `trackpaint sim` does.

@@ -96,13 +96,19 @@ bool ScriptedMatch::Start() {
     engine.random().Seed(options_.seed);
     if (options_.prefsFile) {
         Log* log = &engine.log();
-        engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(
-            *options_.prefsFile, [log](std::string_view w) { log->Warning(w); }));
+        std::unique_ptr<PreferenceStore> prefs = std::make_unique<FilePreferenceStore>(
+            *options_.prefsFile, [log](std::string_view w) { log->Warning(w); });
+        // One level file is no place in the play sequence: the saved counter stays as it is.
+        if (options_.levelFile)
+            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs), std::vector<std::string>{"level"});
+        engine.SetPreferenceStore(std::move(prefs));
     }
     if (options_.analyticsFile) {
         Log* log = &engine.log();
-        engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(
-            *options_.analyticsFile, [log](std::string_view w) { log->Warning(w); }));
+        auto analytics = std::make_unique<FileAnalyticsClient>(
+            *options_.analyticsFile, [log](std::string_view w) { log->Warning(w); });
+        analytics->KeepReported(AnalyticsClient::kKeepAll);  // the document lists every event of the run
+        engine.SetAnalytics(std::move(analytics));
     }
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content_.game.socialAppId));
     if (options_.levelIndex)
@@ -123,6 +129,12 @@ bool ScriptedMatch::Start() {
                             {"outcome", std::string(PlayerPointPlacedTypeName(type))},
                             {"rtPose", Vec3Json(info.rtPose)},
                             {"id", info.id}});
+    };
+    scene_->controller().levelStartObserver = [this] {
+        if (matchOpen_) matches_.push_back(MatchJson());
+        matchOpen_ = false;
+        startPending_ = true;
+        matchTouchesFrom_ = touches_.size();
     };
     started_ = true;
     done_ = options_.frames < 1;
@@ -147,24 +159,29 @@ bool ScriptedMatch::Step() {
             }));
     }
     engine.Frame();
-    if (frame == 1) {
+    if (startPending_) {
+        // The counter the match was started at: the one its level_start reported.
         levelIndexAtStart_ = controller.levelCount;
         played_ = controller.curLevelPrefab;
+        startPending_ = false;
+        matchOpen_ = true;
     }
-    if (endAt_ < 0 && controller.resultShownFrame() > 0)
-        endAt_ = controller.resultShownFrame() + options_.tail;
-    if ((endAt_ >= 0 && frame >= endAt_) || frame >= options_.frames || !tapError_.empty()) done_ = true;
+    const bool pressesLanded = nextTap_ >= options_.taps.size();
+    const int shown = controller.resultShownFrame();
+    if ((pressesLanded && shown > 0 && frame >= shown + options_.tail) || frame >= options_.frames ||
+        !tapError_.empty())
+        done_ = true;
+    if (done_ && !pressesLanded && tapError_.empty()) {
+        const std::size_t left = options_.taps.size() - nextTap_;
+        engine.log().Warning(std::to_string(left) + (left == 1 ? " scripted press was" : " scripted presses were") +
+                             " never delivered (the first for frame " +
+                             std::to_string(options_.taps[nextTap_].frame) + "): the run ended on frame " +
+                             std::to_string(frame));
+    }
     return true;
 }
 
-MatchReport ScriptedMatch::Report() const {
-    MatchReport report;
-    if (!started_ || !tapError_.empty()) {
-        report.exitCode = 2;
-        report.error = started_ ? tapError_ + "\n" : error_;
-        return report;
-    }
-    Engine& engine = *engine_;
+nlohmann::ordered_json ScriptedMatch::MatchJson() const {
     const ClickController& controller = scene_->controller();
     const bool ended = controller.gameOverFrame() > 0;
     nlohmann::ordered_json doc;
@@ -176,7 +193,9 @@ MatchReport ScriptedMatch::Report() const {
         fileIndex >= 0 ? content_.levelFileNames[static_cast<std::size_t>(fileIndex)] : "";
     level["tutorial"] = controller.tutorial;
     doc["level"] = level;
-    doc["touches"] = touches_;
+    nlohmann::ordered_json touches = nlohmann::ordered_json::array();
+    for (std::size_t i = matchTouchesFrom_; i < touches_.size(); ++i) touches.push_back(touches_[i]);
+    doc["touches"] = touches;
     doc["launchFrame"] =
         controller.launchFrame() > 0 ? nlohmann::ordered_json(controller.launchFrame()) : nullptr;
     doc["endFrame"] = ended ? nlohmann::ordered_json(controller.gameOverFrame()) : nullptr;
@@ -197,6 +216,23 @@ MatchReport ScriptedMatch::Report() const {
         doc["result"] = nullptr;
         doc["win"] = nullptr;
     }
+    return doc;
+}
+
+MatchReport ScriptedMatch::Report() const {
+    MatchReport report;
+    if (!started_ || !tapError_.empty()) {
+        report.exitCode = 2;
+        report.error = started_ ? tapError_ + "\n" : error_;
+        return report;
+    }
+    Engine& engine = *engine_;
+    const ClickController& controller = scene_->controller();
+    const bool ended = controller.gameOverFrame() > 0;
+    // The top-level members describe the last match; `matches` lists them all when there were
+    // several.
+    nlohmann::ordered_json last = MatchJson();
+    nlohmann::ordered_json doc = last;
     doc["balls"] = controller.balls.size();
     doc["pairs"] = controller.movingPair.size();
     nlohmann::ordered_json analytics = nlohmann::ordered_json::array();
@@ -209,7 +245,13 @@ MatchReport ScriptedMatch::Report() const {
     if (engine.prefs().HasKey("level")) prefs["level"] = engine.prefs().GetInt("level", 0);
     doc["prefs"] = prefs;
     doc["hud"] = HudSnapshot(scene_->ui());
+    if (!matches_.empty()) {
+        nlohmann::ordered_json all = matches_;
+        all.push_back(std::move(last));
+        doc["matches"] = std::move(all);
+    }
     report.document = std::move(doc);
+    report.warnings = capture_->Texts(LogChannel::Warning);
     report.exitCode = ended ? 0 : 3;
     return report;
 }

@@ -26,8 +26,9 @@ public:
     // Loads the content and builds the scene. False when the content or arguments are bad;
     // Report then carries exit code 2 and the errors.
     bool Start();
-    // Runs the next frame, with its scripted press. False, and nothing run, once the match is
-    // over: the result panel has been shown for `tail` frames, or `frames` frames ran.
+    // Runs the next frame, with its scripted press. False, and nothing run, once the run is
+    // over: every scripted press has landed and the last match's result panel has been shown
+    // for `tail` frames, or `frames` frames ran (a press that never landed is then a warning).
     bool Step();
     // Frames run so far.
     [[nodiscard]] int frame() const { return frame_; }
@@ -49,11 +50,17 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LogCapture> capture_;
     std::unique_ptr<GameScene> scene_;
-    nlohmann::ordered_json touches_ = nlohmann::ordered_json::array();
+    // The members of the document that describe the match under way.
+    [[nodiscard]] nlohmann::ordered_json MatchJson() const;
+
+    nlohmann::ordered_json touches_ = nlohmann::ordered_json::array();  // of the whole run
+    nlohmann::ordered_json matches_ = nlohmann::ordered_json::array();  // the matches before this one
+    std::size_t matchTouchesFrom_ = 0;  // the first of touches_ in the match under way
+    bool matchOpen_ = false;
+    bool startPending_ = false;
     int levelIndexAtStart_ = 0;
     const Template* played_ = nullptr;
     std::size_t nextTap_ = 0;
-    int endAt_ = -1;
     int frame_ = 0;
     bool started_ = false;
     bool done_ = false;

@@ -69,10 +69,37 @@ TEST(PlayCommand, KeepsTheLevelAndItsEventsInTheUsersDataDirectory) {
     EXPECT_FALSE(fs::exists(root / "relative")) << "a relative XDG_DATA_HOME is not used";
 }
 
+// A designer trying one level file keeps the player's place in the sequence.
+TEST(PlayCommand, PlayingOneLevelFileLeavesTheSavedLevelAlone) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing";
+    const test::TempFolder folder;
+    const std::filesystem::path prefs = folder / "prefs.json";
+    std::ofstream(prefs) << "{\"level\": 3}\n";
+    const test::ProgramRun run = test::RunTrackpaint(
+        "play --content '" TP_FIXTURES_DIR "' --level '" TP_FIXTURES_DIR "/levels/line.json' --prefs '" +
+            prefs.string() + "' --analytics '" + (folder / "events.jsonl").string() + "' --frames 5 --window 270x480",
+        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(prefs)).value("level", -1), 3) << ReadAll(prefs);
+    std::istringstream events(ReadAll(folder / "events.jsonl"));
+    std::string line;
+    ASSERT_TRUE(std::getline(events, line)) << run.output;
+    EXPECT_EQ(nlohmann::json::parse(line)["params"].value("level", -1), 0) << line;
+}
+
 TEST(PlayCommand, WithoutADisplayItSaysSo) {
     const test::ProgramRun run = test::RunTrackpaint("play --no-save --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("cannot open a window"), std::string::npos) << run.output;
+}
+
+TEST(PlayCommand, OutOfRangeNumbersAreRefusedBeforeAnyWindowOpens) {
+    for (const char* bad : {"--level-index 2147483647", "--level-index 1000001", "--frames 10000001"}) {
+        const test::ProgramRun run =
+            test::RunTrackpaint(std::string("play --no-save ") + bad, "env -u DISPLAY -u WAYLAND_DISPLAY");
+        EXPECT_EQ(run.exitCode, 2) << bad << "\n" << run.output;
+        EXPECT_NE(run.output.find("not in range"), std::string::npos) << run.output;
+    }
 }
 
 TEST(PlayCommand, HelpWorksWithoutADisplay) {

@@ -408,6 +408,30 @@ TEST(ClickController, SameTapsSameMatchAfterPoolsWereReorderedOrOutgrown) {
     EXPECT_TRUE(grew);
 }
 
+TEST(ClickController, AStoredLevelBeyondTheLastAWinCanReachReadsAsZero) {
+    for (int stored : {ClickController::kMaxLevelCount + 1, 2147483647}) {
+        MatchHarness m(stored);
+        m.Frame();
+        EXPECT_EQ(m.c().levelCount, 0) << stored;
+        EXPECT_EQ(m.c().curLevelPrefab, m.scene->LevelTemplate(m.content.levels[0])) << stored;
+    }
+    MatchHarness top(ClickController::kMaxLevelCount);
+    top.Frame();
+    EXPECT_EQ(top.c().levelCount, ClickController::kMaxLevelCount);
+}
+
+TEST(ClickController, AWinAtTheLastLevelNumberKeepsIt) {
+    MatchHarness m;
+    m.Frame();
+    m.c().levelCount = ClickController::kMaxLevelCount;  // as if reached by winning
+    m.PressTrack("line", 4.5f);
+    m.Frame();
+    ASSERT_TRUE(m.RunUntilOver());
+    ASSERT_TRUE(m.c().lastWin());
+    EXPECT_EQ(m.c().levelCount, ClickController::kMaxLevelCount);
+    EXPECT_EQ(m.engine.prefs().GetInt("level", -1), ClickController::kMaxLevelCount);
+}
+
 // The first trail extrusion of the first track, nudged at a level start so the generator
 // rebuilds the fresh level.
 float RefreshNudge(MatchHarness& m) {

@@ -140,6 +140,10 @@ TEST(MatchRunner, CommandLineExitCodes) {
     EXPECT_EQ(RunCli("sim" + content + " --tap-track line:4.5@2"), 0);
     EXPECT_EQ(RunCli("sim" + content + " --tap-track line:4.5@2 --frames 5"), 3);
     EXPECT_EQ(RunCli("sim" + content + " --level-index -1"), 2);
+    for (const char* bad : {" --level-index 2147483647", " --level-index 1000001", " --tail 2147483647",
+                            " --tail 10000001", " --frames 10000001", " --frames 2147483647"})
+        EXPECT_EQ(RunCli("sim" + content + bad), 2) << bad;
+    EXPECT_EQ(RunCli("sim" + content + " --level-index 1000000 --frames 3"), 3);
     EXPECT_EQ(RunCli("sim" + content + " --tap-track nope:2"), 2);
     EXPECT_EQ(RunCli("sim" + content + " --tap-track line:-2"), 2);
     EXPECT_EQ(RunCli("sim" + content + " --tap 1,1@3 --tap 2,2@2"), 2);

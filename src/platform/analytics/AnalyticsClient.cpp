@@ -1,6 +1,7 @@
 #include "platform/analytics/AnalyticsClient.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,8 +34,16 @@ std::string AnalyticsEventJson(const AnalyticsEvent& event) {
     return j.dump();
 }
 
+void AnalyticsClient::KeepReported(std::size_t count) {
+    keep_ = count;
+    if (reported_.size() > keep_)
+        reported_.erase(reported_.begin(), reported_.end() - static_cast<std::ptrdiff_t>(keep_));
+}
+
 AnalyticsEvent AnalyticsClient::Record(std::string name, AnalyticsParams params) {
     AnalyticsEvent e{std::move(name), std::move(params), UtcTimestamp()};
+    if (keep_ == 0) return e;
+    if (reported_.size() >= keep_) reported_.erase(reported_.begin());
     reported_.push_back(e);
     return e;
 }
@@ -43,64 +52,83 @@ void MemoryAnalyticsClient::ReportEvent(std::string name, AnalyticsParams params
     Record(std::move(name), std::move(params));
 }
 
+namespace {
+
+// Cuts the file back to its last whole line, when a full disk or a crash left a partial one.
+void CutPartialLastLine(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size == 0) return;
+    off_t end = st.st_size;
+    char last = '\n';
+    if (::pread(fd, &last, 1, end - 1) != 1 || last == '\n') return;
+    char chunk[4096];
+    while (end > 0) {
+        const off_t from = end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
+        const ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(end - from), from);
+        if (n <= 0) return;
+        for (ssize_t i = n; i-- > 0;)
+            if (chunk[i] == '\n') {
+                if (::ftruncate(fd, from + i + 1) != 0) return;
+                return;
+            }
+        end = from;
+    }
+    if (::ftruncate(fd, 0) != 0) return;
+}
+
+}  // namespace
+
 FileAnalyticsClient::FileAnalyticsClient(std::filesystem::path file, WarningSink warn)
-    : file_(std::move(file)), warn_(std::move(warn)), writer_([this] { WriterLoop(); }) {}
+    : file_(std::move(file)), warn_(std::move(warn)) {
+    KeepReported(kKeptReported);
+    syncer_ = std::thread([this] { SyncLoop(); });
+}
 
 FileAnalyticsClient::~FileAnalyticsClient() {
+    if (!pendingLines_.empty()) WritePending();
     Flush();
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
     }
     wake_.notify_all();
-    writer_.join();
+    syncer_.join();
 }
 
 void FileAnalyticsClient::ReportEvent(std::string name, AnalyticsParams params) {
     buffer_.push_back(AnalyticsEventJson(Record(std::move(name), std::move(params))));
 }
 
-void FileAnalyticsClient::WarnIfFailed() {
-    bool failed;
-    {
-        std::lock_guard lock(mutex_);
-        failed = failed_;
-    }
-    // The log belongs to the frame thread, so the writer only notes the failure.
-    if (failed && !warned_) {
+void FileAnalyticsClient::SendBufferedEvents() {
+    for (auto& line : buffer_) pendingLines_.push_back(std::move(line));
+    buffer_.clear();
+    while (pendingLines_.size() > kMaxPending) pendingLines_.pop_front();
+    if (pendingLines_.empty()) return;
+    if (WritePending()) {
+        warned_ = false;
+    } else if (!warned_) {
         warned_ = true;
         if (warn_) warn_("analytics: cannot write " + file_.string() + "; events are kept for the next send");
-    } else if (!failed) {
-        warned_ = false;
     }
 }
 
-void FileAnalyticsClient::SendBufferedEvents() {
-    WarnIfFailed();
-    {
-        std::lock_guard lock(mutex_);
-        for (auto& line : buffer_) pendingLines_.push_back(std::move(line));
-        while (pendingLines_.size() > kMaxPending) pendingLines_.pop_front();
-        retry_ = !pendingLines_.empty();
-    }
-    buffer_.clear();
-    wake_.notify_one();
-}
-
-void FileAnalyticsClient::Flush() {
-    {
-        std::unique_lock lock(mutex_);
-        idle_.wait(lock, [this] { return !busy_ && (pendingLines_.empty() || !retry_); });
-    }
-    WarnIfFailed();
-}
-
-bool FileAnalyticsClient::WriteBatch(const std::string& text) {
+bool FileAnalyticsClient::WritePending() {
     std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);
+    const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return false;
-    // One write, so a batch lands whole or not at all as far as the process is concerned.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);  // a pipe or a device is not a log file
+        return false;
+    }
+    CutPartialLastLine(fd);
+    std::string text;
+    for (const auto& l : pendingLines_) {
+        text += l;
+        text += '\n';
+    }
+    const off_t before = ::lseek(fd, 0, SEEK_END);
     std::size_t done = 0;
     bool ok = true;
     while (done < text.size()) {
@@ -112,40 +140,42 @@ bool FileAnalyticsClient::WriteBatch(const std::string& text) {
         }
         done += static_cast<std::size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0) ok = false;
-    ::close(fd);
-    return ok;
+    if (!ok) {
+        // A full disk took part of the batch: the next send writes it whole.
+        if (before >= 0 && done > 0 && ::ftruncate(fd, before) != 0) CutPartialLastLine(fd);
+        ::close(fd);
+        return false;
+    }
+    pendingLines_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        toSync_.push_back(fd);
+    }
+    wake_.notify_one();
+    return true;
 }
 
-void FileAnalyticsClient::WriterLoop() {
+void FileAnalyticsClient::Flush() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return toSync_.empty() && !syncing_; });
+}
+
+void FileAnalyticsClient::SyncLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || (!pendingLines_.empty() && retry_); });
-        if (pendingLines_.empty() || !retry_) {
-            if (stop_) return;
-            continue;
-        }
-        std::string text;
-        const std::size_t count = pendingLines_.size();
-        for (const auto& l : pendingLines_) {
-            text += l;
-            text += '\n';
-        }
-        busy_ = true;
+        wake_.wait(lock, [this] { return stop_ || !toSync_.empty(); });
+        if (toSync_.empty() && stop_) return;
+        std::vector<int> fds;
+        fds.swap(toSync_);
+        syncing_ = true;
         lock.unlock();
-        const bool ok = WriteBatch(text);
-        lock.lock();
-        busy_ = false;
-        if (ok) {
-            pendingLines_.erase(pendingLines_.begin(), pendingLines_.begin() + static_cast<long>(count));
-            failed_ = false;
-            retry_ = !pendingLines_.empty();
-        } else {
-            failed_ = true;   // keep the events; the next send tries again
-            retry_ = false;
+        for (const int fd : fds) {
+            ::fsync(fd);
+            ::close(fd);
         }
+        lock.lock();
+        syncing_ = false;
         idle_.notify_all();
-        if (stop_ && !retry_) return;
     }
 }
 

@@ -28,17 +28,23 @@ struct AnalyticsEvent {
 // Where the game reports level events. Report buffers; Send delivers what is buffered.
 class AnalyticsClient {
 public:
+    static constexpr std::size_t kKeepAll = static_cast<std::size_t>(-1);
+
     virtual ~AnalyticsClient() = default;
     virtual void ReportEvent(std::string name, AnalyticsParams params) = 0;
     virtual void SendBufferedEvents() = 0;
-    // Every event reported so far, in order (for the runner's document and tests).
+    // The events reported so far, in order, at most the last `KeepReported` of them (for the
+    // runner's document and tests).
     [[nodiscard]] const std::vector<AnalyticsEvent>& reported() const { return reported_; }
+    // How many of the latest events `reported` keeps; the oldest go first.
+    void KeepReported(std::size_t count);
 
 protected:
     AnalyticsEvent Record(std::string name, AnalyticsParams params);
 
 private:
     std::vector<AnalyticsEvent> reported_;
+    std::size_t keep_ = kKeepAll;
 };
 
 // Keeps events in memory; sending does nothing else.
@@ -52,42 +58,44 @@ private:
     int sends_ = 0;
 };
 
-// Appends sent events as JSON Lines to a file, one write per send, synced to disk by a writer
-// thread so the frame never waits on the disk. A file that cannot be written costs one warning
-// and keeps the events (up to a bound) for the next send.
+// Appends sent events as JSON Lines to a file. Each send has written its events to the file
+// (handed to the OS, whole lines only) before it returns; a writer thread then syncs them to the
+// disk, so the frame never waits on the disk. A partial last line that a full disk or a crash
+// left is cut off when the file is opened. A file that cannot be written costs one warning and
+// keeps the events (up to a bound) for the next send. Sent events are not kept in memory: by
+// default `reported` holds only the latest few.
 class FileAnalyticsClient final : public AnalyticsClient {
 public:
     using WarningSink = std::function<void(std::string_view)>;
     static constexpr std::size_t kMaxPending = 10000;  // events kept while the file fails
+    static constexpr std::size_t kKeptReported = 16;
     static constexpr const char* kFileName = "events.jsonl";
 
     FileAnalyticsClient(std::filesystem::path file, WarningSink warn);
-    ~FileAnalyticsClient() override;  // writes what is pending before it returns
+    ~FileAnalyticsClient() override;  // writes what is pending and syncs it before it returns
 
     void ReportEvent(std::string name, AnalyticsParams params) override;
     void SendBufferedEvents() override;
-    // Blocks until every send so far has been written (tests, shutdown).
+    // Blocks until every event written so far has been synced to the disk (tests, shutdown).
     void Flush();
 
 private:
-    void WriterLoop();
-    bool WriteBatch(const std::string& text);
+    bool WritePending();
+    void SyncLoop();
 
     std::filesystem::path file_;
     WarningSink warn_;
-    std::vector<std::string> buffer_;  // JSON lines not yet sent (frame thread only)
+    std::vector<std::string> buffer_;       // JSON lines not yet sent
+    std::deque<std::string> pendingLines_;  // sent, not yet written (the file failed)
+    bool warned_ = false;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::deque<std::string> pendingLines_;  // sent, not yet on disk
-    bool busy_ = false;
+    std::vector<int> toSync_;  // descriptors of written batches, synced and closed by the thread
+    bool syncing_ = false;
     bool stop_ = false;
-    bool retry_ = false;         // a send asked the writer to try the pending lines
-    bool failed_ = false;        // the last write failed (writer thread)
-    bool warned_ = false;        // the failure was reported (frame thread)
-    void WarnIfFailed();
-    std::thread writer_;
+    std::thread syncer_;
 };
 
 // JSON text of one event: {"time": ..., "name": ..., "params": {...}}.

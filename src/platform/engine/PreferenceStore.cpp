@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -39,8 +41,11 @@ std::string ErrnoText(int error) {
     return std::generic_category().message(error);
 }
 
-// The values of a JSON object of string to int, or why the text is not one.
-std::optional<Values> ParseValues(const std::string& text, std::string& problem) {
+// The integer members of a JSON object, or why the text is not one. Members that are not an
+// integer in int range go to `others` as they stand (a newer version's keys, a hand edit gone
+// wrong), each named in `skipped`; they never cost the integers their values.
+std::optional<Values> ParseValues(const std::string& text, std::string& othersText,
+                                  std::vector<std::string>& skipped, std::string& problem) {
     const nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded()) {
         problem = text.empty() ? "the file is empty" : "the file is not valid JSON";
@@ -51,6 +56,7 @@ std::optional<Values> ParseValues(const std::string& text, std::string& problem)
         return std::nullopt;
     }
     Values values;
+    nlohmann::json others = nlohmann::json::object();
     for (const auto& [key, value] : document.items()) {
         bool inRange = false;
         if (value.is_number_unsigned()) {
@@ -60,12 +66,57 @@ std::optional<Values> ParseValues(const std::string& text, std::string& problem)
             inRange = v >= INT_MIN && v <= INT_MAX;
         }
         if (!inRange) {
-            problem = "the value of \"" + key + "\" is not an integer in int range";
-            return std::nullopt;
+            others[key] = value;
+            skipped.push_back(key);
+            continue;
         }
         values.emplace(key, static_cast<int>(value.get<std::int64_t>()));
     }
+    othersText = skipped.empty() ? std::string() : others.dump();
     return values;
+}
+
+// Where a save has to land: `file` itself, or the end of the chain of symbolic links that starts
+// there (a save replaces the target and keeps the links). Empty with `problem` set when the chain
+// loops or cannot be read.
+std::filesystem::path SaveTarget(const std::filesystem::path& file, std::string& problem) {
+    std::filesystem::path at = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        const auto status = std::filesystem::symlink_status(at, ec);
+        if (ec && status.type() != std::filesystem::file_type::not_found) {
+            problem = ec.message();
+            return {};
+        }
+        if (status.type() != std::filesystem::file_type::symlink) return at;
+        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+        if (ec) {
+            problem = ec.message();
+            return {};
+        }
+        at = next.is_absolute() ? next : at.parent_path() / next;
+    }
+    problem = ErrnoText(ELOOP);
+    return {};
+}
+
+// Temporary files of saves that a killed process left next to `target` ("prefs.json.tmp-PID"
+// whose process is gone) are removed.
+void RemoveLeftovers(const std::filesystem::path& target) {
+    const std::string prefix = target.filename().string() + ".tmp-";
+    const std::filesystem::path directory = target.parent_path().empty() ? "." : target.parent_path();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        const bool gone = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
+        std::error_code symlinkEc;
+        if (gone && std::filesystem::is_regular_file(std::filesystem::symlink_status(it->path(), symlinkEc)))
+            ::unlink(it->path().c_str());
+    }
 }
 
 // Writes all of `data`, continuing after short writes and interruptions.
@@ -113,6 +164,27 @@ void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) const {
     return values_.find(key) != values_.end();
+}
+
+OverlayPreferenceStore::OverlayPreferenceStore(std::unique_ptr<PreferenceStore> under,
+                                               std::vector<std::string> memoryKeys)
+    : under_(std::move(under)), memoryKeys_(std::move(memoryKeys)) {}
+
+bool OverlayPreferenceStore::InMemory(std::string_view key) const {
+    return std::find(memoryKeys_.begin(), memoryKeys_.end(), key) != memoryKeys_.end();
+}
+
+int OverlayPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    return InMemory(key) ? memory_.GetInt(key, defaultValue) : under_->GetInt(key, defaultValue);
+}
+
+void OverlayPreferenceStore::SetInt(std::string_view key, int value) {
+    if (InMemory(key)) memory_.SetInt(key, value);
+    else under_->SetInt(key, value);
+}
+
+bool OverlayPreferenceStore::HasKey(std::string_view key) const {
+    return InMemory(key) ? memory_.HasKey(key) : under_->HasKey(key);
 }
 
 FilePreferenceStore::FilePreferenceStore(std::filesystem::path file, WarningSink warn)
@@ -164,36 +236,68 @@ void FilePreferenceStore::Warn(const std::string& message) const {
 }
 
 void FilePreferenceStore::Load() {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file_, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return;
     const std::string prefix = "preferences: cannot use " + file_.string() + ": ";
+    std::string problem;
+    const std::filesystem::path target = SaveTarget(file_, problem);
+    if (target.empty()) {
+        Warn(prefix + problem + "; using defaults");
+        return;
+    }
+    std::error_code ec;
+    const auto status = std::filesystem::status(target, ec);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        RemoveLeftovers(target);
+        return;
+    }
     if (ec) {
         Warn(prefix + ec.message() + "; using defaults");
         return;
     }
     if (status.type() != std::filesystem::file_type::regular) {
-        Warn(prefix + "not a regular file; using defaults");
+        Warn(prefix + "not a regular file; using defaults and saving nothing there");
         return;
     }
-    std::ifstream in(file_, std::ios::binary);
+    RemoveLeftovers(target);
+    std::ifstream in(target, std::ios::binary);
     if (!in) {
         Warn(prefix + "the file cannot be opened; using defaults");
         return;
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string problem;
-    auto values = ParseValues(text, problem);
+    std::vector<std::string> skipped;
+    auto values = ParseValues(text, others_, skipped, problem);
     if (!values) {
         Warn(prefix + problem + "; using defaults");
         return;
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& k : skipped) names += (names.empty() ? "\"" : ", \"") + k + "\"";
+        Warn("preferences: in " + file_.string() + " the value of " + names +
+             " is not an integer in int range; it is left as it is and not used");
     }
     values_ = std::move(*values);
 }
 
 void FilePreferenceStore::Save() {
     const std::string prefix = "preferences: could not save " + file_.string() + ": ";
-    const std::filesystem::path directory = file_.parent_path();
+    std::string problem;
+    const std::filesystem::path target = SaveTarget(file_, problem);
+    if (target.empty()) {
+        Warn(prefix + problem + "; the value is kept in memory");
+        return;
+    }
+    {
+        // A device, a pipe or a folder at the path is not ours to replace.
+        std::error_code ec;
+        const auto status = std::filesystem::status(target, ec);
+        if (status.type() != std::filesystem::file_type::not_found &&
+            status.type() != std::filesystem::file_type::regular) {
+            Warn(prefix + "not a regular file; the value is kept in memory");
+            return;
+        }
+    }
+    const std::filesystem::path directory = target.parent_path();
     if (!directory.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(directory, ec);
@@ -203,14 +307,14 @@ void FilePreferenceStore::Save() {
         }
     }
 
-    nlohmann::json document = nlohmann::json::object();
+    nlohmann::json document = others_.empty() ? nlohmann::json::object() : nlohmann::json::parse(others_);
     for (const auto& [key, value] : values_) document[key] = value;
     const std::string text =
         document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
     // Same directory as the target, so the rename cannot cross file systems; the process id
     // keeps two running copies of the game from writing into one temporary file.
-    std::filesystem::path temporary = file_;
+    std::filesystem::path temporary = target;
     temporary += ".tmp-" + std::to_string(::getpid());
 
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -238,7 +342,7 @@ void FilePreferenceStore::Save() {
         fail("closing failed", errno);
         return;
     }
-    if (ops_.rename(temporary.c_str(), file_.c_str()) != 0) {
+    if (ops_.rename(temporary.c_str(), target.c_str()) != 0) {
         fail("replacing the file failed", errno);
         return;
     }

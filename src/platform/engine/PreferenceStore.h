@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tp {
 
@@ -37,6 +39,23 @@ private:
     std::map<std::string, int, std::less<>> values_;
 };
 
+// Keeps some keys in memory and hands every other key to an underlying store: a play of one
+// level file keeps its level counter to itself and leaves the player's saved one alone.
+class OverlayPreferenceStore final : public PreferenceStore {
+public:
+    OverlayPreferenceStore(std::unique_ptr<PreferenceStore> under, std::vector<std::string> memoryKeys);
+    [[nodiscard]] int GetInt(std::string_view key, int defaultValue) const override;
+    void SetInt(std::string_view key, int value) override;
+    [[nodiscard]] bool HasKey(std::string_view key) const override;
+
+private:
+    [[nodiscard]] bool InMemory(std::string_view key) const;
+
+    std::unique_ptr<PreferenceStore> under_;
+    std::vector<std::string> memoryKeys_;
+    MemoryPreferenceStore memory_;
+};
+
 // Keeps the values in a JSON object of string to integer, rewritten atomically on every SetInt:
 // the file on disk is always either the previous complete version or the new one.
 class FilePreferenceStore final : public PreferenceStore {
@@ -54,10 +73,14 @@ public:
 
     static constexpr const char* kFileName = "prefs.json";
 
-    // Loads `file`. A missing file gives an empty store and no warning. A corrupted, truncated
-    // or unreadable file (not a JSON object, or a value that is not an integer in int range)
+    // Loads `file`, following symbolic links to the file they name. A missing file gives an
+    // empty store and no warning. A corrupted, truncated or unreadable file (not a JSON object)
     // gives an empty store and exactly one warning through `warn`; the file is left as it is
-    // until the next SetInt replaces it. `warn` may be empty.
+    // until the next SetInt replaces it. In a good file, a member that is not an integer in int
+    // range costs one warning and is kept as it stands, never used and written back unchanged;
+    // the integers beside it are read. Anything but a regular file at the path (a device, a
+    // pipe, a folder) is never read nor replaced: the store warns and keeps its values in
+    // memory. Temporary files that a killed save left behind are removed. `warn` may be empty.
     FilePreferenceStore(std::filesystem::path file, WarningSink warn);
     FilePreferenceStore(std::filesystem::path file, WarningSink warn, FileOps ops);
 
@@ -83,6 +106,7 @@ private:
     WarningSink warn_;
     FileOps ops_;
     std::map<std::string, int, std::less<>> values_;
+    std::string others_;  // JSON object of the members that are not integers, kept as read
 };
 
 }  // namespace tp

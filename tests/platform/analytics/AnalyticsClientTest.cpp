@@ -1,6 +1,9 @@
 #include "platform/analytics/AnalyticsClient.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -69,6 +72,95 @@ TEST(FileAnalyticsClient, UnwritableFileWarnsOnceAndKeepsEventsForTheNextSend) {
     const auto lines = ReadLines(file);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2]["params"]["level"], 2);
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(FileAnalyticsClient, ASendHasWrittenItsEventsWhenItReturns) {
+    TempDir dir;
+    const fs::path file = dir.path() / "events.jsonl";
+    FileAnalyticsClient client(file, nullptr);
+    for (int i = 0; i < 20; ++i) {
+        client.ReportEvent("level_start", {{"level", i}});
+        client.SendBufferedEvents();
+        const auto lines = ReadLines(file);  // no Flush: the disk sync may still be under way
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(i + 1));
+        EXPECT_EQ(lines.back()["params"]["level"], i);
+    }
+}
+
+// A crash or a full disk may leave half a line: the next event starts on a line of its own.
+TEST(FileAnalyticsClient, APartialLastLineIsCutOffWhenTheFileIsOpened) {
+    TempDir dir;
+    const fs::path file = dir.path() / "events.jsonl";
+    for (const std::string& partial : {std::string("{\"name\":\"lev"), std::string(5000, 'x'), std::string("{")}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "{\"name\":\"whole\"}\n" << partial;
+        {
+            FileAnalyticsClient client(file, nullptr);
+            client.ReportEvent("level_finish", {{"win", true}});
+            client.SendBufferedEvents();
+        }
+        const auto lines = ReadLines(file);
+        ASSERT_EQ(lines.size(), 2u) << ReadText(file);
+        EXPECT_EQ(lines[0]["name"], "whole");
+        EXPECT_EQ(lines[1]["name"], "level_finish");
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << "no line end at all";
+    {
+        FileAnalyticsClient client(file, nullptr);
+        client.ReportEvent("level_start", {});
+        client.SendBufferedEvents();
+    }
+    ASSERT_EQ(ReadLines(file).size(), 1u) << ReadText(file);
+}
+
+// The file-size limit stands in for a full disk: a write that fails part-way leaves no partial
+// line, and the next send writes the events whole.
+TEST(FileAnalyticsClient, AFullDiskLeavesNoPartialLineAndTheEventsComeLater) {
+    TempDir dir;
+    const fs::path file = dir.path() / "events.jsonl";
+    std::ofstream(file) << "{\"name\":\"before\"}\n";
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    std::vector<std::string> warnings;
+    {
+        FileAnalyticsClient client(file, [&](std::string_view w) { warnings.emplace_back(w); });
+        rlimit full = saved;
+        full.rlim_cur = fs::file_size(file) + 30;  // room for a part of the first event only
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+        client.ReportEvent("level_start", {{"level", 7}, {"padding", std::string(100, 'p')}});
+        client.SendBufferedEvents();
+        client.ReportEvent("level_finish", {{"level", 7}});
+        client.SendBufferedEvents();
+        client.Flush();
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        EXPECT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(ReadText(file), "{\"name\":\"before\"}\n");
+        client.SendBufferedEvents();  // the disk has room again
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    const auto lines = ReadLines(file);
+    ASSERT_EQ(lines.size(), 3u) << ReadText(file);
+    EXPECT_EQ(lines[1]["name"], "level_start");
+    EXPECT_EQ(lines[2]["name"], "level_finish");
+}
+
+TEST(FileAnalyticsClient, SentEventsAreNotKeptInMemory) {
+    TempDir dir;
+    FileAnalyticsClient client(dir.path() / "events.jsonl", nullptr);
+    for (int i = 0; i < 1000; ++i) {
+        client.ReportEvent("level_start", {{"level", i}});
+        client.SendBufferedEvents();
+    }
+    ASSERT_EQ(client.reported().size(), FileAnalyticsClient::kKeptReported);
+    EXPECT_EQ(std::get<int>(client.reported().back().params[0].second), 999);
+    client.KeepReported(2);
+    ASSERT_EQ(client.reported().size(), 2u);
+    EXPECT_EQ(std::get<int>(client.reported().front().params[0].second), 998);
 }
 
 TEST(MemoryAnalyticsClient, RecordsEveryReportInOrder) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -189,19 +190,6 @@ TEST_F(FilePreferenceStoreTest, BrokenFileGivesDefaultsOneWarningAndStaysUntilTh
         "garbage",
         std::string("{\"level\"\0: 3}", 13),
         "\xff\xfe{\"level\": 3}",
-        "{\"level\": 1.5}",
-        "{\"level\": 1.0}",
-        "{\"level\": 1e2}",
-        "{\"level\": \"3\"}",
-        "{\"level\": true}",
-        "{\"level\": null}",
-        "{\"level\": [3]}",
-        "{\"level\": {\"x\": 3}}",
-        "{\"level\": 2147483648}",
-        "{\"level\": -2147483649}",
-        "{\"level\": 18446744073709551615}",
-        "{\"level\": 99999999999999999999999}",
-        "{\"ok\": 1, \"level\": 2.5}",
     };
     for (const std::string& content : cases) {
         SCOPED_TRACE("file: " + content);
@@ -222,6 +210,104 @@ TEST_F(FilePreferenceStoreTest, BrokenFileGivesDefaultsOneWarningAndStaysUntilTh
         EXPECT_FALSE(reread.HasKey("ok"));
         EXPECT_THAT(warnings.messages, SizeIs(1));
     }
+}
+
+// A value that is not an integer in int range is left alone; the integers beside it are read.
+TEST_F(FilePreferenceStoreTest, AMemberThatIsNotAnIntegerCostsOnlyItself) {
+    const std::string values[] = {"1.5", "1.0", "1e2", "\"3\"", "true", "null", "[3]", "{\"x\": 3}",
+                                  "2147483648", "-2147483649", "18446744073709551615", "99999999999999999999999"};
+    for (const std::string& value : values) {
+        SCOPED_TRACE("level: " + value);
+        const std::string content = "{\"ok\": 1, \"level\": " + value + "}";
+        WriteBytes(File(), content);
+        Warnings warnings;
+        FilePreferenceStore store(File(), warnings.Sink());
+        EXPECT_FALSE(store.HasKey("level"));
+        EXPECT_EQ(store.GetInt("level", 5), 5);
+        EXPECT_EQ(store.GetInt("ok", 0), 1);
+        ASSERT_THAT(warnings.messages, SizeIs(1));
+        EXPECT_THAT(warnings.messages[0], HasSubstr("\"level\""));
+        EXPECT_EQ(ReadBytes(File()), content) << "the file was touched before a write";
+
+        store.SetInt("level", 2);
+        FilePreferenceStore reread(File(), warnings.Sink());
+        EXPECT_EQ(reread.GetInt("level", 0), 2);
+        EXPECT_EQ(reread.GetInt("ok", 0), 1);
+        EXPECT_THAT(warnings.messages, SizeIs(1));
+    }
+}
+
+// Another version of the game, or a hand edit, may add keys of its own: they never discard
+// "level" and survive every save.
+TEST_F(FilePreferenceStoreTest, IntegerKeysLiveSideBySideAndForeignKeysSurviveASave) {
+    WriteBytes(File(), R"({"theme": "dark", "level": 4, "sound": 0, "future": {"a": [1, 2.5]}, "big": 1e300})");
+    FilePreferenceStore store(File(), warnings_.Sink());
+    EXPECT_EQ(store.GetInt("level", -1), 4);
+    EXPECT_EQ(store.GetInt("sound", -1), 0);
+    EXPECT_THAT(warnings_.messages, SizeIs(1));
+    store.SetInt("sound", 1);
+    store.SetInt("level", 5);
+    const auto document = nlohmann::json::parse(ReadBytes(File()));
+    EXPECT_EQ(document["theme"], "dark");
+    EXPECT_EQ(document["future"], nlohmann::json::parse(R"({"a": [1, 2.5]})"));
+    EXPECT_EQ(document["level"], 5);
+    EXPECT_EQ(document["sound"], 1);
+    FilePreferenceStore reread(File(), warnings_.Sink());
+    EXPECT_EQ(reread.GetInt("level", -1), 5);
+    EXPECT_EQ(reread.GetInt("sound", -1), 1);
+}
+
+// A save goes to the file a link names and leaves the link a link.
+TEST_F(FilePreferenceStoreTest, ASymlinkedFileIsFollowedAndKeepsItsLink) {
+    fs::create_directories(directory_.path() / "real");
+    WriteBytes(directory_.path() / "real" / "saved.json", "{\"level\": 3}");
+    fs::create_symlink("real/saved.json", File());  // relative to the link's folder
+    fs::create_symlink(directory_.path() / "real" / "absent.json", directory_.path() / "dangling.json");
+    {
+        FilePreferenceStore store(File(), warnings_.Sink());
+        EXPECT_EQ(store.GetInt("level", -1), 3);
+        store.SetInt("level", 4);
+        FilePreferenceStore dangling(directory_.path() / "dangling.json", warnings_.Sink());
+        dangling.SetInt("level", 8);
+    }
+    EXPECT_TRUE(fs::is_symlink(File()));
+    EXPECT_TRUE(fs::is_symlink(directory_.path() / "dangling.json"));
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(directory_.path() / "real" / "saved.json"))["level"], 4);
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(directory_.path() / "real" / "absent.json"))["level"], 8);
+    EXPECT_THAT(FileNames(directory_.path() / "real"), ElementsAre("absent.json", "saved.json"));
+    EXPECT_THAT(warnings_.messages, SizeIs(0));
+}
+
+TEST_F(FilePreferenceStoreTest, ALinkLoopOrAPipeIsNeitherReadNorReplaced) {
+    fs::create_symlink("b.json", directory_.path() / "a.json");
+    fs::create_symlink("a.json", directory_.path() / "b.json");
+    ASSERT_EQ(::mkfifo((directory_.path() / "pipe.json").c_str(), 0644), 0);
+    for (const char* name : {"a.json", "pipe.json"}) {
+        SCOPED_TRACE(name);
+        Warnings warnings;
+        FilePreferenceStore store(directory_.path() / name, warnings.Sink());
+        EXPECT_FALSE(store.HasKey("level"));
+        store.SetInt("level", 6);
+        EXPECT_EQ(store.GetInt("level", 0), 6);
+        ASSERT_THAT(warnings.messages, SizeIs(2));
+        EXPECT_THAT(warnings.messages[1], HasSubstr("kept in memory"));
+    }
+    EXPECT_TRUE(fs::is_symlink(directory_.path() / "a.json"));
+    EXPECT_TRUE(fs::is_fifo(directory_.path() / "pipe.json"));
+    EXPECT_THAT(FileNames(directory_.path()), ElementsAre("a.json", "b.json", "pipe.json"));
+}
+
+TEST_F(FilePreferenceStoreTest, TemporaryFilesOfKilledSavesAreRemoved) {
+    WriteBytes(File(), "{\"level\": 3}");
+    const std::string live = "prefs.json.tmp-" + std::to_string(::getppid());  // a save under way elsewhere
+    for (const std::string& name : {std::string("prefs.json.tmp-999999999"), live, std::string("prefs.json.tmp-x1"),
+                                   std::string("other.json.tmp-999999999")})
+        WriteBytes(directory_.path() / name, "{\"lev");
+    FilePreferenceStore store(File(), warnings_.Sink());
+    EXPECT_EQ(store.GetInt("level", -1), 3);
+    EXPECT_THAT(FileNames(directory_.path()), ElementsAre("other.json.tmp-999999999", "prefs.json", live,
+                                                          "prefs.json.tmp-x1"));
+    EXPECT_THAT(warnings_.messages, SizeIs(0));
 }
 
 TEST_F(FilePreferenceStoreTest, DirectoryInPlaceOfTheFileIsUnreadableAndNotReplaced) {

@@ -1,0 +1,63 @@
+#include "game/GameContent.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "support/TempFolder.h"
+
+namespace tp {
+namespace {
+
+// The fixture's HUD has four tutorial markers; its tutorial level two tutorial points.
+TEST(GameContent, ATutorialWithMoreTutorialPointsThanTheHudHasMarkersIsAnError) {
+    const test::TempFolder folder;
+    nlohmann::json level;
+    std::ifstream(TP_FIXTURES_DIR "/levels/tutorial.json") >> level;
+    for (const std::size_t points : {4u, 5u, 9u}) {
+        level["tutorialPoints"] = nlohmann::json::array();
+        for (std::size_t i = 0; i < points; ++i)
+            level["tutorialPoints"].push_back({{"track", "line"}, {"distance", 0.5 + 0.6 * static_cast<double>(i)}});
+        for (const bool tutorial : {true, false}) {
+            level["tutorialLevel"] = tutorial;
+            const std::string file = (folder / "many.json").string();
+            std::ofstream(file) << level.dump();
+            ContentErrors errors;
+            ContentSet set = LoadContent(TP_FIXTURES_DIR, errors);
+            ASSERT_TRUE(errors.empty()) << errors.ToString();
+            AddLevelFile(set, file, errors);
+            const bool tooMany = tutorial && points > 4;
+            EXPECT_EQ(errors.Has(ContentErrorKind::OutOfRange, "/tutorialPoints"), tooMany)
+                << points << " points, tutorial " << tutorial << "\n" << errors.ToString();
+            if (tooMany) {
+                EXPECT_NE(errors.ToString().find("4 tutorial markers"), std::string::npos) << errors.ToString();
+                EXPECT_NE(errors.ToString().find("many.json"), std::string::npos) << errors.ToString();
+            }
+        }
+    }
+}
+
+// The fixture's network: portals 0 and 1 on "main" and "up".
+TEST(GameContent, APortalOnAnInactiveTrackIsAnError) {
+    const test::TempFolder folder;
+    nlohmann::json level;
+    std::ifstream(TP_FIXTURES_DIR "/levels/network.json") >> level;
+    ASSERT_EQ(level["portals"].size(), 2u);
+    for (const bool inactive : {false, true}) {
+        for (auto& track : level["tracks"])
+            if (track["id"] == level["portals"][1]["at"][0]) track["active"] = !inactive;
+        const std::string file = (folder / "network.json").string();
+        std::ofstream(file) << level.dump();
+        ContentErrors errors;
+        ContentSet set = LoadContent(TP_FIXTURES_DIR, errors);
+        AddLevelFile(set, file, errors);
+        EXPECT_EQ(errors.Has(ContentErrorKind::OutOfRange, "/portals/1/at"), inactive) << errors.ToString();
+        EXPECT_FALSE(errors.Has(ContentErrorKind::OutOfRange, "/portals/0/at")) << errors.ToString();
+    }
+}
+
+}  // namespace
+}  // namespace tp
