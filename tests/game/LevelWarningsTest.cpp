@@ -51,19 +51,21 @@ TEST(LevelWarnings, ATouchBandNarrowerThanAFingerIsWarnedOf) {
          {Case{0.5f, true}, Case{0.9f, true}, Case{0.93f, false}, Case{1.0f, false}}) {
         nlohmann::json track = Line("main", -2.0f, 0.0f, 2.0f, 0.0f);
         track["hitWidth"] = c.hitWidth;
-        const auto warnings = WarningsOfLevel(LevelOf({track}));
+        const auto warnings = WarningsOfLevel(LevelOf(nlohmann::json::array({track})));
         ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u) << c.hitWidth;
         if (c.warned) {
             EXPECT_EQ(warnings[0].path, "/tracks/0/hitWidth");
         }
     }
     // The default touch band is a finger wide.
-    EXPECT_TRUE(WarningsOfLevel(LevelOf({Line("main", -2.0f, 0.0f, 2.0f, 0.0f)})).empty());
+    EXPECT_TRUE(
+        WarningsOfLevel(LevelOf(nlohmann::json::array({Line("main", -2.0f, 0.0f, 2.0f, 0.0f)})))
+            .empty());
 }
 
 TEST(LevelWarnings, TracksCloserThanAFingerAreWarnedOfExceptWhereTheyCrossOrJoin) {
-    const auto close = WarningsOfLevel(
-        LevelOf({Line("a", -2.0f, 0.0f, 2.0f, 0.0f), Line("b", -2.0f, 0.6f, 2.0f, 0.6f)}));
+    const auto close = WarningsOfLevel(LevelOf(nlohmann::json::array(
+        {Line("a", -2.0f, 0.0f, 2.0f, 0.0f), Line("b", -2.0f, 0.6f, 2.0f, 0.6f)})));
     ASSERT_EQ(close.size(), 1u);
     EXPECT_NE(close[0].message.find("tracks \"a\" and \"b\""), std::string::npos)
         << close[0].message;
@@ -75,8 +77,8 @@ TEST(LevelWarnings, TracksCloserThanAFingerAreWarnedOfExceptWhereTheyCrossOrJoin
                                          Line("b", 0.0f, -3.0f, 0.0f, 3.0f, -0.1f)}))
                     .empty());
     // Two tracks leaving a junction at a right angle.
-    nlohmann::json joined =
-        LevelOf({Line("a", 0.0f, 0.0f, 3.0f, 0.0f), Line("b", 0.0f, 0.0f, 0.0f, 3.0f)});
+    nlohmann::json joined = LevelOf(nlohmann::json::array(
+        {Line("a", 0.0f, 0.0f, 3.0f, 0.0f), Line("b", 0.0f, 0.0f, 0.0f, 3.0f)}));
     joined["junctions"] = nlohmann::json::array({nlohmann::json::array(
         {nlohmann::json::array({"a", 0}), nlohmann::json::array({"b", 0})})});
     EXPECT_TRUE(WarningsOfLevel(joined).empty());
