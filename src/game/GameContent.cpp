@@ -229,16 +229,21 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         g.referenceScreen.y = s->Int("height", {.min = 16, .max = 16384, .fallback = g.referenceScreen.y});
     }
     if (auto l = root.Object("look", {.required = false})) {
-        l->KnownMembers({"track", "trackEdge", "decoration", "backgroundTop", "backgroundBottom"});
+        l->KnownMembers({"track", "trackEdge", "decoration", "shadow", "foliage", "backgroundTop", "backgroundBottom"});
         g.look.track = ReadMaterialAt(*l, "track", "track", false);
         g.look.trackEdge = ReadMaterialAt(*l, "trackEdge", "track edge", false);
         g.look.decoration = ReadMaterialAt(*l, "decoration", "decoration", false);
+        g.look.shadow = ReadMaterialAt(*l, "shadow", "shadow", false);
+        g.look.foliage = ReadMaterialAt(*l, "foliage", "foliage", false);
         g.look.backgroundTop = l->Color("backgroundTop", {.required = false, .fallback = g.look.backgroundTop});
         g.look.backgroundBottom = l->Color("backgroundBottom", {.required = false, .fallback = g.look.backgroundBottom});
     }
     if (!g.look.track) g.look.track = std::make_shared<Material>(Material{.name = "track", .color = glm::vec4(0.85f, 0.87f, 0.9f, 1.0f)});
     if (!g.look.trackEdge) g.look.trackEdge = g.look.track;
     if (!g.look.decoration) g.look.decoration = g.look.track;
+    if (!g.look.shadow)
+        g.look.shadow = std::make_shared<Material>(Material{"shadow", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 1.0f, 0.0f, true});
+    if (!g.look.foliage) g.look.foliage = g.look.decoration;
     if (auto s = root.Object("social", {.required = false})) {
         s->KnownMembers({"appId"});
         g.socialAppId = s->String("appId", {.required = false});

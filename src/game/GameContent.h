@@ -61,6 +61,8 @@ struct GameContent {
         MaterialRef track;
         MaterialRef trackEdge;
         MaterialRef decoration;
+        MaterialRef shadow;   // cast by a track lifted over others (a bridge)
+        MaterialRef foliage;  // tree and bush decorations
         glm::vec4 backgroundTop{0.2f, 0.3f, 0.45f, 1.0f};
         glm::vec4 backgroundBottom{0.1f, 0.15f, 0.25f, 1.0f};
     };

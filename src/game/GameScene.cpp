@@ -117,6 +117,8 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     look.track = game.look.track;
     look.trackEdge = game.look.trackEdge;
     look.decoration = game.look.decoration;
+    look.shadow = game.look.shadow;
+    look.foliage = game.look.foliage;
     look.portal = game.portal.material;
     look.portalRadius = game.portal.radius;
     look.portalParticles = game.portal.particles;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 
 #include "game/GameContent.h"
 #include "platform/content/ContentErrors.h"
@@ -56,6 +57,75 @@ void WarnLevel(const ContentSet& content, const LevelFile& level, ContentErrors&
                                   "(CheckToWpDistangce " +
                                   Rounded(reach) + "); move the point away or join the tracks");
             }
+        }
+    }
+
+    // One finger in world units at the track plane, through the camera on the reference screen
+    // (narrower screens keep the reference width).
+    const float distance = glm::distance(game.camera.position, game.camera.lookAt);
+    const float visibleHeight =
+        2.0f * distance * std::tan(glm::radians(game.camera.fieldOfView) * 0.5f);
+    const float unitsPerPixel = visibleHeight / static_cast<float>(game.referenceScreen.y);
+    const float finger = kFingerPoints * static_cast<float>(game.referenceScreen.x) /
+                         kReferencePhonePoints * unitsPerPixel;
+    for (std::size_t a = 0; a < level.tracks.size(); ++a) {
+        const auto& t = level.tracks[a];
+        if (!t.active || std::max(t.width, t.hitWidth) + 1e-4f >= finger) continue;
+        warnings.Warn(
+            ContentErrorKind::Geometry, level.file, "/tracks/" + std::to_string(a) + "/hitWidth",
+            "track \"" + t.id + "\" takes touches " + Rounded(std::max(t.width, t.hitWidth)) +
+                " world units across, less than a finger (" + FormatFloat(kFingerPoints) +
+                " points on a " + FormatFloat(kReferencePhonePoints) + "-point-wide phone, " +
+                Rounded(finger) + " world units): give it a wider hitWidth");
+    }
+
+    constexpr float kStep = 0.05f;  // world units between the samples of a track
+    for (std::size_t a = 0; a < level.tracks.size(); ++a) {
+        for (std::size_t b = a + 1; b < level.tracks.size(); ++b) {
+            if (!level.tracks[a].active || !level.tracks[b].active) continue;
+            const SplineCurve& ca = curves[a];
+            const SplineCurve& cb = curves[b];
+            const float touching = 0.5f * (level.tracks[a].width + level.tracks[b].width);
+            // Where the tracks are meant to meet: their junctions and their crossings.
+            std::vector<glm::vec3> meetings;
+            for (const auto& junction : level.junctions) {
+                bool hasA = false, hasB = false;
+                for (const auto& p : junction) {
+                    hasA = hasA || p.track == static_cast<int>(a);
+                    hasB = hasB || p.track == static_cast<int>(b);
+                }
+                if (hasA && hasB)
+                    for (const auto& p : junction)
+                        meetings.push_back(level.tracks[static_cast<std::size_t>(p.track)]
+                                               .points[static_cast<std::size_t>(p.point)]);
+            }
+            struct Sample {
+                glm::vec3 at;
+                float apart;
+            };
+            std::vector<Sample> samples;
+            for (float d = 0.0f; d <= ca.Length(); d += kStep) {
+                const glm::vec3 p = ca.PositionAtDistance(d);
+                const glm::vec3 q = cb.PositionAtDistance(cb.NearestDistance(p));
+                const float apart = glm::length(glm::vec2(p - q));
+                samples.push_back({p, apart});
+                if (apart < touching) meetings.push_back(p);
+            }
+            const Sample* worst = nullptr;
+            for (const Sample& s : samples) {
+                if (s.apart >= finger) continue;
+                bool nearMeeting = false;
+                for (const glm::vec3& m : meetings)
+                    if (glm::length(glm::vec2(s.at - m)) <= 2.0f * finger) nearMeeting = true;
+                if (!nearMeeting && (!worst || s.apart < worst->apart)) worst = &s;
+            }
+            if (!worst) continue;
+            warnings.Warn(ContentErrorKind::Geometry, level.file, "/tracks/" + std::to_string(a),
+                          "tracks \"" + level.tracks[a].id + "\" and \"" + level.tracks[b].id +
+                              "\" run " + Rounded(worst->apart) + " world units apart near (" +
+                              Rounded(worst->at.x) + ", " + Rounded(worst->at.y) +
+                              "), less than a finger (" + Rounded(finger) +
+                              "): a press there may land on the wrong one; move them apart");
         }
     }
 }

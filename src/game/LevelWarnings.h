@@ -6,9 +6,17 @@ struct ContentSet;
 struct LevelFile;
 class ContentErrors;
 
+// A finger is this wide, in points (about 9 mm); the reference phone is this many points wide.
+inline constexpr float kFingerPoints = 44.0f;
+inline constexpr float kReferencePhonePoints = 390.0f;
+
 // Warnings about a level that plays but is hard to play or plays differently from how it reads:
 // - a control point that lies within CheckToWpDistangce of another track's curve without a
-//   junction to it (a meeting there branches onto that track, so a bridge would act as a joint).
+//   junction to it (a meeting there branches onto that track, so a bridge would act as a joint);
+// - the finger rules on the reference phone (its width kReferencePhonePoints): a track takes
+//   touches at least a finger across (the wider of width and hitWidth), and two tracks are at
+//   least a finger apart, centre line to centre line, except around the spots where they join
+//   or cross (within two fingers of them).
 void WarnLevel(const ContentSet& content, const LevelFile& level, ContentErrors& warnings);
 
 }  // namespace tp

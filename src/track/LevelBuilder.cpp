@@ -27,6 +27,13 @@ namespace tp {
 
 namespace {
 
+// The looks around a road, world units.
+constexpr float kRimWidth = 0.05f;         // rim showing on each side of the road
+constexpr float kRimDepth = 0.015f;        // how far behind the road the rim and pads sit
+constexpr float kShadowWidth = 1.5f;       // a bridge's shadow, times the road's width
+constexpr glm::vec3 kShadowOffset{0.06f, -0.09f, 0.06f};  // down, right and behind the bridge
+constexpr float kJointPadRadius = 0.85f;   // a junction's pad, times the widest road's width
+
 // Rings per world unit of the touch band: its chords stay within a hair of the centre line.
 constexpr int kTouchBandSamplesPerUnit = 12;
 
@@ -74,6 +81,31 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         BuildRoadSurface(spline.curve(), style, *road);
         surface.AddComponent<MeshFilter>(road);
         surface.AddComponent<MeshRenderer>(look.track);
+        // Looks only, on the paint layer with no collider: presses never meet them.
+        // A rim just behind the road, so a bridge's edge shows over the track it crosses.
+        RoadSurfaceStyle rimStyle = style;
+        rimStyle.width = t.width + 2.0f * kRimWidth;
+        rimStyle.edgeAngle = 0.0f;
+        auto rimMesh = std::make_shared<Mesh>();
+        BuildRoadSurface(spline.curve(), rimStyle, *rimMesh);
+        GameObject& rim = Child(engine, trackObj, "rim");
+        rim.SetLayer(kPaintLayer);
+        rim.transform().localPosition = glm::vec3(0.0f, 0.0f, kRimDepth);
+        rim.AddComponent<MeshFilter>(rimMesh);
+        rim.AddComponent<MeshRenderer>(look.trackEdge);
+        // A track lifted over the others casts a soft shadow down and to the right onto them.
+        const bool lifted = std::all_of(t.points.begin(), t.points.end(), [](glm::vec3 p) { return p.z < 0.0f; });
+        if (lifted && look.shadow) {
+            RoadSurfaceStyle shadowStyle = rimStyle;
+            shadowStyle.width = t.width * kShadowWidth;
+            auto shadowMesh = std::make_shared<Mesh>();
+            BuildRoadSurface(spline.curve(), shadowStyle, *shadowMesh);
+            GameObject& shadow = Child(engine, trackObj, "shadow");
+            shadow.SetLayer(kPaintLayer);
+            shadow.transform().localPosition = kShadowOffset;
+            shadow.AddComponent<MeshFilter>(shadowMesh);
+            shadow.AddComponent<MeshRenderer>(look.shadow);
+        }
         auto band = std::make_shared<Mesh>();
         BuildTouchBand(spline.curve(), t.hitWidth, kTouchBandSamplesPerUnit, *band);
         surface.AddComponent<MeshCollider>(band);
@@ -108,14 +140,26 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         return best;
     };
 
-    // Junctions: one connection per junction, points in the authored order.
+    // Junctions: one connection per junction, points in the authored order, and a round pad in
+    // the rim's colour under the joint so it reads as one.
     GameObject& junctionsObj = Child(engine, root, "junctions");
     for (std::size_t j = 0; j < file.junctions.size(); ++j) {
-        auto& connection = Child(engine, junctionsObj, "junction " + std::to_string(j)).AddComponent<SplineConnection>();
+        GameObject& joint = Child(engine, junctionsObj, "junction " + std::to_string(j));
+        auto& connection = joint.AddComponent<SplineConnection>();
+        float widest = 0.0f;
         for (const auto& ref : file.junctions[j]) {
             Spline* s = splines[static_cast<std::size_t>(ref.track)];
             connection.Connect(s->point(static_cast<std::size_t>(ref.point)));
+            widest = std::max(widest, file.tracks[static_cast<std::size_t>(ref.track)].width);
         }
+        if (file.junctions[j].empty()) continue;
+        const auto& first = file.junctions[j].front();
+        GameObject& pad = Child(engine, joint, "pad");
+        pad.SetLayer(kPaintLayer);
+        pad.transform().localPosition = file.tracks[static_cast<std::size_t>(first.track)].points[static_cast<std::size_t>(first.point)] +
+                                        glm::vec3(0.0f, 0.0f, kRimDepth);
+        pad.AddComponent<MeshFilter>(std::make_shared<Mesh>(MakeRing(widest * kJointPadRadius, 0.0f, 32)));
+        pad.AddComponent<MeshRenderer>(look.trackEdge);
     }
 
     // Portals.
@@ -195,10 +239,30 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         GameObject& obj = Child(engine, decoObj, d.kind + " " + std::to_string(i));
         obj.SetLayer(kTrackLayer);
         obj.transform().localPosition = d.position;
+        // The collider is the authored box whatever the look: it takes the presses on it.
         auto box = std::make_shared<Mesh>(MakeBox(d.size));
-        obj.AddComponent<MeshFilter>(box);
-        obj.AddComponent<MeshRenderer>(look.decoration);
         obj.AddComponent<MeshCollider>(box);
+        if (d.kind == "tree" || d.kind == "bush") {
+            // Seen from above: a cluster of round leaf clumps inside the box (three for a tree,
+            // two for a bush), so it never reads as a ball.
+            const int clumps = d.kind == "tree" ? 3 : 2;
+            const float radius = 0.5f * std::min(d.size.x, d.size.y);
+            const float clump = radius * (clumps == 3 ? 0.55f : 0.6f);
+            auto clumpMesh = std::make_shared<Mesh>(MakeSphere(clump, 8, 16));
+            for (int k = 0; k < clumps; ++k) {
+                const float angle = 2.0f * 3.14159265f * static_cast<float>(k) / static_cast<float>(clumps) + 1.2f;
+                GameObject& leaves = Child(engine, obj, "leaves " + std::to_string(k));
+                leaves.SetLayer(kPaintLayer);
+                leaves.transform().localPosition =
+                    glm::vec3(std::cos(angle), std::sin(angle), 0.0f) * (radius - clump) * glm::vec3(d.size.x / (2.0f * radius), d.size.y / (2.0f * radius), 0.0f);
+                leaves.transform().localScale = glm::vec3(1.0f, 1.0f, std::max(d.size.z, 0.01f) / (2.0f * clump));
+                leaves.AddComponent<MeshFilter>(clumpMesh);
+                leaves.AddComponent<MeshRenderer>(look.foliage);
+            }
+        } else {
+            obj.AddComponent<MeshFilter>(box);
+            obj.AddComponent<MeshRenderer>(look.decoration);
+        }
     }
     return root;
 }

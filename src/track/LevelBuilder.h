@@ -17,6 +17,8 @@ struct LevelLook {
     MaterialRef track;       // the road
     MaterialRef trackEdge;   // its rim
     MaterialRef decoration;  // signs and other non-track objects
+    MaterialRef shadow;      // under a track lifted over others
+    MaterialRef foliage;     // trees and bushes
     MaterialRef portal;
     float portalRadius = 0.5f;  // world units at scale 1 (portals rest at half size)
     ParticleSettings portalParticles;

@@ -41,9 +41,11 @@ constexpr std::size_t kMaxDecorations = 256;
 bool WithinBounds(const JsonNode& node, glm::vec3 v) {
     if (std::abs(v.x) <= kMaxCoordinate && std::abs(v.y) <= kMaxCoordinate && std::abs(v.z) <= kMaxCoordinate)
         return true;
-    node.Error(ContentErrorKind::OutOfRange, "[" + FormatFloat(v.x) + ", " + FormatFloat(v.y) + ", " + FormatFloat(v.z) +
-                                                 "] is beyond " + FormatFloat(kMaxCoordinate) +
-                                                 " units on an axis; levels lie within [-100, 100]");
+    // Built up in steps: "[" + a temporary trips GCC 12's -Wrestrict at -O3.
+    std::string text = "[";
+    text += FormatFloat(v.x) + ", " + FormatFloat(v.y) + ", " + FormatFloat(v.z);
+    text += "] is beyond " + FormatFloat(kMaxCoordinate) + " units on an axis; levels lie within [-100, 100]";
+    node.Error(ContentErrorKind::OutOfRange, text);
     return false;
 }
 
