@@ -3,8 +3,8 @@
 // game's read-only hook (window.trackpaint) says the tracks are, replays those taps through the
 // native `trackpaint sim` at the same screen size and requires the same match, reloads to find
 // the next level, plays offline from the service worker's cache and with a localStorage that
-// throws, asks Chromium whether the game
-// is installable, and checks the HUD against an emulated notch. Screenshots go to OUT.
+// throws, asks Chromium whether the game is installable, and checks the HUD against an emulated
+// notch. Screenshots go to OUT.
 //
 //   node web/browser-test.mjs SITE_DIR TRACKPAINT_BIN OUT_DIR
 // Chromium is /usr/bin/chromium, or found on PATH, or $TP_CHROMIUM.
