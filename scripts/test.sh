@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the dev preset (sanitizers on) and runs every test; then
 # builds the browser version and runs the suite again as WebAssembly under Node.
-# TP_SKIP_WEB=1 skips the browser part, for quick native runs.
+# TP_SKIP_WEB=1 skips the browser part, for quick native runs; TP_SKIP_FUZZ=1 the fuzz targets.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -9,6 +9,13 @@ tp_ensure_packages "${TP_PACKAGES[@]}"
 tp_build dev
 cd "$ROOT"
 ctest --preset dev -j "$(tp_jobs)"
+
+# The libFuzzer targets (clang): kept regression inputs, then a few seconds of each target.
+if [ "${TP_SKIP_FUZZ:-0}" = 1 ]; then
+  echo "TP_SKIP_FUZZ=1: the fuzz targets were skipped"
+else
+  "$ROOT/scripts/fuzz.sh" short
+fi
 
 if [ "${TP_SKIP_WEB:-0}" = 1 ]; then
   echo "TP_SKIP_WEB=1: the browser build and its tests were skipped"
