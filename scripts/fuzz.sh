@@ -39,6 +39,37 @@ seed() {
   echo "$dir"
 }
 
+# A libFuzzer dictionary for the JSON targets: the fixed tokens and every member name of content/.
+dict_args() {
+  case "$1" in
+    level|game|hud|prefs) ;;
+    *) return 0 ;;
+  esac
+  local dict="$WORK/json.dict"
+  if [ ! -f "$dict" ] || [ "$ROOT/tests/fuzz/json.dict" -nt "$dict" ]; then
+    python3 - "$ROOT" >"$dict.tmp" <<'PY'
+import json, pathlib, sys
+root = pathlib.Path(sys.argv[1])
+print((root / "tests/fuzz/json.dict").read_text())
+names = set()
+def walk(v):
+    if isinstance(v, dict):
+        for k, x in v.items():
+            names.add(k)
+            walk(x)
+    elif isinstance(v, list):
+        for x in v:
+            walk(x)
+for f in sorted((root / "content").rglob("*.json")):
+    walk(json.loads(f.read_text()))
+for n in sorted(names):
+    print(json.dumps(json.dumps(n)))
+PY
+    mv "$dict.tmp" "$dict"
+  fi
+  echo "-dict=$dict"
+}
+
 # Every input that once crashed a target must now run clean.
 replay() {
   local t="$1" dir="$KEPT/regressions/$t"
@@ -68,7 +99,7 @@ case "$mode" in
       else
         echo "fuzz_$t: ${seconds}s"
       fi
-      if ! "$BIN/fuzz_$t" "${limit[@]}" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+      if ! "$BIN/fuzz_$t" "${limit[@]}" $(dict_args "$t") -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
             -artifact_prefix="$WORK/findings/$t/" "$corpus" "$seeds" >"$WORK/short-$t.log" 2>&1; then
         tail -n 80 "$WORK/short-$t.log" >&2
         echo "fuzz_$t found a fault; the input is in $WORK/findings/$t/ (keep it in $KEPT/regressions/$t/ once fixed)" >&2
@@ -89,7 +120,7 @@ case "$mode" in
       seeds="$(seed "$t")"
       mkdir -p "$out/corpus/$t" "$out/findings/$t"
       # One forked worker per target: a finding is saved and the target goes on fuzzing.
-      nice -n 10 "$BIN/fuzz_$t" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+      nice -n 10 "$BIN/fuzz_$t" $(dict_args "$t") -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time="$((minutes * 60))" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
         -artifact_prefix="$out/findings/$t/" "$out/corpus/$t" "$seeds" >"$out/$t.log" 2>&1 &
       pids+=($!)
