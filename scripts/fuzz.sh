@@ -17,10 +17,19 @@ TARGETS=(level game match hud font prefs taps)
 OPEN=(font)
 
 tp_ensure_packages "${TP_PACKAGES[@]}" "${TP_FUZZ_PACKAGES[@]}"
-tp_build fuzz
+# TP_FUZZ_BUILD_DIR builds elsewhere than build/fuzz, e.g. while a long run still uses its binaries.
+if [ -n "${TP_FUZZ_BUILD_DIR:-}" ]; then
+  cd "$ROOT"
+  [ -f "$TP_FUZZ_BUILD_DIR/CMakeCache.txt" ] || cmake -S "$ROOT" -B "$TP_FUZZ_BUILD_DIR" --preset fuzz
+  cmake --build "$TP_FUZZ_BUILD_DIR" -j "$(tp_jobs)"
+  BUILD="$TP_FUZZ_BUILD_DIR"
+else
+  tp_build fuzz
+  BUILD="$ROOT/build/fuzz"
+fi
 cd "$ROOT"
-BIN="$ROOT/build/fuzz/tests/fuzz"
-WORK="$ROOT/build/fuzz/run"
+BIN="$BUILD/tests/fuzz"
+WORK="$BUILD/run"
 KEPT="$ROOT/tests/fuzz/corpus"
 mkdir -p "$WORK"
 

@@ -6,6 +6,7 @@
 #include "game/GameContent.h"
 #include "game/LevelWarnings.h"
 #include "game/ScreenFit.h"
+#include "hud/HudGlyphCheck.h"
 
 namespace tp::app {
 
@@ -53,6 +54,7 @@ void AddCheckCommand(CLI::App& app) {
                 WarnLevel(content, file, errors);
             }
         }
+        if (errors.empty()) CheckHudGlyphs(*dir, content.hud, errors);
         std::cout.flush();
         // Warnings tell; only errors fail.
         std::cerr << errors.Report();
