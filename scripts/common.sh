@@ -15,6 +15,9 @@ TP_PACKAGES=(
   python3 python3-jsonschema
 )
 
+# The libFuzzer targets (scripts/fuzz.sh): Debian's clang with its sanitizer and fuzzer runtimes.
+TP_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+
 # What the browser build, its wasm tests and the browser test need on top: Debian's emscripten
 # (with its own clang, lld and binaryen), fonttools for the font subsets, Chromium for the
 # browser test and Node with npm for Playwright.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the dev preset (sanitizers on) and runs every test, runs the
-# checks that need a release build, then builds the browser version and runs the suite again as
-# WebAssembly under Node.
-# TP_SKIP_WEB=1 skips the browser part, for quick native runs.
+# checks that need a release build and a short run of the fuzz targets, then builds the browser
+# version and runs the suite again as WebAssembly under Node.
+# TP_SKIP_WEB=1 skips the browser part, for quick native runs; TP_SKIP_FUZZ=1 the fuzz targets.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -16,6 +16,13 @@ ctest --preset dev -j "$(tp_jobs)"
 tp_build release
 cd "$ROOT"
 TP_SOAK_MATCHES=2000 build/release/tests/trackpaint_tests --gtest_filter='Soak.*'
+
+# The libFuzzer targets (clang): kept regression inputs, then a few seconds of each target.
+if [ "${TP_SKIP_FUZZ:-0}" = 1 ]; then
+  echo "TP_SKIP_FUZZ=1: the fuzz targets were skipped"
+else
+  "$ROOT/scripts/fuzz.sh" short
+fi
 
 if [ "${TP_SKIP_WEB:-0}" = 1 ]; then
   echo "TP_SKIP_WEB=1: the browser build and its tests were skipped"

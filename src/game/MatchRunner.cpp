@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "game/ScriptedMatch.h"
@@ -38,10 +39,13 @@ std::string ParseTaps(const std::vector<TapSpec>& specs, std::vector<ScriptedTap
     for (const TapSpec& spec : specs) {
         ScriptedTap tap;
         std::string_view text = spec.text;
-        int frame = previous + 1;
+        int frame = 0;
         if (auto at = text.rfind('@'); at != std::string_view::npos) {
             if (!ParseInt(text.substr(at + 1), frame)) return "bad frame in tap \"" + spec.text + "\"";
             text = text.substr(0, at);
+        } else {
+            // No frame after the last one there is: the same refusal as a frame that does not increase.
+            frame = previous < std::numeric_limits<int>::max() ? previous + 1 : previous;
         }
         if (frame < 1) return "tap frames start at 1: \"" + spec.text + "\"";
         if (frame <= previous)

@@ -73,6 +73,9 @@ TEST(MatchRunner, TapScriptsAreCheckedAndDefaultToConsecutiveFrames) {
     for (const char* bad : {"10", "10,x", "1,2@0"}) EXPECT_NE(ParseTaps({{false, bad}}, taps), "") << bad;
     EXPECT_NE(ParseTaps({{false, "1,1@5"}, {false, "2,2@5"}}, taps), "");
     EXPECT_NE(ParseTaps({{true, "line"}}, taps), "");
+    // A tap without a frame after one on the last frame an int holds has no frame left.
+    EXPECT_EQ(ParseTaps({{false, "1,1@2147483647"}, {false, "2,2"}}, taps),
+              "tap frames must increase (one press per frame): \"2,2\" after frame 2147483647");
 }
 
 MatchReport TrackTaps(std::vector<std::string> specs, int levelIndex = 0, int frames = 400) {

@@ -1,0 +1,29 @@
+// The preference file as start-up reads it, then one save: whatever stands in the file, the
+// store warns at most once and then holds exactly what it was given.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "FuzzSupport.h"
+#include "platform/engine/PreferenceStore.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tp;
+    static const std::string path = fuzz::ScratchDir() + "/prefs.json";
+    fuzz::WriteFile(path, std::string_view(reinterpret_cast<const char*>(data), size));
+    int warnings = 0;
+    // Durability is the kill tests' business; here fsync only slows the fuzzer down.
+    FilePreferenceStore::FileOps ops;
+    ops.fsync = [](int) { return 0; };
+    FilePreferenceStore store(path, [&](std::string_view) { ++warnings; }, ops);
+    if (warnings > 1) std::abort();
+    const int expected = store.GetInt("level", 0) ^ 1;
+    store.SetInt("level", expected);
+    if (store.GetInt("level", -1) != expected) std::abort();
+    // What was saved reads back.
+    FilePreferenceStore again(path, {});
+    if (again.GetInt("level", -1) != expected) std::abort();
+    return 0;
+}
