@@ -2,8 +2,9 @@
 // downloaded browser), on two phone shapes. It plays the first level by tapping where the
 // game's read-only hook (window.trackpaint) says the tracks are, replays those taps through the
 // native `trackpaint sim` at the same screen size and requires the same match, reloads to find
-// the next level, plays offline from the service worker's cache, asks Chromium whether the game
-// is installable, and checks the HUD against an emulated notch. Screenshots go to OUT.
+// the next level, plays offline from the service worker's cache and with a localStorage that
+// throws, asks Chromium whether the game is installable, and checks the HUD against an emulated
+// notch. Screenshots go to OUT.
 //
 //   node web/browser-test.mjs SITE_DIR TRACKPAINT_BIN OUT_DIR
 // Chromium is /usr/bin/chromium, or found on PATH, or $TP_CHROMIUM.
@@ -184,6 +185,27 @@ try {
     await context.close();
   }
 
+  // A browser whose localStorage throws (private modes, a full quota): one warning, and the game
+  // plays on in memory.
+  console.log("storage that throws:");
+  {
+    const context = await browser.newContext({ viewport: phones[0].viewport, deviceScaleFactor: 1, isMobile: true,
+                                               hasTouch: true });
+    await context.addInitScript(() => {
+      for (const name of ["getItem", "setItem"])
+        Storage.prototype[name] = () => { throw new DOMException("storage is off", "SecurityError"); };
+    });
+    const page = await context.newPage();
+    const warnings = [];
+    page.on("console", (m) => { if (m.text().includes("localStorage")) warnings.push(m.text()); });
+    await page.goto(url);
+    await waitForGame(page);
+    const played = await playLevel(page);
+    check(played.hud.resultPanel !== "none", "the level plays to its result without storage");
+    check(warnings.length === 1, `exactly one warning about localStorage (got ${warnings.length}: ${warnings.join(" | ")})`);
+    await context.close();
+  }
+
   // Installability is judged only in an ordinary (not incognito) profile.
   console.log("install:");
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "trackpaint-profile-"));
@@ -214,7 +236,7 @@ try {
   const ratio = phones[0].deviceScaleFactor;
   check(notched.screen.height === Math.round((phones[0].viewport.height - 47 - 34) * ratio),
         `the game sees the screen less the notch and home bar (${notched.screen.width}x${notched.screen.height})`);
-  check(notched.hud.levelLabel === "Level 1" || /^Level \d+$/.test(notched.hud.levelLabel), "the HUD is drawn below the notch");
+  check(/^Level \d+$/.test(notched.hud.levelLabel), "the HUD, drawn in the canvas, shows its label below the notch");
   await page.screenshot({ path: path.join(out, "notch-390x844@3.png") });
   await persistent.close();
   fs.rmSync(profile, { recursive: true, force: true });

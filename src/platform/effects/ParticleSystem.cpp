@@ -11,7 +11,8 @@ namespace tp {
 
 void ParticleSystem::Awake() {
     random_.Seed(gameObject().id() * 0x9E3779B97F4A7C15ull);
-    particles_.reserve(static_cast<std::size_t>(std::max(settings.maxParticles, 0)));
+    // Storage only where particles will be emitted and drawn.
+    if (engine().drawn) particles_.reserve(static_cast<std::size_t>(std::max(settings.maxParticles, 0)));
 }
 
 void ParticleSystem::Play() {
