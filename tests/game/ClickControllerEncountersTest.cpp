@@ -70,12 +70,16 @@ TEST(ClickControllerEncounters, AStoppedOuterBallGoesOnMeetingTheRestOfTheInnerP
     l.ball(2).splineController->SetPosition(2.95f);
     l.ball(3).splineController->SetPosition(3.0f);
     l.ball(1).splineController->SetPosition(0.5f);
+    const float redAt = l.at(0), orangeAt = l.at(2);
     l.m.c().ListenPoints();
     EXPECT_TRUE(l.ball(2).endMove);
     EXPECT_TRUE(l.ball(0).endMove);
     EXPECT_TRUE(l.ball(3).endMove);
     EXPECT_FALSE(l.ball(1).endMove);
-    EXPECT_EQ(l.at(3), l.at(0));
+    // The balls it met stay where they were; it ends on the last one's spot.
+    EXPECT_EQ(l.at(2), orangeAt);
+    EXPECT_EQ(l.at(0), redAt);
+    EXPECT_EQ(l.at(3), redAt);
 }
 
 TEST(ClickControllerEncounters, TheExemptionIsTheCallingBallsOwnFlag) {

@@ -67,6 +67,17 @@ TEST(StartPoint, APlacedMarkerStandsAQuarterInFrontOfItsTrackUntilTheLaunch) {
     EXPECT_EQ(s.transform().position(), glm::vec3(1.0f, 2.0f, 3.0f));
 }
 
+TEST(StartPoint, AMarkerWhoseFollowerIsOffIsNeverMoved) {
+    // The level's own markers keep their authored place: their followers are off.
+    Placing p;
+    StartPoint& red = *p.m.c().playerStarts[0];
+    ASSERT_TRUE(red.gameObject().activeInHierarchy());
+    const glm::vec3 elsewhere = red.transform().position() + glm::vec3(0.5f, 0.25f, 1.0f);
+    red.transform().SetPosition(elsewhere);
+    p.m.Frame(2);
+    EXPECT_EQ(red.transform().position(), elsewhere);
+}
+
 TEST(StartPoint, MarkersWearTheColoursDotMaterial) {
     Placing p;
     StartPoint& mine = p.Place("main", 5.5f);
