@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 tp_ensure_packages "${TP_PACKAGES[@]}"
-tp_build release
+tp_build release trackpaint
 BIN="$ROOT/build/release/src/app/trackpaint"
 OUT="$ROOT/docs/images"
 mkdir -p "$OUT"

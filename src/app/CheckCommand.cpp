@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "game/GameContent.h"
+#include "hud/HudContrast.h"
 
 namespace tp::app {
 
@@ -20,6 +21,10 @@ void AddCheckCommand(CLI::App& app) {
             SetExitCode(2);
             return;
         }
+        // Hard-to-read texts are worth a look, not a failure.
+        for (const std::string& w :
+             TextContrastWarnings(content.hud, content.game.playerMaterial, content.game.look.backgroundTop))
+            std::cerr << "warning: " << w << "\n";
         for (const LevelFile& file : content.levelFiles) {
             std::set<PlayerColor> colors{file.playerColor};
             for (const auto& s : file.startPoints) colors.insert(s.color);

@@ -30,6 +30,8 @@ void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
         ->capture_default_str();
     cmd.add_option("--screen", args.screen,
                    "Screen size WxH in pixels (default: the content's reference size)");
+    cmd.add_flag("--level-picker", args.options.levelPicker,
+                 "Show the debug level picker (top right), whatever game.json says");
     cmd.add_option("--locale", args.locale,
                    "Locale name or decimal separator of the percentages (default \".\")");
 }

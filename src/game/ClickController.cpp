@@ -86,6 +86,7 @@ void ClickController::StartNewLevel() {
     ClearMatchFrames();
     ColorBotPoint();
     RefreshGenerator();
+    Feedback(FeedbackEvent::LevelStart);
 }
 
 void ClickController::Restart() {
@@ -106,6 +107,7 @@ void ClickController::Restart() {
     ClearMatchLists();
     curPlayerPoint = playerPointCount;
     uiManager->Reset();
+    Feedback(FeedbackEvent::LevelStart);
 }
 
 void ClickController::ResetTweens() {

@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/FeedbackEvent.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/engine/Component.h"
 #include "platform/tween/TweenManager.h"
@@ -118,6 +119,9 @@ public:
 
     // Sees every touch outcome as it is reported (the headless runner records them).
     TouchCallback touchObserver;
+    // Hears the moments the player should hear and feel (sound, vibration, banners), each as it
+    // happens; nothing of the match depends on what it does.
+    std::function<void(FeedbackEvent)> onFeedback;
 
     // Frames (engine frame counts, 0 when not yet) of the launch, of GameOver and of the result
     // panel being shown, in the current match; for the runner and tests.
@@ -149,6 +153,9 @@ private:
     void PlaceBotPoints();
     void CalculateProgressnew();
     void ClearMatchLists();
+    void Feedback(FeedbackEvent event) {
+        if (onFeedback) onFeedback(event);
+    }
 
     std::vector<std::unique_ptr<MovingPair>> ownedPairs_;
     std::vector<PlayerProgress> sortedScratch_;

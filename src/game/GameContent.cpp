@@ -58,6 +58,31 @@ ParticleSettings ReadParticles(const JsonNode& parent, std::string_view key) {
     return p;
 }
 
+std::vector<GameContent::ViewPoint> ReadViewPoints(const JsonNode& parent, std::string_view key) {
+    std::vector<GameContent::ViewPoint> out;
+    if (!parent.Has(key)) return out;
+    for (const JsonNode& e : parent.Array(key)) {
+        if (!e.IsObject()) {
+            e.Error(ContentErrorKind::WrongType, "expected {\"viewport\": [x, y], \"depth\": d}");
+            continue;
+        }
+        GameContent::ViewPoint p;
+        if (auto v = e.Member("viewport")) {
+            const auto& j = v->json();
+            if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+                v->Error(ContentErrorKind::WrongType, "expected [x, y], fractions of the screen");
+            } else {
+                p.viewport = glm::vec2(j[0].get<float>(), j[1].get<float>());
+                if (p.viewport.x < 0.0f || p.viewport.x > 1.0f || p.viewport.y < 0.0f || p.viewport.y > 1.0f)
+                    v->Error(ContentErrorKind::OutOfRange, "viewport points are fractions 0..1 of the screen");
+            }
+        }
+        p.depth = e.Float("depth", p.depth, 0.5f, 1000.0f);
+        out.push_back(p);
+    }
+    return out;
+}
+
 std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key, const std::string& dir) {
     std::vector<std::string> out;
     for (const JsonNode& e : root.Array(key)) {
@@ -168,6 +193,11 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
         g.portal.material = std::make_shared<Material>(Material{"portal", glm::vec4(1.0f), 0.45f, 0.25f, false});
     }
     g.finishParticles = ReadParticles(root, "finishParticles");
+    g.finishBursts = ReadViewPoints(root, "finishBursts");
+    if (auto cel = root.Object("celebration", false)) {
+        g.celebration.particles = ReadParticles(*cel, "particles");
+        g.celebration.at = ReadViewPoints(*cel, "at");
+    }
     if (auto c = root.Object("camera")) {
         g.camera.position = c->Vec3("position");
         g.camera.lookAt = c->Vec3("lookAt");
@@ -286,6 +316,7 @@ ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
     if (!json) return set;
     set.game = ParseGame(*json, dir, gameShown, errors);
     set.hud = LoadHudContent(dir, errors);
+    set.sound = LoadSoundContent(dir, errors);
     auto add = [&](const std::string& rel) {
         const std::string norm = fs::path(rel).lexically_normal().string();
         return AddLevel(set, norm, (fs::path(dir) / norm).string(), shownDir + "/" + norm, errors);

@@ -14,7 +14,11 @@ namespace tp {
 class Camera;
 class ClickController;
 class Engine;
+class GameFeedback;
 class UiManager;
+
+// The preference of the sound switch: 1 on, 0 off; the level counter is "level".
+inline constexpr const char* kSoundPreference = "sound";
 
 // Options of one run of the game that are not content.
 struct SceneOptions {
@@ -23,6 +27,8 @@ struct SceneOptions {
     std::string decimalSeparator;  // for percentages; empty asks the locale
     // When set, levels = {this file} and an empty rotation (index into ContentSet::levelFiles).
     int onlyLevel = -1;
+    // Shows the debug level picker whatever game.json says (play --level-picker).
+    bool levelPicker = false;
 };
 
 // The main scene built from content: camera, pools, controller, HUD and finish effects, plus the
@@ -38,6 +44,8 @@ public:
     [[nodiscard]] ClickController& controller() const { return *controller_; }
     [[nodiscard]] Camera& camera() const { return *camera_; }
     [[nodiscard]] UiManager& ui() const { return *ui_; }
+    // Sound cues, vibrations, the intro banner and the celebration.
+    [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
     // The HUD as built: its canvas, input and panels.
     [[nodiscard]] const Hud& hud() const { return hud_; }
     // Follows a new screen size, in pixels (framebuffer pixels on high-DPI screens): the camera's
@@ -57,6 +65,7 @@ private:
     ClickController* controller_ = nullptr;
     Camera* camera_ = nullptr;
     UiManager* ui_ = nullptr;
+    GameFeedback* feedback_ = nullptr;
     Hud hud_;
 };
 

@@ -31,6 +31,7 @@ struct MatchOptions {
     int screenWidth = 0;                    // 0: the content's reference size
     int screenHeight = 0;
     std::string decimalSeparator = ".";
+    bool levelPicker = false;               // show the debug level picker
 };
 
 struct MatchReport {

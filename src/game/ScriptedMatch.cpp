@@ -94,6 +94,7 @@ bool ScriptedMatch::Start() {
     sceneOptions.screenHeight = options_.screenHeight;
     sceneOptions.decimalSeparator = options_.decimalSeparator;
     sceneOptions.onlyLevel = onlyLevel;
+    sceneOptions.levelPicker = options_.levelPicker;
     scene_ = std::make_unique<GameScene>(engine, content_, sceneOptions);
     scene_->controller().touchObserver = [this](PlayerPointPlacedType type,
                                                 TouchIndicatorInfo info) {
@@ -183,7 +184,7 @@ MatchReport ScriptedMatch::Report() const {
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
     if (engine.prefs().HasKey("level")) prefs["level"] = engine.prefs().GetInt("level", 0);
     doc["prefs"] = prefs;
-    doc["hud"] = HudSnapshot(scene_->ui());
+    doc["hud"] = HudSnapshot(scene_->ui(), scene_->hud().soundSwitch);
     report.document = std::move(doc);
     report.exitCode = ended ? 0 : 3;
     return report;

@@ -218,7 +218,7 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
     bars.grid = ReadGrid(*n, "grid");
     auto b = n->Object("bar");
     if (!b) return bars;
-    KnownMembers(*b, {"slider", "track", "fill", "point", "point2", "percent"});
+    KnownMembers(*b, {"slider", "track", "fill", "point", "point2", "percent", "percentBacking", "youTag"});
     HudBarStyle& s = bars.bar;
     s.slider = ReadRect(*b, "slider");
     if (s.slider.anchorMin != s.slider.anchorMax)
@@ -237,11 +237,69 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
         *image = ReadImage(*p, "image");
     }
     if (b->Has("percent") || needsPercent) s.percent = ReadLabel(*b, "percent", fonts, false);
+    if (auto pb = b->Object("percentBacking", false)) {
+        KnownMembers(*pb, {"rect", "image", "light", "dark"});
+        HudBarStyle::Backing backing;
+        backing.rect = ReadRect(*pb, "rect");
+        backing.image = ReadImage(*pb, "image");
+        backing.light = pb->Color("light");
+        backing.dark = pb->Color("dark");
+        if (!s.percent)
+            pb->Error(ContentErrorKind::Inconsistent, "a percentage backing needs a percent label on the bar");
+        s.percentBacking = backing;
+    }
+    if (b->Has("youTag")) s.youTag = ReadLabel(*b, "youTag", fonts, true);
     return bars;
 }
 
+HudNoticeStyle ReadNotice(const JsonNode& n) {
+    HudNoticeStyle s;
+    s.box = ReadBox(n, "box");
+    s.holdSeconds = n.Float("holdSeconds", s.holdSeconds, 0.0f, 10.0f);
+    s.fadeSeconds = n.Float("fadeSeconds", s.fadeSeconds, 0.05f, 10.0f);
+    return s;
+}
+
+std::string ShownText(const JsonNode& n, std::string_view key) {
+    const std::string text = n.String(key);
+    if (n.Has(key) && text.empty())
+        n.ErrorAt(key, ContentErrorKind::OutOfRange, "this text is shown to the player; write it");
+    return text;
+}
+
+void ReadInGameExtras(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
+    if (auto b = n.Object("introBanner")) {
+        KnownMembers(*b, {"box", "holdSeconds", "fadeSeconds", "title", "task", "taskText", "taskTextOne"});
+        g.introBanner.notice = ReadNotice(*b);
+        g.introBanner.title = ReadLabel(*b, "title", fonts, false);
+        g.introBanner.task = ReadLabel(*b, "task", fonts, false);
+        g.introBanner.taskText = ShownText(*b, "taskText");
+        g.introBanner.taskTextOne = ShownText(*b, "taskTextOne");
+        // The banner is a greeting, not a pause: it must be gone soon after the first taps.
+        if (g.introBanner.notice.holdSeconds + g.introBanner.notice.fadeSeconds > 2.0f)
+            b->ErrorAt("holdSeconds", ContentErrorKind::OutOfRange,
+                       "the banner must be gone within 2 seconds (holdSeconds + fadeSeconds)");
+    }
+    if (auto m = n.Object("tutorialMiss")) {
+        KnownMembers(*m, {"box", "holdSeconds", "fadeSeconds", "message"});
+        g.tutorialMiss.notice = ReadNotice(*m);
+        g.tutorialMiss.message = ReadLabel(*m, "message", fonts, true);
+    }
+    if (auto s = n.Object("soundSwitch")) {
+        KnownMembers(*s, {"rect", "image", "label", "onText", "offText", "offAlpha"});
+        g.soundSwitch.button.rect = ReadRect(*s, "rect");
+        g.soundSwitch.button.image = ReadImage(*s, "image");
+        g.soundSwitch.button.label = ReadText(*s, "label", fonts);
+        g.soundSwitch.onText = ShownText(*s, "onText");
+        g.soundSwitch.offText = ShownText(*s, "offText");
+        g.soundSwitch.offAlpha = s->Float("offAlpha", g.soundSwitch.offAlpha, 0.0f, 1.0f, false);
+    }
+}
+
 void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
-    KnownMembers(n, {"outline", "levelLabel", "bars", "dots", "hint", "flash", "touchPlane"});
+    KnownMembers(n, {"outline", "levelLabel", "bars", "dots", "hint", "flash", "touchPlane", "introBanner",
+                     "tutorialMiss", "soundSwitch"});
+    ReadInGameExtras(n, fonts, g);
     g.outline = ReadBox(n, "outline");
     g.levelLabel = ReadLabel(n, "levelLabel", fonts, false);
     g.bars = ReadBars(n, "bars", fonts, false);
