@@ -18,7 +18,9 @@ void GameFeedback::OnEvent(FeedbackEvent event) {
         engine().audio().Play(cues[i]);
     }
     switch (event) {
-        case FeedbackEvent::LevelStart: OnLevelStart(); break;
+        case FeedbackEvent::LevelStart:
+            OnLevelStart();
+            break;
         case FeedbackEvent::PressRefused:
             if (controller->tutorial && tutorialMiss) tutorialMiss->Show();
             Vibrate(refusedVibration);
@@ -30,7 +32,8 @@ void GameFeedback::OnEvent(FeedbackEvent event) {
             for (ParticleSystem* ps : celebration) ps->Play();
             Vibrate(winVibration);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

@@ -48,16 +48,18 @@ std::vector<int> ReadVibration(const JsonNode& parent, std::string_view key) {
 }
 
 void ReadCue(const JsonNode& n, SoundCueContent& cue) {
-    KnownMembers(n, {"volume", "pitch", "wave", "notes", "noteSeconds", "slide", "attack", "release"});
+    KnownMembers(n,
+                 {"volume", "pitch", "wave", "notes", "noteSeconds", "slide", "attack", "release"});
     cue.volume = n.Float("volume", cue.volume, 0.0f, 1.0f);
     cue.pitch = n.Float("pitch", cue.pitch, 0.25f, 4.0f);
     const std::string wave = n.String("wave", "sine", false);
     static constexpr std::pair<const char*, Waveform> kWaves[] = {{"sine", Waveform::Sine},
-                                                                   {"triangle", Waveform::Triangle},
-                                                                   {"square", Waveform::Square},
-                                                                   {"saw", Waveform::Saw},
-                                                                   {"noise", Waveform::Noise}};
-    const auto w = std::find_if(std::begin(kWaves), std::end(kWaves), [&](auto& p) { return wave == p.first; });
+                                                                  {"triangle", Waveform::Triangle},
+                                                                  {"square", Waveform::Square},
+                                                                  {"saw", Waveform::Saw},
+                                                                  {"noise", Waveform::Noise}};
+    const auto w = std::find_if(std::begin(kWaves), std::end(kWaves),
+                                [&](auto& p) { return wave == p.first; });
     if (w == std::end(kWaves))
         n.ErrorAt("wave", ContentErrorKind::OutOfRange,
                   "unknown wave \"" + wave + "\" (waves: sine, triangle, square, saw, noise)");
@@ -85,7 +87,8 @@ void ReadCue(const JsonNode& n, SoundCueContent& cue) {
 
 }  // namespace
 
-SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& shownName, ContentErrors& errors) {
+SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& shownName,
+                               ContentErrors& errors) {
     SoundContent s;
     s.file = shownName;
     JsonNode root(json, shownName, errors);
@@ -100,11 +103,13 @@ SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& sh
             const bool known = std::any_of(kFeedbackCueNames.begin(), kFeedbackCueNames.end(),
                                            [&](const char* k) { return k && name == k; });
             if (!known) {
-                node.Error(ContentErrorKind::UnknownReference, "unknown cue \"" + name + "\" (cues: " + CueList() + ")");
+                node.Error(ContentErrorKind::UnknownReference,
+                           "unknown cue \"" + name + "\" (cues: " + CueList() + ")");
                 continue;
             }
             if (!node.IsObject()) {
-                node.Error(ContentErrorKind::WrongType, "a cue is an object with volume, pitch and notes");
+                node.Error(ContentErrorKind::WrongType,
+                           "a cue is an object with volume, pitch and notes");
                 continue;
             }
             SoundCueContent cue;
@@ -114,7 +119,8 @@ SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& sh
         }
         for (const char* k : kFeedbackCueNames)
             if (k && !cues->Has(k))
-                cues->Error(ContentErrorKind::Missing, std::string("the cue \"") + k + "\" is missing");
+                cues->Error(ContentErrorKind::Missing,
+                            std::string("the cue \"") + k + "\" is missing");
     }
     if (auto v = root.Object("vibration", false)) {
         KnownMembers(*v, {"refused", "win"});
@@ -129,7 +135,8 @@ SoundContent LoadSoundContent(const std::string& dir, ContentErrors& errors) {
     if (!fs::exists(disk)) return SoundContent{};
     fs::path normal = fs::path(dir).lexically_normal();
     if (normal.filename().empty()) normal = normal.parent_path();
-    const std::string shown = (normal.filename().empty() ? normal.string() : normal.filename().string()) + "/sound.json";
+    const std::string shown =
+        (normal.filename().empty() ? normal.string() : normal.filename().string()) + "/sound.json";
     auto json = ReadJsonFile(disk.string(), shown, errors);
     if (!json) return SoundContent{};
     return ParseSoundContent(*json, shown, errors);

@@ -20,7 +20,7 @@ struct SoundCueContent {
 };
 
 struct SoundContent {
-    std::string file;  // shown name; empty when there is no sound.json
+    std::string file;        // shown name; empty when there is no sound.json
     int sampleRate = 44100;  // samples per second of the made cues, 8000..96000
     std::vector<SoundCueContent> cues;
     std::vector<int> refusedVibration;  // milliseconds on, off, on...; empty: none
@@ -28,6 +28,7 @@ struct SoundContent {
 };
 
 SoundContent LoadSoundContent(const std::string& dir, ContentErrors& errors);
-SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& shownName, ContentErrors& errors);
+SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& shownName,
+                               ContentErrors& errors);
 
 }  // namespace tp

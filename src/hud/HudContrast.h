@@ -15,7 +15,8 @@ namespace tp {
 // One line per pair below WCAG's 3:1 for large text, naming the place, both colours and the
 // ratio; the percentages are checked in every colour of `colors`. `scene` is the colour under
 // the in-game notices (the background's).
-[[nodiscard]] std::vector<std::string> TextContrastWarnings(const HudContent& hud, const ColorDataMap& colors,
+[[nodiscard]] std::vector<std::string> TextContrastWarnings(const HudContent& hud,
+                                                            const ColorDataMap& colors,
                                                             glm::vec4 scene);
 
 }  // namespace tp

@@ -26,6 +26,8 @@ void HudNotice::Hide() {
     gameObject().SetActive(false);
 }
 
-bool HudNotice::shown() const { return gameObject().activeSelf(); }
+bool HudNotice::shown() const {
+    return gameObject().activeSelf();
+}
 
 }  // namespace tp

@@ -20,7 +20,8 @@ public:
     Image* image = nullptr;
     std::string onText;   // label while sound is on
     std::string offText;  // label while sound is off
-    float offAlpha = 0.6f;  // the control's opacity while off, so on and off differ beyond the words
+    float offAlpha =
+        0.6f;  // the control's opacity while off, so on and off differ beyond the words
 
     // Once at start-up: the stored state and what a press should do with the new one.
     void Init(bool on, std::function<void(bool)> changed);

@@ -42,13 +42,18 @@ MatchOptions Options(std::vector<TapSpec> taps, std::optional<int> levelIndex = 
     return o;
 }
 
-const NullAudio& Audio(ScriptedMatch& m) { return dynamic_cast<const NullAudio&>(m.engine().audio()); }
-const NullHaptics& Haptic(ScriptedMatch& m) { return dynamic_cast<const NullHaptics&>(m.engine().haptics()); }
+const NullAudio& Audio(ScriptedMatch& m) {
+    return dynamic_cast<const NullAudio&>(m.engine().audio());
+}
+const NullHaptics& Haptic(ScriptedMatch& m) {
+    return dynamic_cast<const NullHaptics&>(m.engine().haptics());
+}
 
 // Each cue played, as (frame, cue name), in play order.
 std::vector<std::pair<int, std::string>> Played(ScriptedMatch& m) {
     std::vector<std::pair<int, std::string>> out;
-    for (const NullAudio::Played& p : Audio(m).played()) out.emplace_back(p.frame, std::string(Audio(m).CueName(p.cue)));
+    for (const NullAudio::Played& p : Audio(m).played())
+        out.emplace_back(p.frame, std::string(Audio(m).CueName(p.cue)));
     return out;
 }
 
@@ -75,8 +80,11 @@ TEST(GameFeedback, EachCuePlaysOnTheFrameOfItsEvent) {
     ASSERT_EQ(report.document["touches"][0]["outcome"], "OutOfLine");
     const ClickController& c = match.scene().controller();
     const std::string panel = report.document["win"].get<bool>() ? "win" : "lose";
-    const std::vector<std::pair<int, std::string>> expected{
-        {2, "refused"}, {5, "placed"}, {5, "launch"}, {c.gameOverFrame(), "matchEnd"}, {c.resultShownFrame(), panel}};
+    const std::vector<std::pair<int, std::string>> expected{{2, "refused"},
+                                                            {5, "placed"},
+                                                            {5, "launch"},
+                                                            {c.gameOverFrame(), "matchEnd"},
+                                                            {c.resultShownFrame(), panel}};
     EXPECT_EQ(Played(match), expected);
     // The refused press pulsed once.
     EXPECT_EQ(Haptic(match).count() - (panel == "win" ? 1 : 0), 1);
@@ -166,7 +174,8 @@ TEST(GameFeedback, TheIntroBannerNamesTheLevelAndFadesWithoutTakingPresses) {
         std::string title;
         std::string task;
     };
-    for (const Case& k : {Case{0, "Line", "Place 1 start point"}, Case{1, "Network", "Place 2 start points"}}) {
+    for (const Case& k :
+         {Case{0, "Line", "Place 1 start point"}, Case{1, "Network", "Place 2 start points"}}) {
         MatchOptions o = Options({}, k.level);
         o.frames = 200;
         ScriptedMatch match(o);
@@ -176,7 +185,8 @@ TEST(GameFeedback, TheIntroBannerNamesTheLevelAndFadesWithoutTakingPresses) {
         EXPECT_TRUE(banner.gameObject().activeInHierarchy());
         EXPECT_EQ(banner.title->text, k.title);
         EXPECT_EQ(banner.task->text, k.task);
-        const glm::vec2 middle = banner.gameObject().GetComponent<RectTransform>()->ScreenRect().center();
+        const glm::vec2 middle =
+            banner.gameObject().GetComponent<RectTransform>()->ScreenRect().center();
         EXPECT_FALSE(match.scene().hud().input->TakesPress(middle));
         while (match.frame() < 1 + 90) ASSERT_TRUE(match.Step());
         EXPECT_FALSE(banner.gameObject().activeInHierarchy()) << "gone after 1.5 s";

@@ -15,7 +15,8 @@ using json = nlohmann::json;
 
 json Shipped() {
     ContentErrors errors;
-    auto j = ReadJsonFile(std::string(TP_SOURCE_CONTENT_DIR) + "/sound.json", "content/sound.json", errors);
+    auto j = ReadJsonFile(std::string(TP_SOURCE_CONTENT_DIR) + "/sound.json", "content/sound.json",
+                          errors);
     EXPECT_TRUE(j.has_value()) << errors.ToString();
     return j.value_or(json::object());
 }
@@ -26,7 +27,8 @@ TEST(SoundContent, TheShippedFileHasEveryCue) {
     EXPECT_TRUE(errors.empty()) << errors.ToString();
     for (const char* name : kFeedbackCueNames) {
         if (!name) continue;
-        const bool found = std::any_of(s.cues.begin(), s.cues.end(), [&](const SoundCueContent& c) { return c.name == name; });
+        const bool found = std::any_of(s.cues.begin(), s.cues.end(),
+                                       [&](const SoundCueContent& c) { return c.name == name; });
         EXPECT_TRUE(found) << name;
     }
     EXPECT_FALSE(s.refusedVibration.empty());
@@ -41,30 +43,34 @@ TEST(SoundContent, ABrokenCopyIsReportedWithFileAndPath) {
         std::string path;
     };
     const Case cases[] = {
-        {"loud", [](json& j) { j["cues"]["placed"]["volume"] = 1.5; }, ContentErrorKind::OutOfRange, "/cues/placed/volume"},
-        {"no pitch", [](json& j) { j["cues"]["win"].erase("pitch"); }, ContentErrorKind::Missing, "/cues/win/pitch"},
-        {"pitch as text", [](json& j) { j["cues"]["lose"]["pitch"] = "high"; }, ContentErrorKind::WrongType,
-         "/cues/lose/pitch"},
-        {"missing cue", [](json& j) { j["cues"].erase("junction"); }, ContentErrorKind::Missing, "/cues"},
-        {"unknown cue", [](json& j) { j["cues"]["boing"] = j["cues"]["placed"]; }, ContentErrorKind::UnknownReference,
-         "/cues/boing"},
-        {"unknown wave", [](json& j) { j["cues"]["launch"]["wave"] = "organ"; }, ContentErrorKind::OutOfRange,
-         "/cues/launch/wave"},
-        {"inaudible note", [](json& j) { j["cues"]["refused"]["notes"][0] = 5; }, ContentErrorKind::OutOfRange,
-         "/cues/refused/notes/0"},
-        {"no notes", [](json& j) { j["cues"]["matchEnd"]["notes"] = json::array(); }, ContentErrorKind::OutOfRange,
-         "/cues/matchEnd/notes"},
+        {"loud", [](json& j) { j["cues"]["placed"]["volume"] = 1.5; }, ContentErrorKind::OutOfRange,
+         "/cues/placed/volume"},
+        {"no pitch", [](json& j) { j["cues"]["win"].erase("pitch"); }, ContentErrorKind::Missing,
+         "/cues/win/pitch"},
+        {"pitch as text", [](json& j) { j["cues"]["lose"]["pitch"] = "high"; },
+         ContentErrorKind::WrongType, "/cues/lose/pitch"},
+        {"missing cue", [](json& j) { j["cues"].erase("junction"); }, ContentErrorKind::Missing,
+         "/cues"},
+        {"unknown cue", [](json& j) { j["cues"]["boing"] = j["cues"]["placed"]; },
+         ContentErrorKind::UnknownReference, "/cues/boing"},
+        {"unknown wave", [](json& j) { j["cues"]["launch"]["wave"] = "organ"; },
+         ContentErrorKind::OutOfRange, "/cues/launch/wave"},
+        {"inaudible note", [](json& j) { j["cues"]["refused"]["notes"][0] = 5; },
+         ContentErrorKind::OutOfRange, "/cues/refused/notes/0"},
+        {"no notes", [](json& j) { j["cues"]["matchEnd"]["notes"] = json::array(); },
+         ContentErrorKind::OutOfRange, "/cues/matchEnd/notes"},
         {"fades longer than the note",
          [](json& j) {
              j["cues"]["placed"]["attack"] = 0.05;
              j["cues"]["placed"]["release"] = 0.05;
          },
          ContentErrorKind::Inconsistent, "/cues/placed/release"},
-        {"typo", [](json& j) { j["cues"]["placed"]["volme"] = 0.5; }, ContentErrorKind::UnknownReference,
-         "/cues/placed/volme"},
-        {"endless vibration", [](json& j) { j["vibration"]["win"][0] = 10000; }, ContentErrorKind::OutOfRange,
-         "/vibration/win/0"},
-        {"odd sample rate", [](json& j) { j["sampleRate"] = 100; }, ContentErrorKind::OutOfRange, "/sampleRate"},
+        {"typo", [](json& j) { j["cues"]["placed"]["volme"] = 0.5; },
+         ContentErrorKind::UnknownReference, "/cues/placed/volme"},
+        {"endless vibration", [](json& j) { j["vibration"]["win"][0] = 10000; },
+         ContentErrorKind::OutOfRange, "/vibration/win/0"},
+        {"odd sample rate", [](json& j) { j["sampleRate"] = 100; }, ContentErrorKind::OutOfRange,
+         "/sampleRate"},
     };
     for (const Case& c : cases) {
         json j = Shipped();
@@ -74,7 +80,8 @@ TEST(SoundContent, ABrokenCopyIsReportedWithFileAndPath) {
         EXPECT_TRUE(errors.Has(c.kind, c.path)) << c.name << ":\n" << errors.ToString();
         for (const ContentError& e : errors.all()) {
             EXPECT_EQ(e.file, "content/sound.json") << c.name;
-            EXPECT_EQ(e.path.rfind(c.path, 0), 0u) << c.name << ": unrelated error " << e.ToString();
+            EXPECT_EQ(e.path.rfind(c.path, 0), 0u)
+                << c.name << ": unrelated error " << e.ToString();
         }
     }
 }

@@ -25,7 +25,8 @@ TEST(HudContrast, TheShippedHudReadsInEveryColour) {
     ContentErrors errors;
     const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
     ASSERT_TRUE(errors.empty()) << errors.ToString();
-    const auto warnings = TextContrastWarnings(content.hud, content.game.playerMaterial, content.game.look.backgroundTop);
+    const auto warnings = TextContrastWarnings(content.hud, content.game.playerMaterial,
+                                               content.game.look.backgroundTop);
     EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
 }
 
@@ -36,12 +37,14 @@ TEST(HudContrast, AFaintTextIsNamedWithBothColours) {
     ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
     ASSERT_TRUE(errors.empty()) << errors.ToString();
     content.hud.win.bars.bar.percentBacking.reset();
-    const auto warnings = TextContrastWarnings(content.hud, content.game.playerMaterial, content.game.look.backgroundTop);
+    const auto warnings = TextContrastWarnings(content.hud, content.game.playerMaterial,
+                                               content.game.look.backgroundTop);
     bool black = false;
     for (const std::string& w : warnings) {
         EXPECT_NE(w.find("/resultPanels/win/bars/bar/percent"), std::string::npos) << w;
         EXPECT_NE(w.find("below 3:1"), std::string::npos) << w;
-        if (w.find("BLACK's percentage #26333A on the panel #1F2740") != std::string::npos) black = true;
+        if (w.find("BLACK's percentage #26333A on the panel #1F2740") != std::string::npos)
+            black = true;
     }
     EXPECT_TRUE(black) << ::testing::PrintToString(warnings);
 }

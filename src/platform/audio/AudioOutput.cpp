@@ -4,9 +4,12 @@
 
 namespace tp {
 
-NullAudio::NullAudio(const Time& time) : time_(time) { played_.reserve(kCapacity); }
+NullAudio::NullAudio(const Time& time) : time_(time) {
+    played_.reserve(kCapacity);
+}
 
-int NullAudio::AddCue(std::string_view name, std::span<const std::int16_t> samples, int, float, float) {
+int NullAudio::AddCue(std::string_view name, std::span<const std::int16_t> samples, int, float,
+                      float) {
     cues_.push_back({std::string(name), std::vector<std::int16_t>(samples.begin(), samples.end())});
     return static_cast<int>(cues_.size()) - 1;
 }

@@ -43,8 +43,8 @@ public:
     // `time` is the engine's clock, read for each play's frame.
     explicit NullAudio(const Time& time);
 
-    int AddCue(std::string_view name, std::span<const std::int16_t> samples, int sampleRate, float volume,
-               float pitch) override;
+    int AddCue(std::string_view name, std::span<const std::int16_t> samples, int sampleRate,
+               float volume, float pitch) override;
     void Play(int index) override;
     void SetMuted(bool muted) override { muted_ = muted; }
     [[nodiscard]] bool muted() const override { return muted_; }

@@ -41,7 +41,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OnDevice(ALCdevice* device, const ALCi
                                                    std::string& error) {
     ALCcontext* context = alcCreateContext(device, attributes);
     if (!context || !alcMakeContextCurrent(context)) {
-        error = "the audio device refused a context (ALC error " + std::to_string(alcGetError(device)) + ")";
+        error = "the audio device refused a context (ALC error " +
+                std::to_string(alcGetError(device)) + ")";
         if (context) alcDestroyContext(context);
         alcCloseDevice(device);
         return nullptr;
@@ -54,7 +55,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OnDevice(ALCdevice* device, const ALCi
     return audio;
 }
 
-OpenAlAudio::OpenAlAudio(ALCdevice* device, ALCcontext* context) : device_(device), context_(context) {
+OpenAlAudio::OpenAlAudio(ALCdevice* device, ALCcontext* context)
+    : device_(device), context_(context) {
     alGetError();
     // A device may offer fewer sources than asked for; keep those it gave.
     for (ALuint& s : sources_) {
@@ -74,8 +76,8 @@ OpenAlAudio::~OpenAlAudio() {
     alcCloseDevice(device_);
 }
 
-int OpenAlAudio::AddCue(std::string_view, std::span<const std::int16_t> samples, int sampleRate, float volume,
-                        float pitch) {
+int OpenAlAudio::AddCue(std::string_view, std::span<const std::int16_t> samples, int sampleRate,
+                        float volume, float pitch) {
     Cue cue;
     cue.volume = volume;
     cue.pitch = pitch;

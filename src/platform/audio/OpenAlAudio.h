@@ -29,8 +29,8 @@ public:
     OpenAlAudio(const OpenAlAudio&) = delete;
     OpenAlAudio& operator=(const OpenAlAudio&) = delete;
 
-    int AddCue(std::string_view name, std::span<const std::int16_t> samples, int sampleRate, float volume,
-               float pitch) override;
+    int AddCue(std::string_view name, std::span<const std::int16_t> samples, int sampleRate,
+               float volume, float pitch) override;
     void Play(int index) override;
     void SetMuted(bool muted) override;
     [[nodiscard]] bool muted() const override { return muted_; }

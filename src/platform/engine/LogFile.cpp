@@ -10,7 +10,8 @@ namespace tp {
 
 namespace fs = std::filesystem;
 
-LogFile::LogFile(fs::path file, std::uintmax_t maxBytes) : file_(std::move(file)), maxBytes_(maxBytes) {}
+LogFile::LogFile(fs::path file, std::uintmax_t maxBytes)
+    : file_(std::move(file)), maxBytes_(maxBytes) {}
 
 LogFile::~LogFile() {
     if (out_) std::fclose(out_);
@@ -29,7 +30,8 @@ void LogFile::Fail(std::string_view what) {
         out_ = nullptr;
     }
     if (onError_) {
-        const std::string message = "cannot write the log " + file_.string() + ": " + std::string(what);
+        const std::string message =
+            "cannot write the log " + file_.string() + ": " + std::string(what);
         onError_(message, errorContext_);
     }
 }
@@ -70,7 +72,8 @@ void LogFile::WriteLine(std::string_view line) {
         if (!Open()) return;
     }
     // A single line longer than the bound is cut, so the file still keeps its bound.
-    const std::size_t keep = static_cast<std::size_t>(std::min<std::uintmax_t>(line.size(), maxBytes_ - 1));
+    const std::size_t keep =
+        static_cast<std::size_t>(std::min<std::uintmax_t>(line.size(), maxBytes_ - 1));
     if (std::fwrite(line.data(), 1, keep, out_) != keep || std::fputc('\n', out_) == EOF ||
         std::fflush(out_) != 0) {
         Fail(std::strerror(errno));

@@ -26,11 +26,15 @@ public:
 };
 }  // namespace
 
-std::unique_ptr<Haptics> MakePlatformHaptics() { return std::make_unique<BrowserHaptics>(); }
+std::unique_ptr<Haptics> MakePlatformHaptics() {
+    return std::make_unique<BrowserHaptics>();
+}
 
 #else
 
-std::unique_ptr<Haptics> MakePlatformHaptics() { return std::make_unique<NullHaptics>(); }
+std::unique_ptr<Haptics> MakePlatformHaptics() {
+    return std::make_unique<NullHaptics>();
+}
 
 #endif
 

@@ -19,15 +19,23 @@ protected:
     static constexpr ALCint kRate = 22050;
 
     void SetUp() override {
-        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) GTEST_SKIP() << "OpenAL has no loopback device";
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-        render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+            GTEST_SKIP() << "OpenAL has no loopback device";
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        render_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+            alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
         ASSERT_NE(open, nullptr);
         ASSERT_NE(render_, nullptr);
         ALCdevice* device = open(nullptr);
         ASSERT_NE(device, nullptr);
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_MONO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY, kRate, 0};
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_MONO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY,
+                                     kRate,
+                                     0};
         std::string error;
         audio_ = OpenAlAudio::OnDevice(device, attributes, error);
         ASSERT_NE(audio_, nullptr) << error;
@@ -69,7 +77,8 @@ TEST_F(LoopbackAudio, EveryShippedCueIsHeard) {
     ASSERT_TRUE(errors.empty()) << errors.ToString();
     ASSERT_FALSE(sound.cues.empty());
     for (const SoundCueContent& c : sound.cues) {
-        const int cue = audio_->AddCue(c.name, Synthesize(c.tone, sound.sampleRate), sound.sampleRate, c.volume, c.pitch);
+        const int cue = audio_->AddCue(c.name, Synthesize(c.tone, sound.sampleRate),
+                                       sound.sampleRate, c.volume, c.pitch);
         audio_->Play(cue);
         // The first 40 ms; even the quietest cue is well above the dither.
         EXPECT_GT(RenderRms(kRate / 25), 300.0) << c.name;

@@ -28,14 +28,16 @@ TEST(SoundSynth, NotesFollowOneAnotherAtTheirFrequency) {
     tone.noteSeconds = 0.1f;
     const auto s = Synthesize(tone, 44100);
     ASSERT_EQ(s.size(), 2u * 4410u);
-    const std::vector<std::int16_t> first(s.begin(), s.begin() + 4410), second(s.begin() + 4410, s.end());
+    const std::vector<std::int16_t> first(s.begin(), s.begin() + 4410),
+        second(s.begin() + 4410, s.end());
     // 44 and 88 periods, give or take the one cut at a note's edge.
     EXPECT_NEAR(RisingCrossings(first), 44, 1);
     EXPECT_NEAR(RisingCrossings(second), 88, 1);
 }
 
 TEST(SoundSynth, EveryWaveIsAudibleBelowFullScaleAndFadesAtBothEnds) {
-    for (Waveform w : {Waveform::Sine, Waveform::Triangle, Waveform::Square, Waveform::Saw, Waveform::Noise}) {
+    for (Waveform w :
+         {Waveform::Sine, Waveform::Triangle, Waveform::Square, Waveform::Saw, Waveform::Noise}) {
         ToneDesc tone;
         tone.wave = w;
         tone.notes = {330.0f};
