@@ -12,6 +12,7 @@ TP_PACKAGES=(
   libglfw3-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core libopenal-dev
   libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
+  python3 python3-jsonschema
 )
 
 tp_missing_packages() {

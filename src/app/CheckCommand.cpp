@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "game/GameContent.h"
 #include "hud/HudContrast.h"
+#include "game/ScreenFit.h"
 
 namespace tp::app {
 
@@ -21,11 +22,15 @@ void AddCheckCommand(CLI::App& app) {
             SetExitCode(2);
             return;
         }
+        std::size_t warnings = 0;
         // Hard-to-read texts are worth a look, not a failure.
         for (const std::string& w :
-             TextContrastWarnings(content.hud, content.game.playerMaterial, content.game.look.backgroundTop))
-            std::cerr << "warning: " << w << "\n";
-        for (const LevelFile& file : content.levelFiles) {
+             TextContrastWarnings(content.hud, content.game.playerMaterial, content.game.look.backgroundTop)) {
+            std::cerr << content.hud.file << ": warning: " << w << "\n";
+            ++warnings;
+        }
+        for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
+            const LevelFile& file = content.levelFiles[i];
             std::set<PlayerColor> colors{file.playerColor};
             for (const auto& s : file.startPoints) colors.insert(s.color);
             auto count = [](std::size_t n, const char* one, const char* many) {
@@ -36,7 +41,13 @@ void AddCheckCommand(CLI::App& app) {
                       << count(colors.size(), "colour", "colours") << ", "
                       << count(static_cast<std::size_t>(file.playerPointCount), "player point", "player points")
                       << (file.tutorialLevel ? ", tutorial" : "") << "\n";
+            // Playable but partly hidden on some phone: worth a designer's look, not a failure.
+            for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i))) {
+                std::cerr << file.file << ": warning: " << o.ToString() << "\n";
+                ++warnings;
+            }
         }
+        if (warnings > 0) std::cerr << warnings << (warnings == 1 ? " warning\n" : " warnings\n");
         SetExitCode(0);
     });
 }

@@ -11,6 +11,7 @@ void AddCheckCommand(CLI::App& app);
 void AddAuthorCommand(CLI::App& app);
 void AddShotCommand(CLI::App& app);
 void AddPlayCommand(CLI::App& app);
+void AddSolveCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

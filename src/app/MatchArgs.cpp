@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "game/GameContent.h"
+#include "game/Replay.h"
 
 namespace tp::app {
 
@@ -34,6 +35,14 @@ void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
                  "Show the debug level picker (top right), whatever game.json says");
     cmd.add_option("--locale", args.locale,
                    "Locale name or decimal separator of the percentages (default \".\")");
+    cmd.add_option("--replay", args.replay,
+                   "Play the match recorded in this replay file (refused when the content changed)")
+        ->excludes("--tap")
+        ->excludes("--tap-track")
+        ->excludes("--level")
+        ->excludes("--level-index")
+        ->excludes("--seed")
+        ->excludes("--screen");
 }
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
@@ -58,6 +67,16 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
             specs.push_back({true, args.trackTaps[ti++]});
     }
     if (std::string err = ParseTaps(specs, options.taps); !err.empty()) return err;
+    if (!args.replay.empty()) {
+        Replay replay;
+        if (std::string err = ReadReplayFile(args.replay, replay); !err.empty()) return err;
+        ContentErrors errors;
+        auto content = std::make_shared<ContentSet>(LoadContent(options.contentDir, errors));
+        if (!errors.empty()) return "the content has errors:\n" + errors.ToString();
+        if (std::string err = ReplayMatchOptions(replay, *content, options); !err.empty())
+            return args.replay + ": " + err;
+        options.content = std::move(content);
+    }
     if (args.levelIndex) {
         if (*args.levelIndex < 0) return "--level-index must be 0 or more";
         options.levelIndex = args.levelIndex;

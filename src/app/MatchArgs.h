@@ -22,6 +22,7 @@ struct MatchArgs {
     std::string locale;
     std::vector<std::string> screenTaps;
     std::vector<std::string> trackTaps;
+    std::string replay;
     CLI::Option* tap = nullptr;
     CLI::Option* tapTrack = nullptr;
 };

@@ -10,6 +10,8 @@
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
+#include "game/Replay.h"
+#include "game/ReplayRecorder.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/LogFile.h"
@@ -40,6 +42,8 @@ struct PlayArgs {
     long frames = 0;  // 0: until the window closes
     bool levelPicker = false;
     bool verbose = false;
+    std::string record;  // replay files FILE-1.json, FILE-2.json... one per match
+    std::string replay;  // show this replay instead of taking the mouse
 };
 
 // Where the debug log goes while playing: every line to a bounded file in the data directory
@@ -79,6 +83,13 @@ private:
     int sink_ = 0;
 };
 
+// FILE.json -> FILE-N.json
+std::string NumberedPath(const std::string& path, int n) {
+    const fs::path p(path);
+    const fs::path name = p.stem().string() + "-" + std::to_string(n) + (p.has_extension() ? p.extension().string() : ".json");
+    return (p.parent_path() / name).string();
+}
+
 // Frame-time figures over one reporting period.
 struct FrameStats {
     double simSeconds = 0.0;
@@ -107,7 +118,7 @@ bool IsSoftwareRenderer(const std::string& description) {
     return false;
 }
 
-int Play(const PlayArgs& args) {
+int Play(PlayArgs args) {
     int winW = 0, winH = 0;
     if (!ParseScreenSize(args.window, winW, winH)) {
         std::cerr << "trackpaint play: --window must be WxH, e.g. 540x960\n";
@@ -115,8 +126,31 @@ int Play(const PlayArgs& args) {
     }
     ContentErrors errors;
     ContentSet content = LoadContent(args.content, errors);
+    if (!errors.empty()) {
+        std::cerr << errors.ToString();
+        return 2;
+    }
+    MatchOptions replay;
+    int rotationOnly = -1;
+    if (!args.replay.empty()) {
+        Replay recorded;
+        std::string err = ReadReplayFile(args.replay, recorded);
+        if (err.empty()) err = ReplayMatchOptions(recorded, content, replay);
+        if (!err.empty()) {
+            std::cerr << "trackpaint play: " << err << "\n";
+            return 2;
+        }
+        // A replay never touches the saved game, and shows the match at its own screen shape.
+        args.memoryPrefs = true;
+        args.levelIndex = replay.levelIndex;
+        if (replay.levelFile) args.level = *replay.levelFile;
+        if (replay.rotationFile) rotationOnly = content.FindFile(*replay.rotationFile);
+        args.seed = replay.seed;
+        args.seeded = true;
+        if (replay.screenWidth > 0) winW = std::max(16, winH * replay.screenWidth / replay.screenHeight);
+    }
     int onlyLevel = -1;
-    if (!args.level.empty()) onlyLevel = AddLevelFile(content, args.level, errors);
+    if (!args.level.empty()) onlyLevel = FindOrAddLevelFile(content, args.level, errors);
     if (!errors.empty()) {
         std::cerr << errors.ToString();
         return 2;
@@ -150,8 +184,9 @@ int Play(const PlayArgs& args) {
     std::optional<fs::path> logFile;
     if (!args.memoryPrefs) logFile = FilePreferenceStore::DefaultDirectory() / LogFile::kFileName;
     PlayLog playLog(engine.log(), logFile, args.verbose);
-    if (args.seeded) engine.random().Seed(args.seed);
-    else engine.random().Seed(static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull);
+    const std::uint64_t seed =
+        args.seeded ? args.seed : static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull;
+    engine.random().Seed(seed);
     if (!args.memoryPrefs) {
         // The level counter and the level events live in the user's data directory; the stores
         // create it when they first write.
@@ -181,10 +216,21 @@ int Play(const PlayArgs& args) {
     sceneOptions.screenHeight = std::max(size.y, 16);
     sceneOptions.onlyLevel = onlyLevel;
     sceneOptions.levelPicker = args.levelPicker;
+    sceneOptions.rotationOnly = rotationOnly;
     GameScene scene(engine, content, sceneOptions);
     GameView view(*gpu, content.game);
 
-    window->onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
+    std::unique_ptr<ReplayRecorder> recorder;
+    int recorded = 0;
+    if (!args.record.empty())
+        recorder = std::make_unique<ReplayRecorder>(
+            engine, scene, seed, onlyLevel >= 0, [&args, &recorded](const Replay& r) {
+                const std::string path = NumberedPath(args.record, ++recorded);
+                if (std::string e = WriteReplayFile(path, r); !e.empty()) std::cerr << "trackpaint play: " << e << "\n";
+                else std::cout << "recorded " << path << std::endl;
+            });
+    std::size_t nextPress = 0;
+    if (args.replay.empty()) window->onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
     window->onPointerMove = [&engine](glm::vec2 p) { engine.input().SetPointerPosition(p); };
 
     const int fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
@@ -203,7 +249,14 @@ int Play(const PlayArgs& args) {
         size = window->framebufferSize();
         if (size.x > 0 && size.y > 0) scene.SetScreenSize(size.x, size.y);
         const double simStart = window->Now();
-        for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames); ++i, ++framesRun) engine.Frame();
+        for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames); ++i, ++framesRun) {
+            // A replay's presses, scaled from the screen they were made on to this one.
+            if (nextPress < replay.taps.size() && replay.taps[nextPress].frame == engine.time().frameCount + 1) {
+                const ScriptedTap& tap = replay.taps[nextPress++];
+                engine.input().QueuePress(*tap.screen * glm::vec2(size) / glm::vec2(tap.screenSize));
+            }
+            engine.Frame();
+        }
         const double simEnd = window->Now();
         stats.simSeconds += simEnd - simStart;
         stats.simFrames += owed;
@@ -221,6 +274,7 @@ int Play(const PlayArgs& args) {
         if (args.frames > 0 && framesRun >= args.frames) break;
     }
     if (args.stats && stats.simFrames > 0) stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
+    if (recorder) recorder->Finish();
     return 0;
 }
 
@@ -248,6 +302,12 @@ void AddPlayCommand(CLI::App& app) {
     play->add_flag("--level-picker", args->levelPicker,
                    "Show the debug level picker (top right), whatever game.json says");
     play->add_flag("--verbose", args->verbose, "Also print the debug log on the terminal");
+    play->add_option("--record", args->record,
+                     "Write a replay of every match played: FILE-1.json, FILE-2.json...");
+    play->add_option("--replay", args->replay, "Show the match of this replay file (the mouse does nothing)")
+        ->excludes("--level")
+        ->excludes("--level-index")
+        ->excludes("--seed");
     play->callback([args] { SetExitCode(Play(*args)); });
 }
 

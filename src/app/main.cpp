@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     tp::app::AddAuthorCommand(app);
     tp::app::AddShotCommand(app);
     tp::app::AddPlayCommand(app);
+    tp::app::AddSolveCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

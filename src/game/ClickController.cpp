@@ -86,6 +86,7 @@ void ClickController::StartNewLevel() {
     ClearMatchFrames();
     ColorBotPoint();
     RefreshGenerator();
+    if (matchStarted) matchStarted();
     Feedback(FeedbackEvent::LevelStart);
 }
 
@@ -107,6 +108,7 @@ void ClickController::Restart() {
     ClearMatchLists();
     curPlayerPoint = playerPointCount;
     uiManager->Reset();
+    if (matchStarted) matchStarted();
     Feedback(FeedbackEvent::LevelStart);
 }
 

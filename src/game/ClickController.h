@@ -119,6 +119,8 @@ public:
 
     // Sees every touch outcome as it is reported (the headless runner records them).
     TouchCallback touchObserver;
+    // Called when a match begins: at the end of StartNewLevel and of Restart (replay recording).
+    std::function<void()> matchStarted;
     // Hears the moments the player should hear and feel (sound, vibration, banners), each as it
     // happens; nothing of the match depends on what it does.
     std::function<void(FeedbackEvent)> onFeedback;

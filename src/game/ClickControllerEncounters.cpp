@@ -42,10 +42,12 @@ void ClickController::CheckNearestPoint(ColorBall* ball1, ColorBall* ball2) {
         Spline& s = *T->spline;
         for (std::size_t k = 0; k < s.pointCount(); ++k) {
             SplinePoint& c = s.point(k);
-            ControlPoint& mark = TrackPoint(c).controlPoint;
-            if (mark.Checked) continue;
+            // The distance test first: it rules out nearly every point, and the mark lookup
+            // behind it is a cast.
             const glm::vec3 cp = c.position();
             if (glm::distance(cp, ball1->transform().position()) > CheckToWpDistangce) continue;
+            ControlPoint& mark = TrackPoint(c).controlPoint;
+            if (mark.Checked) continue;
             const float d1 = glm::distance(cp, ball1->transform().position());
             const float d2 = glm::distance(cp, ball2->transform().position());
             ColorBall* b = d1 > d2 ? ball1 : ball2;

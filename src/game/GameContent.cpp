@@ -23,38 +23,44 @@ constexpr float kMaxBallSpeed = 12.0f;
 
 MaterialRef ReadMaterial(const JsonNode& node, const std::string& fallbackName) {
     auto m = std::make_shared<Material>();
-    m->name = node.String("name", fallbackName, false);
+    node.KnownMembers({"name", "color", "ambient", "rim", "unlit"});
+    m->name = node.String("name", {.required = false, .fallback = fallbackName});
     m->color = node.Color("color");
-    m->ambient = node.Float("ambient", m->ambient, 0.0f, 1.0f, false);
-    m->rim = node.Float("rim", m->rim, 0.0f, 1.0f, false);
-    m->unlit = node.Bool("unlit", m->unlit, false);
+    m->ambient = node.Float("ambient", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = m->ambient});
+    m->rim = node.Float("rim", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = m->rim});
+    m->unlit = node.Bool("unlit", {.required = false, .fallback = m->unlit});
     return m;
 }
 
 MaterialRef ReadMaterialAt(const JsonNode& parent, std::string_view key, const std::string& name,
                            bool required = true) {
-    auto n = parent.Object(key, required);
+    auto n = parent.Object(key, {.required = required});
     if (!n) return std::make_shared<Material>(Material{name, glm::vec4(1.0f), 0.45f, 0.25f, false});
     return ReadMaterial(*n, name);
 }
 
 ParticleSettings ReadParticles(const JsonNode& parent, std::string_view key) {
     ParticleSettings p;
-    auto n = parent.Object(key, false);
+    auto n = parent.Object(key, {.required = false});
     if (!n) return p;
-    p.burst = n->Int("burst", p.burst, 0, 1000, false);
-    p.rate = n->Float("rate", p.rate, 0.0f, 1000.0f, false);
-    p.loop = n->Bool("loop", p.loop, false);
-    p.duration = n->Float("duration", p.duration, 0.0f, 60.0f, false);
-    p.lifetime = n->Float("lifetime", p.lifetime, 0.01f, 60.0f, false);
-    p.speed = n->Float("speed", p.speed, 0.0f, 100.0f, false);
-    p.spread = n->Float("spread", p.spread, 0.0f, 1.0f, false);
-    p.startSize = n->Float("startSize", p.startSize, 0.0f, 10.0f, false);
-    p.endSize = n->Float("endSize", p.endSize, 0.0f, 10.0f, false);
-    p.endAlpha = n->Float("endAlpha", p.endAlpha, 0.0f, 1.0f, false);
-    p.gravity = n->Float("gravity", p.gravity, -100.0f, 100.0f, false);
-    p.additive = n->Bool("additive", p.additive, false);
-    p.maxParticles = n->Int("maxParticles", p.maxParticles, 1, 10000, false);
+    n->KnownMembers({"burst", "rate", "loop", "duration", "lifetime", "speed", "spread", "startSize", "endSize",
+                     "endAlpha", "gravity", "additive", "maxParticles"});
+    auto number = [&](std::string_view name, float& value, float min, float max) {
+        value = n->Float(name, {.required = false, .min = min, .max = max, .fallback = value});
+    };
+    p.burst = n->Int("burst", {.required = false, .min = 0, .max = 1000, .fallback = p.burst});
+    number("rate", p.rate, 0.0f, 1000.0f);
+    p.loop = n->Bool("loop", {.required = false, .fallback = p.loop});
+    number("duration", p.duration, 0.0f, 60.0f);
+    number("lifetime", p.lifetime, 0.01f, 60.0f);
+    number("speed", p.speed, 0.0f, 100.0f);
+    number("spread", p.spread, 0.0f, 1.0f);
+    number("startSize", p.startSize, 0.0f, 10.0f);
+    number("endSize", p.endSize, 0.0f, 10.0f);
+    number("endAlpha", p.endAlpha, 0.0f, 1.0f);
+    number("gravity", p.gravity, -100.0f, 100.0f);
+    p.additive = n->Bool("additive", {.required = false, .fallback = p.additive});
+    p.maxParticles = n->Int("maxParticles", {.required = false, .min = 1, .max = 10000, .fallback = p.maxParticles});
     return p;
 }
 
@@ -66,6 +72,7 @@ std::vector<GameContent::ViewPoint> ReadViewPoints(const JsonNode& parent, std::
             e.Error(ContentErrorKind::WrongType, "expected {\"viewport\": [x, y], \"depth\": d}");
             continue;
         }
+        e.KnownMembers({"viewport", "depth"});
         GameContent::ViewPoint p;
         if (auto v = e.Member("viewport")) {
             const auto& j = v->json();
@@ -77,7 +84,7 @@ std::vector<GameContent::ViewPoint> ReadViewPoints(const JsonNode& parent, std::
                     v->Error(ContentErrorKind::OutOfRange, "viewport points are fractions 0..1 of the screen");
             }
         }
-        p.depth = e.Float("depth", p.depth, 0.5f, 1000.0f);
+        p.depth = e.Float("depth", {.min = 0.5f, .max = 1000.0f, .fallback = p.depth});
         out.push_back(p);
     }
     return out;
@@ -113,13 +120,17 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
         root.Error(ContentErrorKind::WrongType, "game.json holds one JSON object");
         return g;
     }
+    root.KnownMembers({"controller", "meshSettings", "playerMaterial", "levels", "randLevels", "pools", "portal",
+                       "finishParticles", "finishBursts", "celebration", "camera", "referenceScreen", "look", "social", "levelPicker"});
     if (auto c = root.Object("controller")) {
-        g.controller.startSpeed = c->Float("startSpeed", g.controller.startSpeed);
-        g.controller.FinalSpeed = c->Float("FinalSpeed", g.controller.FinalSpeed);
-        g.controller.Aceleration = c->Float("Aceleration", g.controller.Aceleration);
-        g.controller.CheckToWpDistangce = c->Float("CheckToWpDistangce", g.controller.CheckToWpDistangce, 0.0f);
+        c->KnownMembers({"startSpeed", "FinalSpeed", "Aceleration", "CheckToWpDistangce", "CheckDistanceStartPoints"});
+        g.controller.startSpeed = c->Float("startSpeed", {.fallback = g.controller.startSpeed});
+        g.controller.FinalSpeed = c->Float("FinalSpeed", {.fallback = g.controller.FinalSpeed});
+        g.controller.Aceleration = c->Float("Aceleration", {.fallback = g.controller.Aceleration});
+        g.controller.CheckToWpDistangce =
+            c->Float("CheckToWpDistangce", {.min = 0.0f, .fallback = g.controller.CheckToWpDistangce});
         g.controller.CheckDistanceStartPoints =
-            c->Float("CheckDistanceStartPoints", g.controller.CheckDistanceStartPoints, 0.0f);
+            c->Float("CheckDistanceStartPoints", {.min = 0.0f, .fallback = g.controller.CheckDistanceStartPoints});
         if (g.controller.startSpeed <= 0.0f)
             c->ErrorAt("startSpeed", ContentErrorKind::OutOfRange, "startSpeed must be above 0, or balls never move");
         if (g.controller.Aceleration < 0.0f)
@@ -132,8 +143,9 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
                            "below 12 so head-on balls cannot pass each other between two frames");
     }
     if (auto m = root.Object("meshSettings")) {
-        g.meshSettings.resolution = m->Int("resolution", g.meshSettings.resolution, 1, 100);
-        g.meshSettings.ScaleX = m->Float("ScaleX", g.meshSettings.ScaleX, 0.01f, 10.0f);
+        m->KnownMembers({"resolution", "ScaleX"});
+        g.meshSettings.resolution = m->Int("resolution", {.min = 1, .max = 100, .fallback = g.meshSettings.resolution});
+        g.meshSettings.ScaleX = m->Float("ScaleX", {.min = 0.01f, .max = 10.0f, .fallback = g.meshSettings.ScaleX});
     }
     if (auto pm = root.Object("playerMaterial")) {
         for (auto& [name, node] : pm->Members()) {
@@ -147,6 +159,7 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
                 node.Error(ContentErrorKind::WrongType, "expected an object with mat, DotMat and paintColor");
                 continue;
             }
+            node.KnownMembers({"mat", "DotMat", "paintColor"});
             PlayerData data;
             data.mat = ReadMaterialAt(node, "mat", name + " ball");
             data.DotMat = ReadMaterialAt(node, "DotMat", name + " marker");
@@ -167,26 +180,37 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
                              std::to_string(distinct.size()));
     }
     if (auto pools = root.Object("pools")) {
+        pools->KnownMembers({"ball", "startPoint", "extrusion", "volumeMesh", "meshOutput"});
         if (auto b = pools->Object("ball")) {
-            g.ballPool.poolCount = b->Int("poolCount", g.ballPool.poolCount, 0);
-            g.ballPool.speed = b->Float("speed", g.ballPool.speed, 0.0f);
+            b->KnownMembers({"poolCount", "speed", "radius", "particles"});
+            g.ballPool.poolCount = b->Int("poolCount", {.min = 0, .fallback = g.ballPool.poolCount});
+            g.ballPool.speed = b->Float("speed", {.min = 0.0f, .fallback = g.ballPool.speed});
             if (g.ballPool.speed >= kMaxBallSpeed)
                 b->ErrorAt("speed", ContentErrorKind::OutOfRange, "the ball's speed must stay below 12 units per second");
-            g.ballPool.radius = b->Float("radius", g.ballPool.radius, 0.01f, 5.0f, false);
+            g.ballPool.radius =
+                b->Float("radius", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = g.ballPool.radius});
             g.ballPool.particles = ReadParticles(*b, "particles");
         }
         if (auto s = pools->Object("startPoint")) {
-            g.startPointPool.poolCount = s->Int("poolCount", g.startPointPool.poolCount, 0);
-            g.startPointPool.StartScale = s->Vec3("StartScale", g.startPointPool.StartScale);
-            g.startPointPool.finalScale = s->Vec3("finalScale", g.startPointPool.finalScale);
-            g.startPointPool.radius = s->Float("radius", g.startPointPool.radius, 0.01f, 5.0f, false);
+            s->KnownMembers({"poolCount", "StartScale", "finalScale", "radius"});
+            g.startPointPool.poolCount = s->Int("poolCount", {.min = 0, .fallback = g.startPointPool.poolCount});
+            g.startPointPool.StartScale = s->Vec3("StartScale", {.fallback = g.startPointPool.StartScale});
+            g.startPointPool.finalScale = s->Vec3("finalScale", {.fallback = g.startPointPool.finalScale});
+            g.startPointPool.radius =
+                s->Float("radius", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = g.startPointPool.radius});
         }
-        if (auto e = pools->Object("extrusion")) g.extrusionPool.poolCount = e->Int("poolCount", 64, 0);
-        if (auto v = pools->Object("volumeMesh")) g.volumeMeshPool.poolCount = v->Int("poolCount", 64, 0);
-        if (auto o = pools->Object("meshOutput")) g.meshOutputPool.poolCount = o->Int("poolCount", 64, 0);
+        const std::pair<const char*, GameContent::ModulePool*> modulePools[] = {
+            {"extrusion", &g.extrusionPool}, {"volumeMesh", &g.volumeMeshPool}, {"meshOutput", &g.meshOutputPool}};
+        for (auto [name, pool] : modulePools) {
+            if (auto m = pools->Object(name)) {
+                m->KnownMembers({"poolCount"});
+                pool->poolCount = m->Int("poolCount", {.min = 0, .fallback = pool->poolCount});
+            }
+        }
     }
-    if (auto p = root.Object("portal", false)) {
-        g.portal.radius = p->Float("radius", g.portal.radius, 0.01f, 5.0f, false);
+    if (auto p = root.Object("portal", {.required = false})) {
+        p->KnownMembers({"radius", "material", "particles"});
+        g.portal.radius = p->Float("radius", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = g.portal.radius});
         g.portal.material = ReadMaterialAt(*p, "material", "portal", false);
         g.portal.particles = ReadParticles(*p, "particles");
     } else {
@@ -194,35 +218,43 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
     }
     g.finishParticles = ReadParticles(root, "finishParticles");
     g.finishBursts = ReadViewPoints(root, "finishBursts");
-    if (auto cel = root.Object("celebration", false)) {
+    if (auto cel = root.Object("celebration", {.required = false})) {
+        cel->KnownMembers({"particles", "at"});
         g.celebration.particles = ReadParticles(*cel, "particles");
         g.celebration.at = ReadViewPoints(*cel, "at");
     }
     if (auto c = root.Object("camera")) {
+        c->KnownMembers({"position", "lookAt", "fieldOfView", "near", "far"});
         g.camera.position = c->Vec3("position");
         g.camera.lookAt = c->Vec3("lookAt");
-        g.camera.fieldOfView = c->Float("fieldOfView", g.camera.fieldOfView, 1.0f, 170.0f);
-        g.camera.nearClip = c->Float("near", g.camera.nearClip, 0.001f, 100.0f, false);
-        g.camera.farClip = c->Float("far", g.camera.farClip, 1.0f, 100000.0f, false);
+        g.camera.fieldOfView = c->Float("fieldOfView", {.min = 1.0f, .max = 170.0f, .fallback = g.camera.fieldOfView});
+        g.camera.nearClip =
+            c->Float("near", {.required = false, .min = 0.001f, .max = 100.0f, .fallback = g.camera.nearClip});
+        g.camera.farClip = c->Float("far", {.required = false, .min = 1.0f, .max = 100000.0f, .fallback = g.camera.farClip});
         if (g.camera.position == g.camera.lookAt)
             c->ErrorAt("lookAt", ContentErrorKind::Inconsistent, "the camera cannot look at its own position");
     }
     if (auto s = root.Object("referenceScreen")) {
-        g.referenceScreen.x = s->Int("width", 1080, 16, 16384);
-        g.referenceScreen.y = s->Int("height", 1920, 16, 16384);
+        s->KnownMembers({"width", "height"});
+        g.referenceScreen.x = s->Int("width", {.min = 16, .max = 16384, .fallback = g.referenceScreen.x});
+        g.referenceScreen.y = s->Int("height", {.min = 16, .max = 16384, .fallback = g.referenceScreen.y});
     }
-    if (auto l = root.Object("look", false)) {
+    if (auto l = root.Object("look", {.required = false})) {
+        l->KnownMembers({"track", "trackEdge", "decoration", "backgroundTop", "backgroundBottom"});
         g.look.track = ReadMaterialAt(*l, "track", "track", false);
         g.look.trackEdge = ReadMaterialAt(*l, "trackEdge", "track edge", false);
         g.look.decoration = ReadMaterialAt(*l, "decoration", "decoration", false);
-        g.look.backgroundTop = l->Color("backgroundTop", g.look.backgroundTop, false);
-        g.look.backgroundBottom = l->Color("backgroundBottom", g.look.backgroundBottom, false);
+        g.look.backgroundTop = l->Color("backgroundTop", {.required = false, .fallback = g.look.backgroundTop});
+        g.look.backgroundBottom = l->Color("backgroundBottom", {.required = false, .fallback = g.look.backgroundBottom});
     }
     if (!g.look.track) g.look.track = std::make_shared<Material>(Material{"track", glm::vec4(0.85f, 0.87f, 0.9f, 1.0f), 0.45f, 0.25f, false});
     if (!g.look.trackEdge) g.look.trackEdge = g.look.track;
     if (!g.look.decoration) g.look.decoration = g.look.track;
-    if (auto s = root.Object("social", false)) g.socialAppId = s->String("appId", "", false);
-    g.levelPicker = root.Bool("levelPicker", g.levelPicker, false);
+    if (auto s = root.Object("social", {.required = false})) {
+        s->KnownMembers({"appId"});
+        g.socialAppId = s->String("appId", {.required = false});
+    }
+    g.levelPicker = root.Bool("levelPicker", {.required = false, .fallback = g.levelPicker});
     return g;
 }
 
@@ -303,6 +335,15 @@ int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPat
 int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors) {
     const std::string shown = fs::path(diskPath).lexically_normal().string();
     return AddLevel(set, shown, diskPath, shown, errors);
+}
+
+int FindOrAddLevelFile(ContentSet& set, const std::string& nameOrPath, ContentErrors& errors) {
+    if (const int known = set.FindFile(nameOrPath); known >= 0) return known;
+    std::error_code ec;
+    for (std::size_t i = 0; i < set.levelFileNames.size(); ++i)
+        if (fs::equivalent(nameOrPath, fs::path(set.game.dir) / set.levelFileNames[i], ec))
+            return static_cast<int>(i);
+    return AddLevelFile(set, nameOrPath, errors);
 }
 
 ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {

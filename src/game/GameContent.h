@@ -120,6 +120,9 @@ std::string DefaultContentDir();
 ContentSet LoadContent(const std::string& dir, ContentErrors& errors);
 // Reads one extra level file (sim --level) into the set with the same checks.
 int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors);
+// A level named by its content-relative name ("levels/x.json") or by a disk path: the set's own
+// entry when it is one of the set's files, else the file added with AddLevelFile.
+int FindOrAddLevelFile(ContentSet& set, const std::string& nameOrPath, ContentErrors& errors);
 // Checks that need both game.json and a level (colours, pools, speeds).
 void CheckLevelAgainstGame(const GameContent& game, const LevelFile& level, ContentErrors& errors);
 

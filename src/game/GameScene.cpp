@@ -3,7 +3,6 @@
 #include "game/ClickController.h"
 #include "game/Finish.h"
 #include "game/GameFeedback.h"
-#include "platform/audio/SoundSynth.h"
 #include "platform/camera/ViewportAnchor.h"
 #include "hud/HudBuilder.h"
 #include "hud/SoundSwitch.h"
@@ -99,6 +98,16 @@ Pool& MakePool(Engine& engine, GameObject& pools, const char* name, const Templa
 
 }  // namespace
 
+void SetUpCamera(Camera& camera, const GameContent& game) {
+    camera.fieldOfView = game.camera.fieldOfView;
+    camera.nearClipPlane = game.camera.nearClip;
+    camera.farClipPlane = game.camera.farClip;
+    camera.referenceAspect =
+        static_cast<float>(game.referenceScreen.x) / static_cast<float>(game.referenceScreen.y);
+    camera.transform().localPosition = game.camera.position;
+    camera.LookAt(game.camera.lookAt);
+}
+
 GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptions& options)
     : engine_(engine), content_(content) {
     const GameContent& game = content.game;
@@ -124,12 +133,8 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     GameObject& camObj = engine.CreateGameObject("Main Camera");
     camera_ = &camObj.AddComponent<Camera>();
     camera_->isMain = true;
-    camera_->fieldOfView = game.camera.fieldOfView;
-    camera_->nearClipPlane = game.camera.nearClip;
-    camera_->farClipPlane = game.camera.farClip;
+    SetUpCamera(*camera_, game);
     camera_->SetScreenSize(width, height);
-    camObj.transform().localPosition = game.camera.position;
-    camera_->LookAt(game.camera.lookAt);
 
     poolTemplates_.push_back(BallTemplate(game));
     poolTemplates_.push_back(StartPointTemplate(game));
@@ -198,7 +203,10 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         c.levels = {levelTemplates_[static_cast<std::size_t>(options.onlyLevel)].get()};
     } else {
         for (int i : content.levels) c.levels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
-        for (int i : content.randLevels) c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
+        if (options.rotationOnly >= 0)
+            c.randLevels = {levelTemplates_[static_cast<std::size_t>(options.rotationOnly)].get()};
+        else
+            for (int i : content.randLevels) c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
     }
     UiInput* input = hud.input;
     c.pressTakenByHud = [input](glm::vec2) { return input && input->PressTakenThisFrame(); };
@@ -219,8 +227,7 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         if (!name) continue;
         for (const SoundCueContent& cue : content.sound.cues) {
             if (cue.name != name) continue;
-            const std::vector<std::int16_t> samples = Synthesize(cue.tone, content.sound.sampleRate);
-            feedback.cues[i] = audio.AddCue(cue.name, samples, content.sound.sampleRate, cue.volume, cue.pitch);
+            feedback.cues[i] = audio.AddCue(cue.name, cue.samples, content.sound.sampleRate, cue.volume, cue.pitch);
         }
     }
     c.onFeedback = [&feedback](FeedbackEvent e) { feedback.OnEvent(e); };

@@ -17,6 +17,10 @@ class Engine;
 class GameFeedback;
 class UiManager;
 
+// The main camera as the content sets it up (place, aim, field of view framed for the reference
+// screen); the screen size is the caller's.
+void SetUpCamera(Camera& camera, const GameContent& game);
+
 // The preference of the sound switch: 1 on, 0 off; the level counter is "level".
 inline constexpr const char* kSoundPreference = "sound";
 
@@ -27,6 +31,9 @@ struct SceneOptions {
     std::string decimalSeparator;  // for percentages; empty asks the locale
     // When set, levels = {this file} and an empty rotation (index into ContentSet::levelFiles).
     int onlyLevel = -1;
+    // When set, the rotation holds only this file (a replay of a level drawn from it).
+    int rotationOnly = -1;
+
     // Shows the debug level picker whatever game.json says (play --level-picker).
     bool levelPicker = false;
 };

@@ -8,6 +8,7 @@
 
 #include "game/ScriptedMatch.h"
 #include "platform/content/JsonWriter.h"
+#include "platform/engine/FloatText.h"
 
 namespace tp {
 
@@ -15,11 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool ParseFloat(std::string_view text, float& out) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
+bool ParseFiniteFloat(std::string_view text, float& out) {
+    const std::optional<float> value = ParseFloat(text);
+    if (!value || !std::isfinite(*value)) return false;
+    out = *value;
+    return true;
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -49,15 +50,15 @@ std::string ParseTaps(const std::vector<TapSpec>& specs, std::vector<ScriptedTap
         if (spec.onTrack) {
             const auto colon = text.rfind(':');
             float d = 0.0f;
-            if (colon == std::string_view::npos || colon == 0 || !ParseFloat(text.substr(colon + 1), d))
+            if (colon == std::string_view::npos || colon == 0 || !ParseFiniteFloat(text.substr(colon + 1), d))
                 return "expected ID:D[@F] in \"" + spec.text + "\"";
             tap.track = std::string(text.substr(0, colon));
             tap.distance = d;
         } else {
             const auto comma = text.find(',');
             glm::vec2 p;
-            if (comma == std::string_view::npos || !ParseFloat(text.substr(0, comma), p.x) ||
-                !ParseFloat(text.substr(comma + 1), p.y))
+            if (comma == std::string_view::npos || !ParseFiniteFloat(text.substr(0, comma), p.x) ||
+                !ParseFiniteFloat(text.substr(comma + 1), p.y))
                 return "expected X,Y[@F] in \"" + spec.text + "\"";
             tap.screen = p;
         }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include <glm/vec2.hpp>
 #include <nlohmann/json.hpp>
 
@@ -16,12 +18,17 @@ struct ScriptedTap {
     std::string track;                // track id, when aiming at a track
     float distance = 0.0f;            // world units along that track
     int frame = 0;                    // the frame it is pressed on (1-based)
+    glm::ivec2 screenSize{0, 0};      // the screen size from this press on; 0: unchanged
 };
+
+struct ContentSet;
 
 struct MatchOptions {
     std::string contentDir;
     std::optional<int> levelIndex;          // the stored counter before start-up
-    std::optional<std::string> levelFile;   // play this one level file
+    std::optional<std::string> levelFile;   // play this one level file (content name or path)
+    std::optional<std::string> rotationFile; // the rotation holds only this content level file
+    std::shared_ptr<const ContentSet> content;  // already loaded content (contentDir unused)
     std::optional<std::string> prefsFile;   // a file-backed preference store
     std::optional<std::string> analyticsFile;
     std::uint64_t seed = 0;

@@ -59,15 +59,20 @@ ScriptedMatch::~ScriptedMatch() {
 
 bool ScriptedMatch::Start() {
     ContentErrors errors;
-    content_ = LoadContent(options_.contentDir, errors);
+    if (options_.content) content_ = *options_.content;
+    else content_ = LoadContent(options_.contentDir, errors);
     int onlyLevel = -1;
-    if (options_.levelFile) onlyLevel = AddLevelFile(content_, *options_.levelFile, errors);
-    if (!errors.empty()) {
-        error_ = errors.ToString();
+    if (options_.levelFile) onlyLevel = FindOrAddLevelFile(content_, *options_.levelFile, errors);
+    int rotationOnly = -1;
+    if (options_.rotationFile && errors.empty()) {
+        rotationOnly = content_.FindFile(*options_.rotationFile);
+        if (rotationOnly < 0) error_ = "the content has no level file " + *options_.rotationFile + "\n";
+    }
+    if (!errors.empty() || !error_.empty()) {
+        error_ = errors.ToString() + error_;
         done_ = true;
         return false;
     }
-
     engine_ = std::make_unique<Engine>();
     Engine& engine = *engine_;
     engine.log().SetEchoToStderr(false);
@@ -94,6 +99,7 @@ bool ScriptedMatch::Start() {
     sceneOptions.screenHeight = options_.screenHeight;
     sceneOptions.decimalSeparator = options_.decimalSeparator;
     sceneOptions.onlyLevel = onlyLevel;
+    sceneOptions.rotationOnly = rotationOnly;
     sceneOptions.levelPicker = options_.levelPicker;
     scene_ = std::make_unique<GameScene>(engine, content_, sceneOptions);
     scene_->controller().touchObserver = [this](PlayerPointPlacedType type,
@@ -115,6 +121,7 @@ bool ScriptedMatch::Step() {
     const int frame = ++frame_;
     if (nextTap_ < options_.taps.size() && options_.taps[nextTap_].frame == frame) {
         const ScriptedTap tap = options_.taps[nextTap_++];
+        if (tap.screenSize.x > 0 && tap.screenSize.y > 0) scene_->SetScreenSize(tap.screenSize.x, tap.screenSize.y);
         if (tap.screen)
             engine.input().QueuePress(*tap.screen);
         else

@@ -12,19 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void KnownMembers(const JsonNode& node, std::initializer_list<std::string_view> keys) {
-    if (!node.IsObject()) return;
-    for (auto it = node.json().begin(); it != node.json().end(); ++it) {
-        const std::string& key = it.key();
-        if (key == "$schema" || key == "comment") continue;
-        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-        std::string list;
-        for (std::string_view k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
-        node.ErrorAt(key, ContentErrorKind::UnknownReference,
-                     "unknown member \"" + key + "\" (members here: " + list + ")");
-    }
-}
-
 std::string CueList() {
     std::string list;
     for (const char* n : kFeedbackCueNames)
@@ -48,11 +35,10 @@ std::vector<int> ReadVibration(const JsonNode& parent, std::string_view key) {
 }
 
 void ReadCue(const JsonNode& n, SoundCueContent& cue) {
-    KnownMembers(n,
-                 {"volume", "pitch", "wave", "notes", "noteSeconds", "slide", "attack", "release"});
-    cue.volume = n.Float("volume", cue.volume, 0.0f, 1.0f);
-    cue.pitch = n.Float("pitch", cue.pitch, 0.25f, 4.0f);
-    const std::string wave = n.String("wave", "sine", false);
+    n.KnownMembers({"volume", "pitch", "wave", "notes", "noteSeconds", "slide", "attack", "release"});
+    cue.volume = n.Float("volume", {.min = 0.0f, .max = 1.0f, .fallback = cue.volume});
+    cue.pitch = n.Float("pitch", {.min = 0.25f, .max = 4.0f, .fallback = cue.pitch});
+    const std::string wave = n.String("wave", {.required = false, .fallback = "sine"});
     static constexpr std::pair<const char*, Waveform> kWaves[] = {{"sine", Waveform::Sine},
                                                                   {"triangle", Waveform::Triangle},
                                                                   {"square", Waveform::Square},
@@ -76,10 +62,10 @@ void ReadCue(const JsonNode& n, SoundCueContent& cue) {
     }
     if (n.Has("notes") && n.Member("notes")->IsArray() && n.Member("notes")->json().empty())
         n.ErrorAt("notes", ContentErrorKind::OutOfRange, "a cue needs at least one note");
-    cue.tone.noteSeconds = n.Float("noteSeconds", cue.tone.noteSeconds, 0.005f, 2.0f);
-    cue.tone.slide = n.Float("slide", cue.tone.slide, 0.25f, 4.0f, false);
-    cue.tone.attack = n.Float("attack", cue.tone.attack, 0.0f, 1.0f, false);
-    cue.tone.release = n.Float("release", cue.tone.release, 0.0f, 2.0f, false);
+    cue.tone.noteSeconds = n.Float("noteSeconds", {.min = 0.005f, .max = 2.0f, .fallback = cue.tone.noteSeconds});
+    cue.tone.slide = n.Float("slide", {.required = false, .min = 0.25f, .max = 4.0f, .fallback = cue.tone.slide});
+    cue.tone.attack = n.Float("attack", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = cue.tone.attack});
+    cue.tone.release = n.Float("release", {.required = false, .min = 0.0f, .max = 2.0f, .fallback = cue.tone.release});
     if (cue.tone.attack + cue.tone.release > cue.tone.noteSeconds)
         n.ErrorAt("release", ContentErrorKind::Inconsistent,
                   "attack and release together must fit in noteSeconds");
@@ -96,8 +82,8 @@ SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& sh
         root.Error(ContentErrorKind::WrongType, "sound.json holds one JSON object");
         return s;
     }
-    KnownMembers(root, {"sampleRate", "cues", "vibration"});
-    s.sampleRate = root.Int("sampleRate", s.sampleRate, 8000, 96000, false);
+    root.KnownMembers({"comment", "sampleRate", "cues", "vibration"});
+    s.sampleRate = root.Int("sampleRate", {.required = false, .min = 8000, .max = 96000, .fallback = s.sampleRate});
     if (auto cues = root.Object("cues")) {
         for (auto& [name, node] : cues->Members()) {
             const bool known = std::any_of(kFeedbackCueNames.begin(), kFeedbackCueNames.end(),
@@ -117,13 +103,15 @@ SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& sh
             ReadCue(node, cue);
             s.cues.push_back(std::move(cue));
         }
+        // Made once here, so every match played with this content shares them.
+        for (SoundCueContent& cue : s.cues) cue.samples = Synthesize(cue.tone, s.sampleRate);
         for (const char* k : kFeedbackCueNames)
             if (k && !cues->Has(k))
                 cues->Error(ContentErrorKind::Missing,
                             std::string("the cue \"") + k + "\" is missing");
     }
-    if (auto v = root.Object("vibration", false)) {
-        KnownMembers(*v, {"refused", "win"});
+    if (auto v = root.Object("vibration", {.required = false})) {
+        v->KnownMembers({"refused", "win"});
         s.refusedVibration = ReadVibration(*v, "refused");
         s.winVibration = ReadVibration(*v, "win");
     }

@@ -17,6 +17,9 @@ struct SoundCueContent {
     float volume = 1.0f;  // 0..1, gain of the cue
     float pitch = 1.0f;   // 0.25..4, playback-rate factor on the made tone
     ToneDesc tone;
+    // The tone made at load, mono 16-bit at SoundContent::sampleRate: made once for every match
+    // played with this content (the solver plays thousands).
+    std::vector<std::int16_t> samples;
 };
 
 struct SoundContent {

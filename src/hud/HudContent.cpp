@@ -20,23 +20,6 @@ struct Fonts {
     std::shared_ptr<const Font> bold;
 };
 
-// Members nobody reads are typos more often than not; say so instead of ignoring them.
-void KnownMembers(const JsonNode& node, std::initializer_list<std::string_view> keys) {
-    if (!node.IsObject()) return;
-    for (auto it = node.json().begin(); it != node.json().end(); ++it) {
-        const std::string& key = it.key();
-        if (key == "$schema" || key == "comment") continue;
-        if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-        std::string list;
-        for (std::string_view k : keys) {
-            if (!list.empty()) list += ", ";
-            list += k;
-        }
-        node.ErrorAt(key, ContentErrorKind::UnknownReference,
-                     "unknown member \"" + key + "\" (members here: " + list + ")");
-    }
-}
-
 std::optional<glm::vec2> AsVec2(const JsonNode& n) {
     if (!n.IsArray() || n.json().size() != 2) {
         n.Error(ContentErrorKind::WrongType, "expected [x, y]");
@@ -49,15 +32,17 @@ std::optional<glm::vec2> AsVec2(const JsonNode& n) {
     return glm::vec2(*x, *y);
 }
 
-glm::vec2 Vec2(const JsonNode& parent, std::string_view key, glm::vec2 fallback,
-               bool required = false) {
-    auto m = parent.Member(key, required);
+// [x, y], or `fallback` when absent.
+glm::vec2 OptionalVec2(const JsonNode& parent, std::string_view key, glm::vec2 fallback) {
+    auto m = parent.Member(key, {.required = false});
     if (!m) return fallback;
     return AsVec2(*m).value_or(fallback);
 }
 
-glm::vec2 Size2(const JsonNode& parent, std::string_view key, bool required = true) {
-    const glm::vec2 v = Vec2(parent, key, glm::vec2(0.0f), required);
+// A required [width, height].
+glm::vec2 Size2(const JsonNode& parent, std::string_view key) {
+    auto m = parent.Member(key);
+    const glm::vec2 v = m ? AsVec2(*m).value_or(glm::vec2(0.0f)) : glm::vec2(0.0f);
     if (v.x < 0.0f || v.y < 0.0f) {
         parent.ErrorAt(key, ContentErrorKind::OutOfRange, "a size is never negative");
         return glm::vec2(0.0f);
@@ -65,24 +50,24 @@ glm::vec2 Size2(const JsonNode& parent, std::string_view key, bool required = tr
     return v;
 }
 
-HudRect ReadRect(const JsonNode& parent, std::string_view key, bool required = true) {
+HudRect ReadRect(const JsonNode& parent, std::string_view key) {
     HudRect r;
-    auto n = parent.Object(key, required);
+    auto n = parent.Object(key);
     if (!n) return r;
-    KnownMembers(*n, {"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "scale"});
+    n->KnownMembers({"anchor", "anchorMin", "anchorMax", "pivot", "position", "size", "scale"});
     if (n->Has("anchor")) {
         if (n->Has("anchorMin") || n->Has("anchorMax"))
             n->ErrorAt("anchor", ContentErrorKind::Inconsistent,
                        "give either anchor or anchorMin and anchorMax");
-        r.anchorMin = r.anchorMax = Vec2(*n, "anchor", r.anchorMin);
+        r.anchorMin = r.anchorMax = OptionalVec2(*n, "anchor", r.anchorMin);
     } else {
-        r.anchorMin = Vec2(*n, "anchorMin", r.anchorMin);
-        r.anchorMax = Vec2(*n, "anchorMax", r.anchorMax);
+        r.anchorMin = OptionalVec2(*n, "anchorMin", r.anchorMin);
+        r.anchorMax = OptionalVec2(*n, "anchorMax", r.anchorMax);
     }
-    r.pivot = Vec2(*n, "pivot", r.pivot);
-    r.position = Vec2(*n, "position", r.position);
-    r.size = Vec2(*n, "size", r.size);
-    r.scale = n->Float("scale", r.scale, 0.001f, 1000.0f, false);
+    r.pivot = OptionalVec2(*n, "pivot", r.pivot);
+    r.position = OptionalVec2(*n, "position", r.position);
+    r.size = OptionalVec2(*n, "size", r.size);
+    r.scale = n->Float("scale", {.required = false, .min = 0.001f, .max = 1000.0f, .fallback = r.scale});
     const auto fraction = [&](glm::vec2 v, const char* name) {
         if (v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f)
             n->ErrorAt(name, ContentErrorKind::OutOfRange, "anchors and pivots are fractions 0..1");
@@ -98,9 +83,9 @@ HudRect ReadRect(const JsonNode& parent, std::string_view key, bool required = t
 
 HudImage ReadImageNode(const JsonNode& n) {
     HudImage img;
-    KnownMembers(n, {"color", "shape", "cornerRadius", "outlineWidth"});
-    img.color = n.Color("color", img.color, false);
-    const std::string shape = n.String("shape", "rectangle", false);
+    n.KnownMembers({"color", "shape", "cornerRadius", "outlineWidth"});
+    img.color = n.Color("color", {.required = false, .fallback = img.color});
+    const std::string shape = n.String("shape", {.required = false, .fallback = "rectangle"});
     if (shape == "rectangle") {
         img.shape = ImageShape::Rectangle;
     } else if (shape == "rounded") {
@@ -109,38 +94,42 @@ HudImage ReadImageNode(const JsonNode& n) {
         n.ErrorAt("shape", ContentErrorKind::OutOfRange,
                   "unknown shape \"" + shape + "\" (shapes: rectangle, rounded)");
     }
-    img.cornerRadius = n.Float("cornerRadius", 0.0f, 0.0f, std::nullopt, false);
-    img.outlineWidth = n.Float("outlineWidth", 0.0f, 0.0f, std::nullopt, false);
+    img.cornerRadius = n.Float("cornerRadius", {.required = false, .min = 0.0f});
+    img.outlineWidth = n.Float("outlineWidth", {.required = false, .min = 0.0f});
     return img;
 }
 
-HudImage ReadImage(const JsonNode& parent, std::string_view key, bool required = true) {
-    auto n = parent.Object(key, required);
+HudImage ReadImage(const JsonNode& parent, std::string_view key) {
+    auto n = parent.Object(key);
     return n ? ReadImageNode(*n) : HudImage{};
 }
 
+struct TextOptions {
+    bool needsText = false;  // shown to the player: "text" is required and not empty
+};
+
 HudText ReadText(const JsonNode& parent, std::string_view key, const Fonts& fonts,
-                 bool required = true, bool needsText = false) {
+                 const TextOptions& options = {}) {
     HudText t;
     t.font = fonts.regular;
-    auto n = parent.Object(key, required);
+    auto n = parent.Object(key);
     if (!n) return t;
-    KnownMembers(
-        *n, {"text", "font", "size", "color", "align", "verticalAlign", "wrap", "lineSpacing"});
-    t.text = n->String("text", "", needsText);
-    if (needsText && n->Has("text") && t.text.empty())
+    n->KnownMembers(
+        {"text", "font", "size", "color", "align", "verticalAlign", "wrap", "lineSpacing"});
+    t.text = n->String("text", {.required = options.needsText});
+    if (options.needsText && n->Has("text") && t.text.empty())
         n->ErrorAt("text", ContentErrorKind::OutOfRange,
                    "this text is shown to the player; write it");
-    const std::string font = n->String("font", "regular", false);
+    const std::string font = n->String("font", {.required = false, .fallback = "regular"});
     if (font == "bold") {
         t.font = fonts.bold;
     } else if (font != "regular") {
         n->ErrorAt("font", ContentErrorKind::UnknownReference,
                    "unknown font \"" + font + "\" (fonts: regular, bold)");
     }
-    t.size = n->Float("size", t.size, 1.0f, 1000.0f, false);
-    t.color = n->Color("color", t.color, false);
-    const std::string align = n->String("align", "center", false);
+    t.size = n->Float("size", {.required = false, .min = 1.0f, .max = 1000.0f, .fallback = t.size});
+    t.color = n->Color("color", {.required = false, .fallback = t.color});
+    const std::string align = n->String("align", {.required = false, .fallback = "center"});
     if (align == "left") {
         t.align = TextAlign::Left;
     } else if (align == "right") {
@@ -149,7 +138,7 @@ HudText ReadText(const JsonNode& parent, std::string_view key, const Fonts& font
         n->ErrorAt("align", ContentErrorKind::OutOfRange,
                    "unknown alignment \"" + align + "\" (left, center, right)");
     }
-    const std::string valign = n->String("verticalAlign", "middle", false);
+    const std::string valign = n->String("verticalAlign", {.required = false, .fallback = "middle"});
     if (valign == "top") {
         t.verticalAlign = TextVerticalAlign::Top;
     } else if (valign == "bottom") {
@@ -158,8 +147,8 @@ HudText ReadText(const JsonNode& parent, std::string_view key, const Fonts& font
         n->ErrorAt("verticalAlign", ContentErrorKind::OutOfRange,
                    "unknown vertical alignment \"" + valign + "\" (top, middle, bottom)");
     }
-    t.wrap = n->Bool("wrap", false, false);
-    t.lineSpacing = n->Float("lineSpacing", 1.0f, 0.1f, 10.0f, false);
+    t.wrap = n->Bool("wrap", {.required = false});
+    t.lineSpacing = n->Float("lineSpacing", {.required = false, .min = 0.1f, .max = 10.0f, .fallback = 1.0f});
     return t;
 }
 
@@ -167,20 +156,20 @@ HudBox ReadBox(const JsonNode& parent, std::string_view key) {
     HudBox b;
     auto n = parent.Object(key);
     if (!n) return b;
-    KnownMembers(*n, {"rect", "image"});
+    n->KnownMembers({"rect", "image"});
     b.rect = ReadRect(*n, "rect");
     b.image = ReadImage(*n, "image");
     return b;
 }
 
 HudLabel ReadLabel(const JsonNode& parent, std::string_view key, const Fonts& fonts,
-                   bool needsText) {
+                   const TextOptions& options) {
     HudLabel l;
     auto n = parent.Object(key);
     if (!n) return l;
-    KnownMembers(*n, {"rect", "text"});
+    n->KnownMembers({"rect", "text"});
     l.rect = ReadRect(*n, "rect");
-    l.text = ReadText(*n, "text", fonts, true, needsText);
+    l.text = ReadText(*n, "text", fonts, options);
     return l;
 }
 
@@ -188,10 +177,10 @@ HudButton ReadButton(const JsonNode& parent, std::string_view key, const Fonts& 
     HudButton b;
     auto n = parent.Object(key);
     if (!n) return b;
-    KnownMembers(*n, {"rect", "image", "label"});
+    n->KnownMembers({"rect", "image", "label"});
     b.rect = ReadRect(*n, "rect");
     b.image = ReadImage(*n, "image");
-    b.label = ReadText(*n, "label", fonts, true, true);
+    b.label = ReadText(*n, "label", fonts, {.needsText = true});
     return b;
 }
 
@@ -199,26 +188,29 @@ HudGrid ReadGrid(const JsonNode& parent, std::string_view key) {
     HudGrid g;
     auto n = parent.Object(key);
     if (!n) return g;
-    KnownMembers(*n, {"rect", "columns", "cell", "spacing", "centerVertically", "shrinkToFit"});
+    n->KnownMembers({"rect", "columns", "cell", "spacing", "centerVertically", "shrinkToFit"});
     g.rect = ReadRect(*n, "rect");
-    g.columns = n->Int("columns", 1, 1, 64);
+    g.columns = n->Int("columns", {.min = 1, .max = 64, .fallback = 1});
     g.cell = Size2(*n, "cell");
-    g.spacing = Vec2(*n, "spacing", g.spacing);
-    g.centerVertically = n->Bool("centerVertically", false, false);
-    g.shrinkToFit = n->Bool("shrinkToFit", false, false);
+    g.spacing = OptionalVec2(*n, "spacing", g.spacing);
+    g.centerVertically = n->Bool("centerVertically", {.required = false});
+    g.shrinkToFit = n->Bool("shrinkToFit", {.required = false});
     return g;
 }
 
-HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& fonts,
-                 bool needsPercent) {
+struct BarsOptions {
+    bool needsPercent = false;  // the bars show their share as a label
+};
+
+HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& fonts, const BarsOptions& options) {
     HudBars bars;
     auto n = parent.Object(key);
     if (!n) return bars;
-    KnownMembers(*n, {"grid", "bar"});
+    n->KnownMembers({"grid", "bar"});
     bars.grid = ReadGrid(*n, "grid");
     auto b = n->Object("bar");
     if (!b) return bars;
-    KnownMembers(*b, {"slider", "track", "fill", "point", "point2", "percent", "percentBacking", "youTag"});
+    b->KnownMembers({"slider", "track", "fill", "point", "point2", "percent", "percentBacking", "youTag"});
     HudBarStyle& s = bars.bar;
     s.slider = ReadRect(*b, "slider");
     if (s.slider.anchorMin != s.slider.anchorMax)
@@ -232,13 +224,13 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
                                      std::tuple{"point2", &s.point2Size, &s.point2}}) {
         auto p = b->Object(name);
         if (!p) continue;
-        KnownMembers(*p, {"size", "image"});
+        p->KnownMembers({"size", "image"});
         *size = Size2(*p, "size");
         *image = ReadImage(*p, "image");
     }
-    if (b->Has("percent") || needsPercent) s.percent = ReadLabel(*b, "percent", fonts, false);
-    if (auto pb = b->Object("percentBacking", false)) {
-        KnownMembers(*pb, {"rect", "image", "light", "dark"});
+    if (b->Has("percent") || options.needsPercent) s.percent = ReadLabel(*b, "percent", fonts, {.needsText = false});
+    if (auto pb = b->Object("percentBacking", {.required = false})) {
+        pb->KnownMembers({"rect", "image", "light", "dark"});
         HudBarStyle::Backing backing;
         backing.rect = ReadRect(*pb, "rect");
         backing.image = ReadImage(*pb, "image");
@@ -248,15 +240,15 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
             pb->Error(ContentErrorKind::Inconsistent, "a percentage backing needs a percent label on the bar");
         s.percentBacking = backing;
     }
-    if (b->Has("youTag")) s.youTag = ReadLabel(*b, "youTag", fonts, true);
+    if (b->Has("youTag")) s.youTag = ReadLabel(*b, "youTag", fonts, {.needsText = true});
     return bars;
 }
 
 HudNoticeStyle ReadNotice(const JsonNode& n) {
     HudNoticeStyle s;
     s.box = ReadBox(n, "box");
-    s.holdSeconds = n.Float("holdSeconds", s.holdSeconds, 0.0f, 10.0f);
-    s.fadeSeconds = n.Float("fadeSeconds", s.fadeSeconds, 0.05f, 10.0f);
+    s.holdSeconds = n.Float("holdSeconds", {.min = 0.0f, .max = 10.0f, .fallback = s.holdSeconds});
+    s.fadeSeconds = n.Float("fadeSeconds", {.min = 0.05f, .max = 10.0f, .fallback = s.fadeSeconds});
     return s;
 }
 
@@ -269,10 +261,10 @@ std::string ShownText(const JsonNode& n, std::string_view key) {
 
 void ReadInGameExtras(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
     if (auto b = n.Object("introBanner")) {
-        KnownMembers(*b, {"box", "holdSeconds", "fadeSeconds", "title", "task", "taskText", "taskTextOne"});
+        b->KnownMembers({"box", "holdSeconds", "fadeSeconds", "title", "task", "taskText", "taskTextOne"});
         g.introBanner.notice = ReadNotice(*b);
-        g.introBanner.title = ReadLabel(*b, "title", fonts, false);
-        g.introBanner.task = ReadLabel(*b, "task", fonts, false);
+        g.introBanner.title = ReadLabel(*b, "title", fonts, {.needsText = false});
+        g.introBanner.task = ReadLabel(*b, "task", fonts, {.needsText = false});
         g.introBanner.taskText = ShownText(*b, "taskText");
         g.introBanner.taskTextOne = ShownText(*b, "taskTextOne");
         // The banner is a greeting, not a pause: it must be gone soon after the first taps.
@@ -281,60 +273,61 @@ void ReadInGameExtras(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
                        "the banner must be gone within 2 seconds (holdSeconds + fadeSeconds)");
     }
     if (auto m = n.Object("tutorialMiss")) {
-        KnownMembers(*m, {"box", "holdSeconds", "fadeSeconds", "message"});
+        m->KnownMembers({"box", "holdSeconds", "fadeSeconds", "message"});
         g.tutorialMiss.notice = ReadNotice(*m);
-        g.tutorialMiss.message = ReadLabel(*m, "message", fonts, true);
+        g.tutorialMiss.message = ReadLabel(*m, "message", fonts, {.needsText = true});
     }
     if (auto s = n.Object("soundSwitch")) {
-        KnownMembers(*s, {"rect", "image", "label", "onText", "offText", "offAlpha"});
+        s->KnownMembers({"rect", "image", "label", "onText", "offText", "offAlpha"});
         g.soundSwitch.button.rect = ReadRect(*s, "rect");
         g.soundSwitch.button.image = ReadImage(*s, "image");
         g.soundSwitch.button.label = ReadText(*s, "label", fonts);
         g.soundSwitch.onText = ShownText(*s, "onText");
         g.soundSwitch.offText = ShownText(*s, "offText");
-        g.soundSwitch.offAlpha = s->Float("offAlpha", g.soundSwitch.offAlpha, 0.0f, 1.0f, false);
+        g.soundSwitch.offAlpha =
+            s->Float("offAlpha", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = g.soundSwitch.offAlpha});
     }
 }
 
 void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
-    KnownMembers(n, {"outline", "levelLabel", "bars", "dots", "hint", "flash", "touchPlane", "introBanner",
-                     "tutorialMiss", "soundSwitch"});
+    n.KnownMembers({"outline", "levelLabel", "bars", "dots", "hint", "flash", "touchPlane", "introBanner",
+                    "tutorialMiss", "soundSwitch"});
     ReadInGameExtras(n, fonts, g);
     g.outline = ReadBox(n, "outline");
-    g.levelLabel = ReadLabel(n, "levelLabel", fonts, false);
-    g.bars = ReadBars(n, "bars", fonts, false);
+    g.levelLabel = ReadLabel(n, "levelLabel", fonts, {.needsText = false});
+    g.bars = ReadBars(n, "bars", fonts, {.needsPercent = false});
     if (auto d = n.Object("dots")) {
-        KnownMembers(*d, {"row", "count", "ring", "innerInset", "inner"});
+        d->KnownMembers({"row", "count", "ring", "innerInset", "inner"});
         g.dots.row = ReadGrid(*d, "row");
-        g.dots.count = d->Int("count", g.dots.count, 1, 32);
+        g.dots.count = d->Int("count", {.min = 1, .max = 32, .fallback = g.dots.count});
         g.dots.ring = ReadImage(*d, "ring");
-        g.dots.innerInset = d->Float("innerInset", 0.0f, 0.0f, std::nullopt, false);
+        g.dots.innerInset = d->Float("innerInset", {.required = false, .min = 0.0f});
         g.dots.inner = ReadImage(*d, "inner");
         if (2.0f * g.dots.innerInset >= std::min(g.dots.row.cell.x, g.dots.row.cell.y))
             d->ErrorAt("innerInset", ContentErrorKind::OutOfRange,
                        "the inset leaves nothing of the dot's inner part");
     }
-    g.hint = ReadLabel(n, "hint", fonts, true);
+    g.hint = ReadLabel(n, "hint", fonts, {.needsText = true});
     if (auto f = n.Object("flash")) {
-        KnownMembers(*f, {"color"});
-        g.flashColor = f->Color("color", g.flashColor);
+        f->KnownMembers({"color"});
+        g.flashColor = f->Color("color", {.fallback = g.flashColor});
     }
     if (auto tp = n.Object("touchPlane")) {
-        KnownMembers(*tp, {"rect", "errorMarker", "tutorialMarkers"});
+        tp->KnownMembers({"rect", "errorMarker", "tutorialMarkers"});
         g.touchPlane.rect = ReadRect(*tp, "rect");
         if (auto e = tp->Object("errorMarker")) {
             HudErrorMarker& m = g.touchPlane.errorMarker;
-            KnownMembers(*e, {"size", "image", "messageBox", "message", "messagePadding",
+            e->KnownMembers({"size", "image", "messageBox", "message", "messagePadding",
                               "screenMargin", "tooCloseText", "OnLineText", "PoseOffset"});
             m.size = Size2(*e, "size");
             m.image = ReadImage(*e, "image");
             m.messageBox = ReadBox(*e, "messageBox");
             m.message = ReadText(*e, "message", fonts);
-            m.messagePadding = e->Float("messagePadding", 0.0f, 0.0f, std::nullopt, false);
-            m.screenMargin = e->Float("screenMargin", 0.0f, 0.0f, std::nullopt, false);
+            m.messagePadding = e->Float("messagePadding", {.required = false, .min = 0.0f});
+            m.screenMargin = e->Float("screenMargin", {.required = false, .min = 0.0f});
             m.tooCloseText = e->String("tooCloseText");
             m.OnLineText = e->String("OnLineText");
-            m.PoseOffset = e->Float("PoseOffset", 0.0f, std::nullopt, std::nullopt, false);
+            m.PoseOffset = e->Float("PoseOffset", {.required = false});
             for (const char* key : {"tooCloseText", "OnLineText"})
                 if (e->Has(key) && e->String(key).empty())
                     e->ErrorAt(key, ContentErrorKind::OutOfRange,
@@ -342,8 +335,8 @@ void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
         }
         if (auto t = tp->Object("tutorialMarkers")) {
             HudTutorialMarkers& m = g.touchPlane.tutorialMarkers;
-            KnownMembers(*t, {"count", "size", "ring", "innerSize", "inner"});
-            m.count = t->Int("count", m.count, 0, 32);
+            t->KnownMembers({"count", "size", "ring", "innerSize", "inner"});
+            m.count = t->Int("count", {.min = 0, .max = 32, .fallback = m.count});
             m.size = Size2(*t, "size");
             m.ring = ReadImage(*t, "ring");
             m.innerSize = Size2(*t, "innerSize");
@@ -356,14 +349,14 @@ void ReadResultPanel(const JsonNode& parent, std::string_view key, const Fonts& 
                      HudResultPanel& p) {
     auto n = parent.Object(key);
     if (!n) return;
-    KnownMembers(*n, {"fader", "body", "title", "bars", "nextButton", "animator"});
+    n->KnownMembers({"fader", "body", "title", "bars", "nextButton", "animator"});
     if (auto f = n->Object("fader")) {
-        KnownMembers(*f, {"color"});
-        p.faderColor = f->Color("color", p.faderColor);
+        f->KnownMembers({"color"});
+        p.faderColor = f->Color("color", {.fallback = p.faderColor});
     }
     p.body = ReadBox(*n, "body");
-    p.title = ReadLabel(*n, "title", fonts, true);
-    p.bars = ReadBars(*n, "bars", fonts, true);
+    p.title = ReadLabel(*n, "title", fonts, {.needsText = true});
+    p.bars = ReadBars(*n, "bars", fonts, {.needsPercent = true});
     p.nextButton = ReadButton(*n, "nextButton", fonts);
     if (auto a = n->Object("animator")) {
         p.states = ReadAnimationStates(*a);
@@ -391,14 +384,14 @@ void ReadResultPanel(const JsonNode& parent, std::string_view key, const Fonts& 
 void ReadLevelPicker(const JsonNode& parent, const Fonts& fonts, HudLevelPicker& p) {
     auto n = parent.Object("levelPicker");
     if (!n) return;
-    KnownMembers(*n, {"openButton", "panel", "title", "closeButton", "list", "button"});
+    n->KnownMembers({"openButton", "panel", "title", "closeButton", "list", "button"});
     p.openButton = ReadButton(*n, "openButton", fonts);
     p.panel = ReadImage(*n, "panel");
-    p.title = ReadLabel(*n, "title", fonts, true);
+    p.title = ReadLabel(*n, "title", fonts, {.needsText = true});
     p.closeButton = ReadButton(*n, "closeButton", fonts);
     p.list = ReadGrid(*n, "list");
     if (auto b = n->Object("button")) {
-        KnownMembers(*b, {"image", "label"});
+        b->KnownMembers({"image", "label"});
         p.buttonImage = ReadImage(*b, "image");
         p.buttonLabel = ReadText(*b, "label", fonts);
     }
@@ -432,9 +425,9 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
         root.Error(ContentErrorKind::WrongType, "hud.json holds one JSON object");
         return c;
     }
-    KnownMembers(root, {"canvas", "fonts", "inGame", "resultPanels", "levelPicker"});
+    root.KnownMembers({"comment", "canvas", "fonts", "inGame", "resultPanels", "levelPicker"});
     if (auto canvas = root.Object("canvas")) {
-        KnownMembers(*canvas, {"referenceResolution"});
+        canvas->KnownMembers({"referenceResolution"});
         c.referenceResolution = Size2(*canvas, "referenceResolution");
         if (c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f) {
             canvas->ErrorAt("referenceResolution", ContentErrorKind::OutOfRange,
@@ -447,7 +440,7 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
                                      ? "."
                                      : fs::path(shownName).parent_path().string();
     if (auto f = root.Object("fonts")) {
-        KnownMembers(*f, {"regular", "bold"});
+        f->KnownMembers({"regular", "bold"});
         fonts.regular = ReadFont(*f, "regular", dir, shownDir);
         fonts.bold = ReadFont(*f, "bold", dir, shownDir);
     }
@@ -455,7 +448,7 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
     c.boldFont = fonts.bold;
     if (auto g = root.Object("inGame")) ReadInGame(*g, fonts, c.inGame);
     if (auto r = root.Object("resultPanels")) {
-        KnownMembers(*r, {"win", "lose"});
+        r->KnownMembers({"win", "lose"});
         ReadResultPanel(*r, "win", fonts, c.win);
         ReadResultPanel(*r, "lose", fonts, c.lose);
     }

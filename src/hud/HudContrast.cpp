@@ -24,7 +24,6 @@ std::string Hex(glm::vec4 c) {
 }
 
 struct Checker {
-    const HudContent& hud;
     std::vector<std::string> out;
 
     void Check(const std::string& path, const std::string& what, glm::vec4 text,
@@ -33,7 +32,7 @@ struct Checker {
         if (ratio >= kLargeTextContrast) return;
         char figure[16];
         std::snprintf(figure, sizeof figure, "%.1f", static_cast<double>(ratio));
-        out.push_back(hud.file + ": " + path + ": " + what + " " + Hex(text) + " on " + behindName +
+        out.push_back(path + ": " + what + " " + Hex(text) + " on " + behindName +
                       " " + Hex(behind) + " has a contrast of " + figure + ":1, below 3:1");
     }
 };
@@ -42,7 +41,7 @@ struct Checker {
 
 std::vector<std::string> TextContrastWarnings(const HudContent& hud, const ColorDataMap& colors,
                                               glm::vec4 scene) {
-    Checker c{hud, {}};
+    Checker c;
     for (const auto& [name, panel] :
          {std::pair<std::string, const HudResultPanel*>{"win", &hud.win},
           std::pair<std::string, const HudResultPanel*>{"lose", &hud.lose}}) {

@@ -1,6 +1,5 @@
 #include "hud/HudSnapshot.h"
 
-#include <charconv>
 #include <string>
 
 #include "hud/Dotindicator.h"
@@ -25,12 +24,8 @@ namespace tp {
 namespace {
 
 // 0.1f as 0.1 rather than 0.10000000149011612: the double nearest the float's shortest text.
-// Read with from_chars, which ignores the process locale.
 double Number(float v) {
-    const std::string text = FormatFloat(v);
-    double d = static_cast<double>(v);
-    std::from_chars(text.data(), text.data() + text.size(), d);
-    return d;
+    return ParseDouble(FormatFloat(v)).value_or(static_cast<double>(v));
 }
 
 bool Shown(const GameObject& o) {

@@ -25,6 +25,9 @@ void SliderObject::EnsureLayout() {
 
 void SliderObject::InitOnLevel(glm::vec4 color) {
     EnsureLayout();
+    // A fill or count-up of the last match would keep writing into the new level's bar.
+    engine().tweens().Kill(fillTween);
+    engine().tweens().Kill(textFillText);
     slider->gameObject().SetActive(true);
     slider->color = color;
     point->color = color;

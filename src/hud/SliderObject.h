@@ -37,7 +37,8 @@ public:
     glm::vec4 backingLight{1.0f};
     glm::vec4 backingDark{0.0f, 0.0f, 0.0f, 1.0f};
 
-    // Shows the bar, tints it, empties it at once and puts point2 at the left end.
+    // Stops its fill and count-up, shows the bar, tints it, empties it at once and puts point2
+    // at the left end.
     void InitOnLevel(glm::vec4 color);
     // Live fill: eases from the current fill to `val` (0..1) over 0.2 s, linear, replacing the
     // previous animation.

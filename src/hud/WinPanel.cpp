@@ -14,9 +14,12 @@ void WinPanel::Init() {
 }
 
 void WinPanel::Reset() {
+    TweenManager& tweens = engine().tweens();
+    for (TweenHandle t : {fade_, grow_, nextDelay_, nextGrow_}) tweens.Kill(t);
     winPanel->localScale = glm::vec3(0.0f);
     winPanel->gameObject().SetActive(false);
     Fader->color.a = 0.0f;
+    Fader->raycastTarget = false;
     winProgressSlider->Reset();
 }
 
@@ -28,9 +31,10 @@ void WinPanel::InitonLevel(const ColorDataMap& playerProgress) {
 void WinPanel::OnWin(const ColorResultMap& playersProgress) {
     nextButton->localScale = glm::vec3(0.0f);
     winPanel->gameObject().SetActive(true);
-    TweenImageAlpha(*Fader, 0.3843137f, 0.3f, Ease::SineInOut);
-    const TweenHandle grow = TweenLocalScale(*winPanel, glm::vec3(1.0f), 0.3f, Ease::CircOut);
-    engine().tweens().OnComplete(grow,
+    Fader->raycastTarget = true;
+    fade_ = TweenImageAlpha(*Fader, 0.3843137f, 0.3f, Ease::SineInOut);
+    grow_ = TweenLocalScale(*winPanel, glm::vec3(1.0f), 0.3f, Ease::CircOut);
+    engine().tweens().OnComplete(grow_,
                                  [this, result = playersProgress] { CalculateSliders(result); });
 }
 
@@ -38,8 +42,8 @@ void WinPanel::CalculateSliders(const ColorResultMap& playersProgress) {
     if (anim != nullptr) anim->Play("Appear");
     winProgressSlider->CalculateSliders(playersProgress);
     // Real time, as the result display's own delay is.
-    engine().tweens().DelayedCall(
-        0.4f, [this] { TweenLocalScale(*nextButton, glm::vec3(1.0f), 0.3f, Ease::CircOut); },
+    nextDelay_ = engine().tweens().DelayedCall(
+        0.4f, [this] { nextGrow_ = TweenLocalScale(*nextButton, glm::vec3(1.0f), 0.3f, Ease::CircOut); },
         &gameObject());
 }
 

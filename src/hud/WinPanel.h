@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/tween/TweenManager.h"
 #include "shared/ColorMaps.h"
 
 namespace tp {
@@ -27,13 +28,20 @@ public:
 
     void Init();
     void InitonLevel(const ColorDataMap& playerProgress);
-    // Idle: body hidden at scale 0, backdrop transparent, bars animating to empty.
+    // Idle: its own animations stopped, body hidden at scale 0, backdrop transparent and taking
+    // no presses, bars animating to empty.
     void Reset();
     // Shows the panel with the final result (on either instance, the loss panel too).
     void OnWin(const ColorResultMap& playersProgress);
 
 private:
     void CalculateSliders(const ColorResultMap& playersProgress);
+
+    // Left running, these would finish a panel that a level start or a replay has hidden.
+    TweenHandle fade_;
+    TweenHandle grow_;
+    TweenHandle nextDelay_;
+    TweenHandle nextGrow_;
 };
 
 }  // namespace tp

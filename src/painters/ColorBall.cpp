@@ -17,7 +17,6 @@ namespace tp {
 namespace {
 constexpr float kGrowSeconds = 0.3f;
 constexpr float kShrinkSeconds = 0.3f;
-constexpr float kMovingScale = 0.5f;
 constexpr float kApart = 0.2f;  // world units
 }  // namespace
 

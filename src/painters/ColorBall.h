@@ -21,6 +21,8 @@ class SplinePoint;
 class ColorBall : public Component {
 public:
     using ConnectCallback = std::function<void(ColorBall&, SplinePoint&)>;
+    // The local scale a launched ball grows to and keeps while it runs.
+    static constexpr float kMovingScale = 0.5f;
 
     Spline* spline = nullptr;                    // the spline the ball runs on
     SplineFollower* splineController = nullptr;  // the follower on the ball's own object

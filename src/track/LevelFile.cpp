@@ -45,32 +45,32 @@ std::optional<LevelFile::PointRef> ReadPointRef(const JsonNode& node, const Leve
                           "unknown track \"" + id + "\" (tracks: " + TrackList(level) + ")");
         return std::nullopt;
     }
-    const auto index = node.json()[1].get<std::int64_t>();
-    const auto count = static_cast<std::int64_t>(level.tracks[static_cast<std::size_t>(track)].points.size());
-    if (index < 0 || index >= count) {
+    const nlohmann::json& index = node.json()[1];
+    const auto count = level.tracks[static_cast<std::size_t>(track)].points.size();
+    // Read as written: a huge unsigned index must not wrap into a small or negative one.
+    const bool inRange = index.is_number_unsigned() ? index.get<std::uint64_t>() < count
+                                                    : index.get<std::int64_t>() >= 0 &&
+                                                          static_cast<std::uint64_t>(index.get<std::int64_t>()) < count;
+    if (!inRange) {
         node.errors().Add(ContentErrorKind::OutOfRange, node.file(), node.path() + "/1",
-                          "control point " + std::to_string(index) + " is out of range (track \"" +
-                              id + "\" has " + std::to_string(count) + " points)");
+                          "control point " + index.dump() + " is out of range (track \"" + id + "\" has " +
+                              std::to_string(count) + " points)");
         return std::nullopt;
     }
-    return LevelFile::PointRef{track, static_cast<int>(index)};
+    return LevelFile::PointRef{track, index.get<int>()};
 }
 
-LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level,
-                           const std::vector<SplineCurve>& curves, bool& ok) {
+LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level, const std::vector<SplineCurve>& curves) {
     LevelFile::Place place;
     const bool hasTrack = node.Has("track");
     const bool hasPosition = node.Has("position");
     if (hasTrack == hasPosition) {
         node.Error(ContentErrorKind::Inconsistent,
                    "give either \"track\" and \"distance\" or \"position\", not both or neither");
-        ok = false;
         return place;
     }
     if (hasPosition) {
-        auto p = node.Member("position")->AsVec3();
-        if (!p) ok = false;
-        else place.position = *p;
+        if (auto p = node.Member("position")->AsVec3()) place.position = *p;
         return place;
     }
     const std::string id = node.String("track");
@@ -79,23 +79,17 @@ LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level,
         if (node.Member("track")->json().is_string())
             node.ErrorAt("track", ContentErrorKind::UnknownReference,
                          "unknown track \"" + id + "\" (tracks: " + TrackList(level) + ")");
-        ok = false;
         return place;
     }
     place.track = track;
     const float length = curves[static_cast<std::size_t>(track)].Length();
     const std::size_t before = node.errors().size();
-    place.distance = node.Float("distance", 0.0f);
-    if (node.errors().size() != before) {
-        ok = false;
-    } else if (length <= 0.0f) {
-        ok = false;  // the track itself is broken; that error says why
-    } else if (place.distance < 0.0f || place.distance > length) {
+    place.distance = node.Float("distance");
+    // A broken track (length 0) has its own error already.
+    if (node.errors().size() == before && length > 0.0f && (place.distance < 0.0f || place.distance > length))
         node.ErrorAt("distance", ContentErrorKind::OutOfRange,
-                     "distance " + FormatFloat(place.distance) + " is outside track \"" + id +
-                         "\" (length " + FormatFloat(length) + ")");
-        ok = false;
-    }
+                     "distance " + FormatFloat(place.distance) + " is outside track \"" + id + "\" (length " +
+                         FormatFloat(length) + ")");
     return place;
 }
 
@@ -107,6 +101,8 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         root.Error(ContentErrorKind::WrongType, "a level file holds one JSON object");
         return level;
     }
+    root.KnownMembers({"name", "playerColor", "playerPointCount", "tutorialLevel", "tracks", "junctions", "portals",
+                       "startPoints", "tutorialPoints", "decorations"});
 
     level.name = root.String("name");
     {
@@ -115,8 +111,8 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         else if (root.Has("playerColor") && root.Member("playerColor")->json().is_string())
             root.ErrorAt("playerColor", ContentErrorKind::UnknownReference, "unknown colour \"" + color + "\"");
     }
-    level.playerPointCount = root.Int("playerPointCount", 1, 1);
-    level.tutorialLevel = root.Bool("tutorialLevel", false, false);
+    level.playerPointCount = root.Int("playerPointCount", {.min = 1, .fallback = 1});
+    level.tutorialLevel = root.Bool("tutorialLevel", {.required = false});
 
     // Tracks.
     std::vector<SplineCurve> curves;
@@ -125,16 +121,17 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         root.ErrorAt("tracks", ContentErrorKind::OutOfRange, "a level needs at least one track");
     for (const JsonNode& t : tracks) {
         LevelFile::Track track;
+        t.KnownMembers({"id", "closed", "active", "points", "width", "hitWidth", "shape", "paintable"});
         track.id = t.String("id");
         if (t.Has("id") && track.id.empty()) t.ErrorAt("id", ContentErrorKind::OutOfRange, "track id is empty");
         if (!track.id.empty() && level.TrackIndex(track.id) >= 0)
             t.ErrorAt("id", ContentErrorKind::Duplicate, "track id \"" + track.id + "\" is used twice");
-        track.closed = t.Bool("closed", false, false);
-        track.active = t.Bool("active", true, false);
-        track.width = t.Float("width", track.width, 0.01f, 5.0f, false);
-        track.hitWidth = t.Float("hitWidth", track.hitWidth, 0.01f, 10.0f, false);
-        track.shape = t.String("shape", track.shape, false);
-        track.paintable = t.Bool("paintable", false, false);
+        track.closed = t.Bool("closed", {.required = false});
+        track.active = t.Bool("active", {.required = false, .fallback = true});
+        track.width = t.Float("width", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = track.width});
+        track.hitWidth = t.Float("hitWidth", {.required = false, .min = 0.01f, .max = 10.0f, .fallback = track.hitWidth});
+        track.shape = t.String("shape", {.required = false, .fallback = track.shape});
+        track.paintable = t.Bool("paintable", {.required = false});
         if (track.shape != "round" && track.shape != "flat")
             t.ErrorAt("shape", ContentErrorKind::UnknownReference,
                       "unknown shape \"" + track.shape + "\" (shapes: round, flat)");
@@ -177,7 +174,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
 
     // Junctions.
     std::map<std::pair<int, int>, std::string> junctionOf;  // point -> path of its junction
-    auto junctions = root.Array("junctions", false);
+    auto junctions = root.Array("junctions", {.required = false});
     for (const JsonNode& j : junctions) {
         std::vector<LevelFile::PointRef> refs;
         auto elems = j.Elements();
@@ -214,11 +211,12 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
     }
 
     // Portals.
-    auto portals = root.Array("portals", false);
+    auto portals = root.Array("portals", {.required = false});
     std::map<std::pair<int, int>, std::size_t> portalAt;
     for (std::size_t i = 0; i < portals.size(); ++i) {
         const JsonNode& p = portals[i];
         LevelFile::Portal portal;
+        p.KnownMembers({"at", "neightbour"});
         if (auto at = p.Member("at")) {
             if (auto ref = ReadPointRef(*at, level)) {
                 portal.at = *ref;
@@ -232,7 +230,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
                               "a portal sits on a junction point; this control point is in no junction");
             }
         }
-        portal.neightbour = p.Int("neightbour", -1);
+        portal.neightbour = p.Int("neightbour", {.fallback = -1});
         if (p.Has("neightbour") && p.Member("neightbour")->json().is_number_integer()) {
             if (portal.neightbour < 0 || static_cast<std::size_t>(portal.neightbour) >= portals.size())
                 p.ErrorAt("neightbour", ContentErrorKind::UnknownReference,
@@ -248,13 +246,13 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
     for (const JsonNode& s : root.Array("startPoints")) {
         LevelFile::StartPoint sp;
         sp.path = s.path();
+        s.KnownMembers({"color", "active", "track", "distance", "position"});
         const std::string color = s.String("color");
         if (auto c = PlayerColorFromName(color)) sp.color = *c;
         else if (s.Has("color") && s.Member("color")->json().is_string())
             s.ErrorAt("color", ContentErrorKind::UnknownReference, "unknown colour \"" + color + "\"");
-        bool ok = true;
-        if (s.IsObject()) sp.place = ReadPlace(s, level, curves, ok);
-        sp.active = s.Bool("active", true, false);
+        if (s.IsObject()) sp.place = ReadPlace(s, level, curves);
+        sp.active = s.Bool("active", {.required = false, .fallback = true});
         level.startPoints.push_back(sp);
     }
 
@@ -264,8 +262,8 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         for (const JsonNode& t : root.Array("tutorialPoints")) {
             LevelFile::TutorialPoint tp;
             tp.path = t.path();
-            bool ok = true;
-            if (t.IsObject()) tp.place = ReadPlace(t, level, curves, ok);
+            t.KnownMembers({"track", "distance", "position"});
+            if (t.IsObject()) tp.place = ReadPlace(t, level, curves);
             level.tutorialPoints->push_back(tp);
         }
     } else if (level.tutorialLevel) {
@@ -279,12 +277,13 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
                          ") tutorial points, found " + std::to_string(level.tutorialPoints->size()));
 
     // Decorations.
-    for (const JsonNode& d : root.Array("decorations", false)) {
+    for (const JsonNode& d : root.Array("decorations", {.required = false})) {
         LevelFile::Decoration deco;
         deco.path = d.path();
-        deco.kind = d.String("kind", deco.kind, false);
+        d.KnownMembers({"kind", "position", "size"});
+        deco.kind = d.String("kind", {.required = false, .fallback = deco.kind});
         deco.position = d.Vec3("position");
-        deco.size = d.Vec3("size", deco.size, false);
+        deco.size = d.Vec3("size", {.required = false, .fallback = deco.size});
         level.decorations.push_back(deco);
     }
     return level;

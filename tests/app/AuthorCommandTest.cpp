@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TempFolder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,9 +23,8 @@ nlohmann::json Read(const fs::path& p) {
 }
 
 struct Scratch {
-    fs::path dir = fs::temp_directory_path() / ("tp-author-" + std::to_string(::getpid()));
-    Scratch() { fs::create_directories(dir); }
-    ~Scratch() { fs::remove_all(dir); }
+    tp::test::TempFolder folder;
+    fs::path dir = folder.path();
 };
 
 TEST(AuthorCommand, CollectKeepsABackupAndDropsTutorialPointsColourAndInactiveStarts) {

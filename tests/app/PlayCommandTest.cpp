@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/RunTrackpaint.h"
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
@@ -38,9 +39,8 @@ std::string ReadAll(const std::filesystem::path& file) {
 TEST(PlayCommand, KeepsTheLevelAndItsEventsInTheUsersDataDirectory) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing";
     namespace fs = std::filesystem;
-    const fs::path root = fs::path(::testing::TempDir()) / "play-data";
-    fs::remove_all(root);
-    fs::create_directories(root);
+    const test::TempFolder folder;
+    const fs::path& root = folder.path();
     struct Case {
         std::string env;
         fs::path directory;
@@ -67,7 +67,6 @@ TEST(PlayCommand, KeepsTheLevelAndItsEventsInTheUsersDataDirectory) {
         EXPECT_EQ(event["params"].value("level", -1), 1) << line;
     }
     EXPECT_FALSE(fs::exists(root / "relative")) << "a relative XDG_DATA_HOME is not used";
-    fs::remove_all(root);
 }
 
 // A player's terminal shows warnings only: the debug log goes to play.log in the data directory

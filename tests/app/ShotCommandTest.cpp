@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "game/ClickController.h"
 #include "game/GameContent.h"
@@ -13,6 +14,7 @@
 #include "platform/spline/Spline.h"
 #include "support/ColorMatch.h"
 #include "support/RunTrackpaint.h"
+#include "support/TempFolder.h"
 #include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"
 
@@ -26,10 +28,8 @@ constexpr const char* kMatch = "--content '" TP_FIXTURES_DIR "' --tap-track line
 class ShotCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) /
-              ("shot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        folder = std::make_unique<test::TempFolder>();
+        dir = folder->path();
         ContentErrors errors;
         content = LoadContent(TP_FIXTURES_DIR, errors);
         ASSERT_TRUE(errors.empty()) << errors.ToString();
@@ -40,7 +40,6 @@ protected:
         candidates.push_back(content.game.look.backgroundTop);
         candidates.push_back(content.game.look.backgroundBottom);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     // Shoots the fixture's line match after `frames` frames (0: at the end of the run).
     PixelImage Shoot(int frames) {
@@ -74,8 +73,18 @@ protected:
         ADD_FAILURE() << "no line track";
         return {0, 0};
     }
-    std::size_t Shows(const PixelImage& image, glm::ivec2 p) const { return test::NearestColor(image.At(p.x, p.y), candidates); }
+    // The candidate colour nearest to the pixel at p; an index of none when p is off the image (a
+    // failed shot leaves it empty).
+    std::size_t Shows(const PixelImage& image, glm::ivec2 p) const {
+        if (!image.Contains(p.x, p.y)) {
+            ADD_FAILURE() << "pixel " << p.x << "," << p.y << " is off the " << image.width << "x" << image.height
+                          << " image";
+            return candidates.size();
+        }
+        return test::NearestColor(image.At(p.x, p.y), candidates);
+    }
 
+    std::unique_ptr<test::TempFolder> folder;
     fs::path dir;
     ContentSet content;
     std::vector<glm::vec4> candidates;  // the eight trail colours, then track and background
@@ -128,6 +137,8 @@ TEST_F(ShotCommandTest, TheFinalFrameShowsTheResultPanel) {
 TEST_F(ShotCommandTest, FramesPicksTheFrameThatIsSaved) {
     // On the first frame nothing is painted yet: the track shows its own colour.
     const PixelImage first = Shoot(1);
+    ASSERT_EQ(first.width, 540);
+    ASSERT_EQ(first.height, 960);
     EXPECT_NE(output.find("after frame 1:"), std::string::npos) << output;
     EXPECT_EQ(Shows(first, TrackPixel(5.7f)), kTrack);
     EXPECT_EQ(Shows(first, TrackPixel(0.3f)), kTrack);

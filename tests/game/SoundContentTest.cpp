@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,11 @@ TEST(SoundContent, TheShippedFileHasEveryCue) {
         const bool found = std::any_of(s.cues.begin(), s.cues.end(),
                                        [&](const SoundCueContent& c) { return c.name == name; });
         EXPECT_TRUE(found) << name;
+    }
+    // Each cue is made at load: its notes one after the other.
+    for (const SoundCueContent& c : s.cues) {
+        const auto perNote = static_cast<std::size_t>(std::lround(c.tone.noteSeconds * static_cast<float>(s.sampleRate)));
+        EXPECT_EQ(c.samples.size(), perNote * c.tone.notes.size()) << c.name;
     }
     EXPECT_FALSE(s.refusedVibration.empty());
     EXPECT_FALSE(s.winVibration.empty());
@@ -66,7 +72,7 @@ TEST(SoundContent, ABrokenCopyIsReportedWithFileAndPath) {
          },
          ContentErrorKind::Inconsistent, "/cues/placed/release"},
         {"typo", [](json& j) { j["cues"]["placed"]["volme"] = 0.5; },
-         ContentErrorKind::UnknownReference, "/cues/placed/volme"},
+         ContentErrorKind::UnknownMember, "/cues/placed/volme"},
         {"endless vibration", [](json& j) { j["vibration"]["win"][0] = 10000; },
          ContentErrorKind::OutOfRange, "/vibration/win/0"},
         {"odd sample rate", [](json& j) { j["sampleRate"] = 100; }, ContentErrorKind::OutOfRange,

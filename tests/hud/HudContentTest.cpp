@@ -13,6 +13,7 @@
 #include "hud/DebugLevelPanel.h"
 #include "hud/HudTestSupport.h"
 #include "platform/content/JsonNode.h"
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
@@ -82,7 +83,7 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
         {"no dots", [](json& j) { j["inGame"]["dots"]["count"] = 0; }, ContentErrorKind::OutOfRange,
          "/inGame/dots/count"},
         {"typo", [](json& j) { j["inGame"]["hint"]["text"]["colr"] = "#FFFFFF"; },
-         ContentErrorKind::UnknownReference, "/inGame/hint/text/colr"},
+         ContentErrorKind::UnknownMember, "/inGame/hint/text/colr"},
         {"result bar without percentage",
          [](json& j) { j["resultPanels"]["lose"]["bars"]["bar"].erase("percent"); },
          ContentErrorKind::Missing, "/resultPanels/lose/bars/bar/percent"},
@@ -135,9 +136,8 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
 }
 
 TEST(HudContent, UnreadableOrMalformedFilesAreErrorsNotCrashes) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("hud-content-test-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const test::TempFolder folder;
+    const fs::path& dir = folder.path();
     {
         ContentErrors errors;
         LoadHudContent(dir.string(), errors);
@@ -150,7 +150,6 @@ TEST(HudContent, UnreadableOrMalformedFilesAreErrorsNotCrashes) {
         ASSERT_TRUE(errors.Has(ContentErrorKind::Syntax)) << errors.ToString();
         EXPECT_EQ(errors.all()[0].file, dir.filename().string() + "/hud.json");
     }
-    fs::remove_all(dir);
 
     ContentErrors errors;
     ParseHudContent(json::array(), TP_SOURCE_CONTENT_DIR, "content/hud.json", errors);
@@ -257,6 +256,8 @@ private:
                 const std::string p = path + "/" + it.key();
                 if (s.contains("properties") && s["properties"].contains(it.key())) {
                     Check(s["properties"][it.key()], it.value(), p);
+                } else if (s.contains("unevaluatedProperties") && !s["unevaluatedProperties"].get<bool>()) {
+                    Fail(p, "not allowed here");
                 } else if (s.contains("additionalProperties")) {
                     const json& extra = s["additionalProperties"];
                     if (extra.is_boolean()) {

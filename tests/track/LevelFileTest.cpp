@@ -100,6 +100,45 @@ TEST(LevelFile, AllErrorsOfAFileAreReportedTogether) {
     EXPECT_EQ(errors.size(), 2u) << errors.ToString();
 }
 
+TEST(LevelFile, EveryObjectReportsAnUnknownMemberWithTheNameMeant) {
+    struct Case {
+        std::string text;
+        std::string path;
+        std::string says;
+    };
+    const std::string g = kGood;
+    const Case cases[] = {
+        {Edit(g, "\"closed\": true", "\"Closed\": true"), "/tracks/1/Closed", "did you mean \"closed\"?"},
+        {Edit(g, "\"name\": \"Good\"", "\"name\": \"Good\", \"nmae\": 1"), "/nmae", "did you mean \"name\"?"},
+        {Edit(g, "{\"at\": [\"loop\", 0], \"neightbour\": 0}", "{\"at\": [\"loop\", 0], \"neighbour\": 0}"),
+         "/portals/1/neighbour", "content files spell it \"neightbour\""},
+        {Edit(g, "\"color\": \"RED\"", "\"color\": \"RED\", \"colour\": \"RED\""), "/startPoints/0/colour",
+         "did you mean \"color\"?"},
+        {Edit(g, "\"startPoints\"", "\"decorations\": [{\"position\": [0, 9, 0], \"sizes\": [1, 1, 1]}], \"startPoints\""),
+         "/decorations/0/sizes", "did you mean \"size\"?"},
+        {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 1, \"tutorialLevel\": true, "
+                                            "\"tutorialPoints\": [{\"track\": \"main\", \"distance\": 1, \"dist\": 2}]"),
+         "/tutorialPoints/0/dist", "did you mean \"distance\"?"},
+    };
+    for (const Case& c : cases) {
+        ContentErrors errors;
+        ParseLevelJson(c.text, "levels/bad.json", errors);
+        ASSERT_TRUE(errors.Has(ContentErrorKind::UnknownMember, c.path)) << c.path << "\n" << errors.ToString();
+        EXPECT_NE(errors.ToString().find(c.says), std::string::npos) << errors.ToString();
+    }
+    ContentErrors fine;
+    ParseLevelJson(Edit(g, "{", "{\"$schema\": \"../schema/level.schema.json\", "), "levels/good.json", fine);
+    EXPECT_TRUE(fine.empty()) << fine.ToString();
+}
+
+TEST(LevelFile, AHugeControlPointIndexIsReportedAsWritten) {
+    ContentErrors errors;
+    ParseLevelJson(Edit(kGood, "[\"loop\", 0]]]", "[\"loop\", 18446744073709551615]]]"), "levels/bad.json", errors);
+    ASSERT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/junctions/0/1/1")) << errors.ToString();
+    EXPECT_NE(errors.ToString().find("control point 18446744073709551615 is out of range"), std::string::npos)
+        << errors.ToString();
+}
+
 TEST(LevelChecker, StartPointsMustSitOnTheirTrack) {
     ContentErrors errors;
     const std::string off = Edit(kGood, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0, 5, 0]");

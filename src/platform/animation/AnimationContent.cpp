@@ -60,7 +60,8 @@ std::vector<AnimationState> ReadAnimationStates(const JsonNode& statesObject) {
                 continue;
             }
             AnimationTrack track;
-            track.target = t.String("target", "", false);
+            t.KnownMembers({"target", "property", "from", "to", "delay", "duration", "ease"});
+            track.target = t.String("target", {.required = false});
             const std::string property = t.String("property");
             if (property == "scale") {
                 track.property = AnimatedProperty::Scale;
@@ -75,13 +76,13 @@ std::vector<AnimationState> ReadAnimationStates(const JsonNode& statesObject) {
                                   "\" (properties: scale, opacity, position)");
                 continue;
             }
-            if (auto f = t.Member("from", false)) track.from = ReadValue(*f, track.property);
+            if (auto f = t.Member("from", {.required = false})) track.from = ReadValue(*f, track.property);
             if (auto to = t.Member("to")) {
                 if (auto v = ReadValue(*to, track.property)) track.to = *v;
             }
-            track.delay = t.Float("delay", 0.0f, 0.0f, 60.0f, false);
-            track.duration = t.Float("duration", 0.0f, 0.0f, 60.0f);
-            const std::string ease = t.String("ease", "linear", false);
+            track.delay = t.Float("delay", {.required = false, .min = 0.0f, .max = 60.0f});
+            track.duration = t.Float("duration", {.min = 0.0f, .max = 60.0f});
+            const std::string ease = t.String("ease", {.required = false, .fallback = "linear"});
             if (auto e = EaseFromName(ease)) {
                 track.ease = *e;
             } else {

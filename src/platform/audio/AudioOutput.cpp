@@ -10,7 +10,7 @@ NullAudio::NullAudio(const Time& time) : time_(time) {
 
 int NullAudio::AddCue(std::string_view name, std::span<const std::int16_t> samples, int, float,
                       float) {
-    cues_.push_back({std::string(name), std::vector<std::int16_t>(samples.begin(), samples.end())});
+    cues_.push_back({std::string(name), samples.size()});
     return static_cast<int>(cues_.size()) - 1;
 }
 
@@ -28,9 +28,9 @@ std::string_view NullAudio::CueName(int index) const {
     return cues_[static_cast<std::size_t>(index)].name;
 }
 
-std::span<const std::int16_t> NullAudio::CueSamples(int index) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= cues_.size()) return {};
-    return cues_[static_cast<std::size_t>(index)].samples;
+std::size_t NullAudio::CueLength(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= cues_.size()) return 0;
+    return cues_[static_cast<std::size_t>(index)].length;
 }
 
 }  // namespace tp

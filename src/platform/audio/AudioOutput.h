@@ -53,14 +53,14 @@ public:
     [[nodiscard]] std::size_t dropped() const { return dropped_; }
     // The name given to AddCue, or "" for an unknown index.
     [[nodiscard]] std::string_view CueName(int index) const;
-    // The samples given to AddCue (for checks of the synthesiser's output).
-    [[nodiscard]] std::span<const std::int16_t> CueSamples(int index) const;
+    // How many samples AddCue was given for the cue (it keeps none of them).
+    [[nodiscard]] std::size_t CueLength(int index) const;
     void Clear() { played_.clear(), dropped_ = 0; }
 
 private:
     struct Cue {
         std::string name;
-        std::vector<std::int16_t> samples;
+        std::size_t length = 0;
     };
     const Time& time_;
     std::vector<Cue> cues_;

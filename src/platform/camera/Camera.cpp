@@ -3,7 +3,6 @@
 #include <cassert>
 #include <cmath>
 
-#include <glm/ext/matrix_clip_space.hpp>
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -48,7 +47,14 @@ glm::vec3 Camera::forward() const {
 }
 
 float Camera::TanHalfFov() const {
-    return std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float authored = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float a = aspect();
+    if (referenceAspect > 0.0f && a < referenceAspect) return authored * (referenceAspect / a);
+    return authored;
+}
+
+float Camera::EffectiveFieldOfView() const {
+    return glm::degrees(2.0f * std::atan(TanHalfFov()));
 }
 
 void Camera::LookAt(glm::vec3 target, glm::vec3 up) {
@@ -90,7 +96,17 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+    // glm's perspectiveLH_NO, written out so that it takes the same tangent as the rays.
+    const float tanHalf = TanHalfFov();
+    const float n = nearClipPlane;
+    const float f = farClipPlane;
+    glm::mat4 m(0.0f);
+    m[0][0] = 1.0f / (aspect() * tanHalf);
+    m[1][1] = 1.0f / tanHalf;
+    m[2][2] = (f + n) / (f - n);
+    m[2][3] = 1.0f;
+    m[3][2] = -(2.0f * f * n) / (f - n);
+    return m;
 }
 
 }  // namespace tp

@@ -20,7 +20,12 @@ public:
     Camera() = default;
     ~Camera() override;
 
-    float fieldOfView = 60.0f;     // vertical, degrees, 0..180 exclusive
+    // Vertical, degrees, 0..180 exclusive: the view on a screen of `referenceAspect` or wider.
+    float fieldOfView = 60.0f;
+    // Width / height of the screen the view is framed for; 0 for none. On a narrower screen the
+    // vertical field widens so that the view keeps the reference's horizontal extent; on a wider
+    // one the vertical field holds and the sides show more.
+    float referenceAspect = 0.0f;
     float nearClipPlane = 0.3f;    // world units in front of the camera, > 0
     float farClipPlane = 1000.0f;  // world units in front of the camera, > nearClipPlane
     // Read when it is enabled: it then becomes its engine's main camera until disabled (the
@@ -32,6 +37,11 @@ public:
     [[nodiscard]] int pixelWidth() const { return width_; }
     [[nodiscard]] int pixelHeight() const { return height_; }
     [[nodiscard]] float aspect() const;  // width / height
+    // The vertical field of view this screen gets, degrees (see referenceAspect).
+    [[nodiscard]] float EffectiveFieldOfView() const;
+    // tan of half of it: every projection and ray uses it. Screen pixels per world unit at
+    // depth z are pixelHeight() / (2 z TanHalfFov()).
+    [[nodiscard]] float TanHalfFov() const;
 
     [[nodiscard]] glm::vec3 position() const;
     [[nodiscard]] glm::vec3 forward() const;  // world, unit length
@@ -48,7 +58,8 @@ public:
 
     // World to view space (left-handed: the camera looks along +z of view space).
     [[nodiscard]] glm::mat4 ViewMatrix() const;
-    // View to clip space, depth -1 at the near plane and 1 at the far plane.
+    // View to clip space, depth -1 at the near plane and 1 at the far plane; the same view as
+    // the projection and rays above.
     [[nodiscard]] glm::mat4 ProjectionMatrix() const;
 
 protected:
@@ -57,7 +68,6 @@ protected:
 
 private:
     [[nodiscard]] glm::quat rotation() const;
-    [[nodiscard]] float TanHalfFov() const;
 
     int width_ = 1080;
     int height_ = 1920;

@@ -13,6 +13,7 @@ const char* ContentErrorKindName(ContentErrorKind kind) {
         case ContentErrorKind::Duplicate: return "duplicate";
         case ContentErrorKind::Geometry: return "geometry";
         case ContentErrorKind::Inconsistent: return "inconsistent";
+        case ContentErrorKind::UnknownMember: return "unknown member";
     }
     return "?";
 }
@@ -33,6 +34,11 @@ void ContentErrors::Add(ContentErrorKind kind, std::string file, std::string pat
     errors_.push_back({kind, std::move(file), std::move(path), std::move(message)});
 }
 
+void ContentErrors::Warn(ContentErrorKind kind, std::string file, std::string path,
+                         std::string message) {
+    warnings_.push_back({kind, std::move(file), std::move(path), std::move(message)});
+}
+
 bool ContentErrors::Has(ContentErrorKind kind, const std::string& pathPrefix) const {
     for (const auto& e : errors_)
         if (e.kind == kind && e.path.compare(0, pathPrefix.size(), pathPrefix) == 0) return true;
@@ -41,6 +47,7 @@ bool ContentErrors::Has(ContentErrorKind kind, const std::string& pathPrefix) co
 
 void ContentErrors::Append(const ContentErrors& other) {
     errors_.insert(errors_.end(), other.errors_.begin(), other.errors_.end());
+    warnings_.insert(warnings_.end(), other.warnings_.begin(), other.warnings_.end());
 }
 
 std::string ContentErrors::ToString() const {
@@ -49,6 +56,18 @@ std::string ContentErrors::ToString() const {
         out += e.ToString();
         out += '\n';
     }
+    return out;
+}
+
+std::string ContentErrors::Report() const {
+    std::string out;
+    for (const auto& e : errors_) out += "error: " + e.ToString() + "\n";
+    for (const auto& w : warnings_) out += "warning: " + w.ToString() + "\n";
+    auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    out += count(errors_.size(), "error", "errors") + ", " +
+           count(warnings_.size(), "warning", "warnings") + "\n";
     return out;
 }
 

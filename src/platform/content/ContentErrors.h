@@ -16,6 +16,7 @@ enum class ContentErrorKind {
     Duplicate,         // the same thing listed twice where it must be unique
     Geometry,          // points or positions that cannot make a playable track
     Inconsistent,      // members that contradict each other
+    UnknownMember,     // a member no reader knows, most often a typo
 };
 
 [[nodiscard]] const char* ContentErrorKindName(ContentErrorKind kind);
@@ -30,10 +31,14 @@ struct ContentError {
     [[nodiscard]] std::string ToString() const;
 };
 
-// Every error found, so a designer sees all problems of a file at once.
+// Every error found, so a designer sees all problems of a file at once, and the warnings:
+// content that loads and plays but is most likely not what the designer meant. Warnings never
+// make content fail; empty() and size() count errors only.
 class ContentErrors {
 public:
     void Add(ContentErrorKind kind, std::string file, std::string path, std::string message);
+    void Warn(ContentErrorKind kind, std::string file, std::string path, std::string message);
+    [[nodiscard]] const std::vector<ContentError>& warnings() const { return warnings_; }
     [[nodiscard]] bool empty() const { return errors_.empty(); }
     [[nodiscard]] std::size_t size() const { return errors_.size(); }
     [[nodiscard]] const std::vector<ContentError>& all() const { return errors_; }
@@ -41,9 +46,13 @@ public:
     void Append(const ContentErrors& other);
     // One line per error.
     [[nodiscard]] std::string ToString() const;
+    // What `check` prints: "error: FILE: PATH: message" for every error, then
+    // "warning: FILE: PATH: message" for every warning, then "N errors, M warnings".
+    [[nodiscard]] std::string Report() const;
 
 private:
     std::vector<ContentError> errors_;
+    std::vector<ContentError> warnings_;
 };
 
 }  // namespace tp

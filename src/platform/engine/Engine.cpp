@@ -21,12 +21,15 @@ double FixedStepUnits(float fixedDeltaTime) {
 }  // namespace
 
 Engine::Engine() : physics_(std::make_unique<Physics>()) {
-    live_.reserve(1024);
-    joining_.reserve(1024);
+    for (std::vector<Entry>* list : {&starting_, &fixedPass_, &updatePass_, &latePass_, &joining_})
+        list->reserve(1024);
 }
 
 Engine::~Engine() {
-    live_.clear();
+    starting_.clear();
+    fixedPass_.clear();
+    updatePass_.clear();
+    latePass_.clear();
     joining_.clear();
     pendingAwake_.clear();
     objects_.clear();
@@ -82,6 +85,7 @@ void Engine::RefreshLive(Component& component) {
         component.OnEnable();
     } else {
         component.serial_ = 0;
+        anyLeft_ = true;
         component.OnDisable();
     }
 }
@@ -167,6 +171,7 @@ void Engine::RemoveComponentNow(GameObject& object, Component& component) {
     if (owned->live_) {
         owned->live_ = false;
         owned->serial_ = 0;
+        anyLeft_ = true;
         owned->OnDisable();
     }
     if (owned->awoken_) owned->OnDestroy();
@@ -176,9 +181,7 @@ void Engine::RemoveComponentNow(GameObject& object, Component& component) {
 
 void Engine::CollectDestroyed() {
     if (!anyDestroyed_) return;
-    auto stale = [](const Entry& e) { return e.component->serial_ != e.serial; };
-    std::erase_if(live_, stale);
-    std::erase_if(joining_, stale);
+    DropStale();
     std::erase_if(pendingAwake_, [](Component* c) { return c->gameObject().destroyed(); });
     deadComponents_.clear();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyed(); });
@@ -187,18 +190,30 @@ void Engine::CollectDestroyed() {
 
 // --- frame ------------------------------------------------------------------------------------
 
-void Engine::JoinNewcomers() {
+void Engine::DropStale() {
+    if (!anyLeft_) return;
     auto stale = [](const Entry& e) { return e.component->serial_ != e.serial; };
-    std::erase_if(live_, stale);
-    for (const Entry& e : joining_)
-        if (!stale(e)) live_.push_back(e);
+    for (std::vector<Entry>* list : {&starting_, &fixedPass_, &updatePass_, &latePass_, &joining_})
+        std::erase_if(*list, stale);
+    anyLeft_ = false;
+}
+
+void Engine::JoinNewcomers() {
+    DropStale();
+    for (const Entry& e : joining_) {
+        const std::uint8_t hooks = e.component->hooks_;
+        if ((hooks & Component::kStart) && !e.component->started_) starting_.push_back(e);
+        if (hooks & Component::kFixedUpdate) fixedPass_.push_back(e);
+        if (hooks & Component::kUpdate) updatePass_.push_back(e);
+        if (hooks & Component::kLateUpdate) latePass_.push_back(e);
+    }
     joining_.clear();
 }
 
-void Engine::RunPass(void (Component::*hook)()) {
-    const std::size_t n = live_.size();
+void Engine::RunPass(const std::vector<Entry>& list, void (Component::*hook)()) {
+    const std::size_t n = list.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const Entry e = live_[i];
+        const Entry e = list[i];
         if (e.component->serial_ != e.serial) continue;
         (e.component->*hook)();
     }
@@ -216,16 +231,18 @@ void Engine::Frame() {
 
     JoinNewcomers();
 
-    // 1. start hooks due
+    // 1. start hooks due. One that is skipped here (made inactive by an earlier Start) joins
+    // again when it next becomes active.
     {
-        const std::size_t n = live_.size();
+        const std::size_t n = starting_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            const Entry e = live_[i];
+            const Entry e = starting_[i];
             Component& c = *e.component;
             if (c.serial_ != e.serial || c.started_) continue;
             c.started_ = true;
             c.Start();
         }
+        starting_.clear();
     }
 
     // 2. input
@@ -238,13 +255,13 @@ void Engine::Frame() {
     while (stepUnits > 0.0 && fixedAccumulator_ >= stepUnits) {
         fixedAccumulator_ -= stepUnits;
         time_.deltaTime = time_.fixedDeltaTime;
-        RunPass(&Component::FixedUpdate);
+        RunPass(fixedPass_, &Component::FixedUpdate);
     }
     time_.deltaTime = frameDelta;
 
     // 4. Update, 5. LateUpdate
-    RunPass(&Component::Update);
-    RunPass(&Component::LateUpdate);
+    RunPass(updatePass_, &Component::Update);
+    RunPass(latePass_, &Component::LateUpdate);
 
     // 6. tween step
     tweens_.Step(time_.timeScale);

@@ -31,7 +31,8 @@ class Physics;
 //   3. fixed steps, as many as the accumulated game time asks (0..n);
 //   4. Update;  5. LateUpdate;  6. tween step;  7. end of frame (destroyed objects are freed).
 // Each pass visits components in the order in which they last became active (created, enabled,
-// or their object activated, which includes being taken out of an inactive pool parent).
+// or their object activated, which includes being taken out of an inactive pool parent), and
+// only those whose class has that hook: each pass keeps its own list.
 // Components that become active during a frame join the passes from the next frame; those that
 // become inactive or are destroyed during a pass are skipped for the rest of it.
 class Engine {
@@ -127,7 +128,8 @@ private:
     void RemoveComponentNow(GameObject& object, Component& component);
     void MarkDestroyed(GameObject& object);
     void JoinNewcomers();
-    void RunPass(void (Component::*hook)());
+    void RunPass(const std::vector<Entry>& list, void (Component::*hook)());
+    void DropStale();
     void EndLoad();
 
     Time time_;
@@ -145,8 +147,14 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;
-    std::vector<Entry> live_;
+    // Live components with a start hook due, and live components per frame pass, each in
+    // activation order. Entries whose serial no longer matches are stale and skipped.
+    std::vector<Entry> starting_;
+    std::vector<Entry> fixedPass_;
+    std::vector<Entry> updatePass_;
+    std::vector<Entry> latePass_;
     std::vector<Entry> joining_;
+    bool anyLeft_ = false;  // some component stopped being live since the lists were last pruned
     std::vector<Component*> pendingAwake_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     bool anyDestroyed_ = false;

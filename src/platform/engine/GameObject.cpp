@@ -32,9 +32,10 @@ void GameObject::RefreshActiveInHierarchy() {
         transform_.children()[i]->gameObject().RefreshActiveInHierarchy();
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) {
+void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
     assert(!destroyed_ && "AddComponent on a destroyed object");
     component->owner_ = this;
+    component->hooks_ = hooks;
     Component& ref = *component;
     components_.push_back(std::move(component));
     engine_->OnComponentAttached(ref);

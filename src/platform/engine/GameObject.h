@@ -43,7 +43,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
-        Attach(std::move(owned));
+        Attach(std::move(owned), HookProbe<T>::Mask());
         return ref;
     }
 
@@ -96,7 +96,7 @@ private:
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
 
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
     // Recomputes activeInHierarchy here and below after a change of the flag or the parent.
     void RefreshActiveInHierarchy();
 

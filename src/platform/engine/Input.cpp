@@ -14,6 +14,7 @@ void Input::BeginFrame() {
     if (auto* at = std::get_if<glm::vec2>(&press)) pointer_ = *at;
     else pointer_ = std::get<std::function<glm::vec2()>>(press)();
     downThisFrame_ = true;
+    if (pressObserver) pressObserver(pointer_);
 }
 
 }  // namespace tp

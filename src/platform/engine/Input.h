@@ -30,6 +30,9 @@ public:
     // Called by the engine at the input phase of every frame.
     void BeginFrame();
 
+    // Sees every press as it lands on a frame, at the input phase (replay recording).
+    std::function<void(glm::vec2)> pressObserver;
+
 private:
     std::deque<std::variant<glm::vec2, std::function<glm::vec2()>>> queue_;
     glm::vec2 pointer_{0.0f, 0.0f};

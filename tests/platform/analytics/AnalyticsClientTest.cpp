@@ -9,22 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "support/TempFolder.h"
+
 namespace tp {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        path = fs::temp_directory_path() /
-               ("tp-analytics-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
+using TempDir = test::TempFolder;
 
 std::vector<nlohmann::json> ReadLines(const fs::path& file) {
     std::vector<nlohmann::json> out;
@@ -35,7 +27,7 @@ std::vector<nlohmann::json> ReadLines(const fs::path& file) {
 
 TEST(FileAnalyticsClient, AppendsSentEventsAsJsonLinesWithParametersInOrder) {
     TempDir dir;
-    const fs::path file = dir.path / "events.jsonl";
+    const fs::path file = dir.path() / "events.jsonl";
     std::vector<std::string> warnings;
     {
         FileAnalyticsClient client(file, [&](std::string_view w) { warnings.emplace_back(w); });
@@ -61,7 +53,7 @@ TEST(FileAnalyticsClient, AppendsSentEventsAsJsonLinesWithParametersInOrder) {
 TEST(FileAnalyticsClient, UnwritableFileWarnsOnceAndKeepsEventsForTheNextSend) {
     TempDir dir;
     // A directory where the file should be makes every write fail.
-    const fs::path file = dir.path / "events.jsonl";
+    const fs::path file = dir.path() / "events.jsonl";
     fs::create_directories(file);
     std::vector<std::string> warnings;
     FileAnalyticsClient client(file, [&](std::string_view w) { warnings.emplace_back(w); });

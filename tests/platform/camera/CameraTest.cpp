@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/vec4.hpp>
@@ -148,6 +149,15 @@ TEST(Camera, MatricesAgreeWithTheProjection) {
         EXPECT_NEAR((clip.x / clip.w + 1) * 0.5f * kWidth, screen.x, kPixelTol);
         EXPECT_NEAR((clip.y / clip.w + 1) * 0.5f * kHeight, screen.y, kPixelTol);
     }
+    // A screen narrower than the framing widens the drawn view exactly as it widens the rays.
+    camera.referenceAspect = 0.75f;
+    const glm::mat4 widened = camera.ProjectionMatrix() * camera.ViewMatrix();
+    for (const glm::vec3 world : {glm::vec3(2, -1, 8), glm::vec3(-4, 2, 1)}) {
+        const glm::vec4 clip = widened * glm::vec4(world, 1.0f);
+        const glm::vec3 screen = camera.WorldToScreenPoint(world);
+        EXPECT_NEAR((clip.x / clip.w + 1) * 0.5f * kWidth, screen.x, kPixelTol);
+        EXPECT_NEAR((clip.y / clip.w + 1) * 0.5f * kHeight, screen.y, kPixelTol);
+    }
     // Depth runs from -1 on the near plane to 1 on the far plane.
     for (const auto& [depth, ndc] :
          {std::pair{camera.nearClipPlane, -1.0f}, std::pair{camera.farClipPlane, 1.0f}}) {
@@ -155,6 +165,54 @@ TEST(Camera, MatricesAgreeWithTheProjection) {
             clipFromWorld * glm::vec4(camera.ScreenToWorldPoint({300, 700, depth}), 1);
         EXPECT_NEAR(clip.z / clip.w, ndc, 1e-4f);
     }
+}
+
+// Framed for 1080 x 1920: every screen keeps the reference's width, taller ones show more
+// height, wider ones more width.
+TEST(Camera, KeepsTheReferenceWidthOnNarrowerScreensAndTheHeightOnWiderOnes) {
+    Engine engine;
+    Camera& camera = MakeCamera(engine, {0, 0, -10});
+    camera.fieldOfView = 40.0f;
+    camera.referenceAspect = 1080.0f / 1920.0f;
+    const float tanHalf = std::tan(glm::radians(20.0f));
+    const float halfWidth = 10 * tanHalf * camera.referenceAspect;  // at depth 10
+    const float halfHeight = 10 * tanHalf;
+    struct Case {
+        int width, height;
+        bool keepsWidth, keepsHeight;
+    };
+    const Case cases[] = {
+        {1080, 1920, true, true}, {1080, 2340, true, false}, {1440, 3200, true, false},
+        {1536, 2048, false, true}, {1920, 1080, false, true}, {540, 960, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        camera.SetScreenSize(c.width, c.height);
+        const float right = camera.WorldToScreenPoint({halfWidth, 0, 0}).x;
+        const float top = camera.WorldToScreenPoint({0, halfHeight, 0}).y;
+        const float w = static_cast<float>(c.width);
+        const float h = static_cast<float>(c.height);
+        if (c.keepsWidth) {
+            EXPECT_NEAR(right, w, kPixelTol * 4);
+        } else {
+            EXPECT_LT(right, w - 1);  // more than the reference width is in view
+        }
+        if (c.keepsHeight) {
+            EXPECT_NEAR(top, h, kPixelTol * 4);
+        } else {
+            EXPECT_LT(top, h - 1);
+        }
+        EXPECT_GE(camera.EffectiveFieldOfView(), 40.0f - 1e-4f);
+        // Taps: the ray through the projected point runs through the world point.
+        for (const glm::vec3 world : {glm::vec3(halfWidth, 0, 0), glm::vec3(-1.5f, 2.5f, 3)}) {
+            const Ray ray = camera.ScreenPointToRay(camera.WorldToScreenPoint(world));
+            const glm::vec3 along = ray.origin + ray.direction * glm::distance(ray.origin, world);
+            ExpectVec(along, world, kWorldTol * 10);
+        }
+    }
+    camera.referenceAspect = 0.0f;  // none: the vertical field holds everywhere
+    camera.SetScreenSize(1080, 2340);
+    EXPECT_NEAR(camera.WorldToScreenPoint({0, halfHeight, 0}).y, 2340.0f, kPixelTol * 4);
 }
 
 struct LookCase {

@@ -114,6 +114,68 @@ TEST(Engine, PassOrderFollowsLastActivationNotCreation) {
     EXPECT_EQ(updates, (Journal{"b0.Update@3", "b1.Update@3", "b2.Update@3"}));
 }
 
+// Only Update, inherited by a subclass that adds nothing; only LateUpdate; no hook at all.
+class UpdateOnly : public Component {
+public:
+    UpdateOnly(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+
+protected:
+    void Update() override { journal_.push_back(name_ + ".Update"); }
+
+private:
+    Journal& journal_;
+    std::string name_;
+};
+class InheritsUpdate : public UpdateOnly {
+public:
+    using UpdateOnly::UpdateOnly;
+};
+class LateOnly : public Component {
+public:
+    LateOnly(Journal& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+
+protected:
+    void LateUpdate() override { journal_.push_back(name_ + ".LateUpdate"); }
+
+private:
+    Journal& journal_;
+    std::string name_;
+};
+class NoHooks : public Component {};
+
+TEST(Engine, EachPassKnowsWhichClassesHaveItsHook) {
+    EXPECT_EQ(HookProbe<NoHooks>::Mask(), 0);
+    EXPECT_EQ(HookProbe<UpdateOnly>::Mask(), HookProbe<InheritsUpdate>::Mask());
+    EXPECT_NE(HookProbe<UpdateOnly>::Mask(), HookProbe<LateOnly>::Mask());
+    EXPECT_NE(HookProbe<Probe>::Mask(), HookProbe<UpdateOnly>::Mask());
+
+    // Mixed classes keep one order of last activation across the passes.
+    Engine engine;
+    Journal j;
+    GameObject& pool = engine.CreateGameObject("pool");
+    pool.SetActive(false);
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 4; ++i) objects.push_back(&engine.CreateGameObject("o", &pool.transform()));
+    objects[0]->AddComponent<UpdateOnly>(j, "u");
+    objects[1]->AddComponent<LateOnly>(j, "l");
+    objects[2]->AddComponent<InheritsUpdate>(j, "i");
+    objects[3]->AddComponent<NoHooks>();
+    objects[3]->AddComponent<Probe>(j, "p");
+    for (int i : {3, 2, 1, 0}) objects[static_cast<std::size_t>(i)]->transform().SetParent(nullptr);
+    j.clear();
+    engine.Frame();
+    EXPECT_EQ(j, (Journal{"p.Start@1", "p.Update@1", "i.Update", "u.Update", "p.LateUpdate@1", "l.LateUpdate"}));
+    // Disabled and enabled again: the update-only one moves behind the others in its pass.
+    objects[3]->GetComponent<Probe>()->SetEnabled(false);
+    objects[3]->GetComponent<Probe>()->SetEnabled(true);
+    objects[2]->SetActive(false);
+    objects[2]->SetActive(true);
+    engine.Frame();
+    j.clear();
+    engine.Frame();
+    EXPECT_EQ(j, (Journal{"u.Update", "p.Update@3", "i.Update", "l.LateUpdate", "p.LateUpdate@3"}));
+}
+
 TEST(Engine, DeactivatedOrDestroyedDuringPassIsSkippedAndFreedSafely) {
     Engine engine;
     Journal j;

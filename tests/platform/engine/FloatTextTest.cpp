@@ -4,12 +4,12 @@
 
 #include <bit>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "platform/engine/Random.h"
@@ -146,17 +146,24 @@ int FewestPrintfDigits(T v) {
     return 99;
 }
 
+// Read back twice: by our parser and by the C library's correctly rounded strtof/strtod.
 template <class T, class Bits>
 ::testing::AssertionResult ReadsBackExactly(T v, const std::string& text) {
-    T back{};
-    const auto result = std::from_chars(text.data(), text.data() + text.size(), back);
-    if (result.ec != std::errc() || result.ptr != text.data() + text.size()) {
-        return ::testing::AssertionFailure() << text << ": does not parse completely";
-    }
+    const std::optional<T> parsed =
+        sizeof(T) == 4 ? std::optional<T>(ParseFloat(text)) : std::optional<T>(ParseDouble(text));
+    if (!parsed) return ::testing::AssertionFailure() << text << ": does not parse";
+    const T back = *parsed;
     if (std::bit_cast<Bits>(back) != std::bit_cast<Bits>(v)) {
         return ::testing::AssertionFailure()
                << text << ": reads back as bits 0x" << std::hex << std::bit_cast<Bits>(back)
                << " instead of 0x" << std::bit_cast<Bits>(v);
+    }
+    char* end = nullptr;
+    const T library = sizeof(T) == 4 ? static_cast<T>(std::strtof(text.c_str(), &end))
+                                     : static_cast<T>(std::strtod(text.c_str(), &end));
+    if (end != text.c_str() + text.size() ||
+        std::bit_cast<Bits>(library) != std::bit_cast<Bits>(v)) {
+        return ::testing::AssertionFailure() << text << ": strtod reads it otherwise";
     }
     return ::testing::AssertionSuccess();
 }
@@ -206,6 +213,111 @@ TEST(FormatDouble, EveryRandomFiniteDoubleReadsBackBitIdentical) {
         ++checked;
         CheckFormatted<double, std::uint64_t>(v, FormatDouble(v));
         if (HasFatalFailure()) return;
+    }
+}
+
+template <class Bits, class T>
+Bits BitsOf(std::optional<T> v) {
+    return v ? std::bit_cast<Bits>(*v) : Bits{0xdeadbeef};
+}
+
+TEST(ParseFloat, RoundsDecimalTextToTheNearestFloat) {
+    struct Case {
+        std::string text;
+        std::uint32_t bits;
+    };
+    const Case cases[] = {
+        {"1", 0x3f800000},
+        {"-2.5", 0xc0200000},
+        {"0.1", 0x3dcccccd},
+        {".5", 0x3f000000},
+        {"5.", 0x40a00000},
+        {"000123.4500", 0x42f6e666},
+        {"1e3", 0x447a0000},
+        {"1E+3", 0x447a0000},
+        {"25e-1", 0x40200000},
+        {"0", 0x00000000},
+        {"-0", 0x80000000},
+        {"0e999999999999", 0x00000000},
+        {"3.4028235e38", 0x7f7fffff},
+        {"340282356779733661637539395458142568447", 0x7f7fffff},  // just below the tie to infinity
+        {"1.17549435e-38", 0x00800000},
+        {"1e-45", 0x00000001},
+        {"7.1e-46", 0x00000001},  // above half the smallest subnormal
+        // 16777217 lies halfway between 16777216 and 16777218: ties go to the even one, a
+        // single far digit decides otherwise.
+        {"16777217", 0x4b800000},
+        {"16777219", 0x4b800002},
+        {"16777217.000000000000000000000000000000000001", 0x4b800001},
+        {"1.00000005960464477539062500000000000001", 0x3f800001},
+        {"1.000000059604644775390625", 0x3f800000},
+        {"NaN", 0x7fc00000},
+        {"Infinity", 0x7f800000},
+        {"-inf", 0xff800000},
+    };
+    for (const Case& c : cases) {
+        const std::optional<float> v = ParseFloat(c.text);
+        ASSERT_TRUE(v.has_value()) << c.text;
+        if (std::isnan(*v)) {
+            EXPECT_EQ(c.bits, 0x7fc00000U) << c.text;
+            continue;
+        }
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(*v), c.bits) << c.text << " -> " << *v;
+    }
+}
+
+TEST(ParseFloat, RefusesWhatIsNotEntirelyANumberOrOutOfRange) {
+    for (const std::string text :
+         {"", "-", ".", "+1", " 1", "1 ", "1e", "1e+", "0x10", "1.2.3", "1,5", "--1", "nan(1)",
+          "infinit", "1e39", "3.5e38", "1e-46", "-1e-50"}) {
+        EXPECT_FALSE(ParseFloat(text).has_value()) << '"' << text << '"';
+    }
+    EXPECT_FALSE(ParseDouble("1e309").has_value());
+    EXPECT_FALSE(ParseDouble("2e-324").has_value());
+    EXPECT_TRUE(ParseDouble("1e39").has_value());
+}
+
+TEST(ParseDouble, RoundsLongAndExtremeTextsExactly) {
+    // The tie between 1 and the next double, with a far digit past 800 kept ones.
+    const std::string tie = "1.00000000000000011102230246251565404236316680908203125";
+    EXPECT_EQ(BitsOf<std::uint64_t>(ParseDouble(tie)), 0x3ff0000000000000U);
+    EXPECT_EQ(BitsOf<std::uint64_t>(ParseDouble(tie + std::string(900, '0') + "1")),
+              0x3ff0000000000001U);
+    EXPECT_EQ(
+        BitsOf<std::uint64_t>(ParseDouble(std::string(400, '0') + "1." + std::string(900, '0'))),
+        0x3ff0000000000000U);
+    EXPECT_EQ(BitsOf<std::uint64_t>(ParseDouble("4.9406564584124654e-324")), 0x0000000000000001U);
+    EXPECT_EQ(BitsOf<std::uint64_t>(ParseDouble("2.4703282292062328e-324")), 0x0000000000000001U);
+    EXPECT_EQ(BitsOf<std::uint64_t>(ParseDouble("1.7976931348623157e308")), 0x7fefffffffffffffU);
+    EXPECT_EQ(BitsOf<std::uint64_t>(ParseDouble("2.2250738585072011e-308")), 0x000fffffffffffffU);
+    EXPECT_EQ(BitsOf<std::uint64_t>(ParseDouble("2.2250738585072014e-308")), 0x0010000000000000U);
+    EXPECT_EQ(BitsOf<std::uint64_t>(ParseDouble("0.1")), 0x3fb999999999999aU);
+}
+
+// Random decimal texts of up to 25 digits, read by us and by the C library.
+TEST(ParseFloat, AgreesWithTheCLibraryOnRandomTexts) {
+    Random random(515);
+    for (int n = 0; n < 20000; ++n) {
+        std::string text;
+        if (random.Range(0, 2) == 0) text += '-';
+        const int digits = random.Range(1, 26);
+        const int point = random.Range(0, digits + 1);
+        for (int i = 0; i < digits; ++i) {
+            if (i == point && i > 0) text += '.';
+            text += static_cast<char>('0' + random.Range(0, 10));
+        }
+        text += 'e' + std::to_string(random.Range(-340, 320));
+        // Out of range (infinite, or not zero but rounding to zero) reads as nothing here.
+        const float f = std::strtof(text.c_str(), nullptr);
+        const double d = std::strtod(text.c_str(), nullptr);
+        if (std::isfinite(f) && f != 0.0f) {
+            EXPECT_EQ(BitsOf<std::uint32_t>(ParseFloat(text)), std::bit_cast<std::uint32_t>(f))
+                << text;
+        }
+        if (std::isfinite(d) && d != 0.0) {
+            EXPECT_EQ(BitsOf<std::uint64_t>(ParseDouble(text)), std::bit_cast<std::uint64_t>(d))
+                << text;
+        }
     }
 }
 

@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""Every shipped and fixture content file validates against its JSON Schema, and the schemas
+reject the mistakes they can see: unknown members, a point listed twice in one junction and
+numbers beyond a 32-bit float."""
+import copy
+import glob
+import json
+import os
+import sys
+
+import jsonschema
+
+root = sys.argv[1]
+failures = []
+
+
+def validator(name):
+    with open(os.path.join(root, "content", "schema", name + ".schema.json")) as f:
+        schema = json.load(f)
+    jsonschema.Draft202012Validator.check_schema(schema)
+    return jsonschema.Draft202012Validator(schema)
+
+
+def load(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def files(*patterns):
+    out = []
+    for p in patterns:
+        out += sorted(glob.glob(os.path.join(root, p)))
+    return out
+
+
+checks = {
+    "game": files("content/game.json", "tests/fixtures/game.json"),
+    "hud": files("content/hud.json", "tests/fixtures/hud.json"),
+    "level": files("content/levels/*.json", "tests/fixtures/levels/*.json"),
+    "sound": files("content/sound.json", "tests/fixtures/sound.json"),
+}
+validators = {name: validator(name) for name in checks}
+for name, paths in checks.items():
+    if not paths:
+        failures.append(f"no {name} files found")
+    for path in paths:
+        for e in validators[name].iter_errors(load(path)):
+            failures.append(f"{os.path.relpath(path, root)}: /{'/'.join(map(str, e.path))}: {e.message}")
+
+# Broken copies the schemas must refuse.
+level = load(os.path.join(root, "content/levels/the-loop.json"))
+game = load(os.path.join(root, "content/game.json"))
+
+
+def broken_level(edit):
+    doc = copy.deepcopy(level)
+    edit(doc)
+    return doc
+
+
+def broken_game(edit):
+    doc = copy.deepcopy(game)
+    edit(doc)
+    return doc
+
+
+def set_key(obj, key, value):
+    obj[key] = value
+
+
+broken = [
+    ("level", "a misspelt track member", broken_level(lambda d: set_key(d["tracks"][0], "Closed", True))),
+    ("level", "an unknown member of a start point",
+     broken_level(lambda d: set_key(d["startPoints"][0], "colour", "RED"))),
+    ("level", "an unknown member of a tutorial point",
+     broken_level(lambda d: set_key(d, "tutorialPoints", [{"track": d["tracks"][0]["id"], "distance": 0, "x": 1}]))),
+    ("level", "a point listed twice in one junction",
+     broken_level(lambda d: d["junctions"][0].append(d["junctions"][0][0]))),
+    ("level", "a coordinate beyond a 32-bit float",
+     broken_level(lambda d: set_key(d["tracks"][0]["points"][0], 0, 1e39))),
+    ("game", "the usual spelling of Aceleration",
+     broken_game(lambda d: set_key(d["controller"], "Acceleration", d["controller"].pop("Aceleration")))),
+    ("game", "a capitalised ball radius", broken_game(lambda d: set_key(d["pools"]["ball"], "Radius", 0.34))),
+    ("game", "an unknown top-level member", broken_game(lambda d: set_key(d, "levelPickr", True))),
+]
+for name, what, doc in broken:
+    if validators[name].is_valid(doc):
+        failures.append(f"the {name} schema accepts {what}")
+
+for f in failures:
+    print(f)
+sys.exit(1 if failures else 0)
