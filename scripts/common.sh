@@ -15,6 +15,13 @@ TP_PACKAGES=(
   python3 python3-jsonschema
 )
 
+# What the browser build, its wasm tests and the browser test need on top: Debian's emscripten
+# (with its own clang, lld and binaryen), fonttools for the font subsets, Chromium for the
+# browser test and Node with npm for Playwright.
+TP_WEB_PACKAGES=(emscripten fonttools python3 chromium nodejs)
+# Node from elsewhere may bring its own npm; Debian's npm comes as a package of its own.
+command -v npm >/dev/null 2>&1 || TP_WEB_PACKAGES+=(npm)
+
 tp_missing_packages() {
   local missing=()
   for p in "$@"; do
@@ -50,6 +57,8 @@ tp_build() {
   local preset="$1"
   shift
   cd "$ROOT"
+  # emscripten's JS tools need modules Debian keeps where this Node does not look by default.
+  if [ "$preset" = web ]; then export NODE_PATH=/usr/share/nodejs; fi
   if [ ! -f "build/$preset/CMakeCache.txt" ]; then
     cmake --preset "$preset"
   fi

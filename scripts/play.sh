@@ -2,8 +2,32 @@
 # Installs what is missing, builds the game alone (release preset; no tests or benchmarks) and
 # runs it.
 # Without a display it plays the headless demo match and prints its result.
+#   scripts/play.sh --web [--port N] [--host H]
+# builds the browser version instead and serves it (on 127.0.0.1:8080 unless told otherwise).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+if [ "${1:-}" = "--web" ]; then
+  shift
+  port=8080
+  host=127.0.0.1
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --port) port="$2"; shift 2 ;;
+      --host) host="$2"; shift 2 ;;
+      *) echo "usage: scripts/play.sh --web [--port N] [--host H]" >&2; exit 2 ;;
+    esac
+  done
+  tp_ensure_packages "${TP_PACKAGES[@]}" "${TP_WEB_PACKAGES[@]}"
+  tp_build web
+  echo "trackpaint: open http://$host:$port/ in a browser (Ctrl+C stops the server)"
+  if [ "$host" != 127.0.0.1 ] && [ "$host" != localhost ]; then
+    echo "trackpaint: over plain HTTP on a network address the game plays, but installing it"
+    echo "  and playing offline need HTTPS or localhost: browsers allow service workers only there."
+    [ "$host" = 0.0.0.0 ] && echo "  From a phone on the same network open http://<this machine's address>:$port/"
+  fi
+  exec python3 -m http.server "$port" --bind "$host" --directory "$ROOT/build/web/site"
+fi
 
 tp_ensure_packages "${TP_PACKAGES[@]}"
 tp_build release trackpaint

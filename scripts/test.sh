@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev preset (sanitizers on) and runs every test.
+# Installs what is missing, builds the dev preset (sanitizers on) and runs every test; then
+# builds the browser version and runs the suite again as WebAssembly under Node.
+# TP_SKIP_WEB=1 skips the browser part, for quick native runs.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -7,3 +9,12 @@ tp_ensure_packages "${TP_PACKAGES[@]}"
 tp_build dev
 cd "$ROOT"
 ctest --preset dev -j "$(tp_jobs)"
+
+if [ "${TP_SKIP_WEB:-0}" = 1 ]; then
+  echo "TP_SKIP_WEB=1: the browser build and its tests were skipped"
+  exit 0
+fi
+tp_ensure_packages "${TP_WEB_PACKAGES[@]}"
+tp_build web
+cd "$ROOT"
+ctest --preset web -j "$(tp_jobs)"

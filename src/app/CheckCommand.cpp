@@ -9,46 +9,57 @@
 
 namespace tp::app {
 
+namespace {
+
+std::string LevelLine(const LevelFile& file) {
+    std::set<PlayerColor> colors{file.playerColor};
+    for (const auto& s : file.startPoints) colors.insert(s.color);
+    auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    return file.file + ": \"" + file.name + "\", " + count(file.tracks.size(), "track", "tracks") + ", " +
+           count(file.junctions.size(), "junction", "junctions") + ", " + count(colors.size(), "colour", "colours") +
+           ", " + count(static_cast<std::size_t>(file.playerPointCount), "player point", "player points") +
+           (file.tutorialLevel ? ", tutorial" : "");
+}
+
+}  // namespace
+
 void AddCheckCommand(CLI::App& app) {
-    CLI::App* check = app.add_subcommand("check", "Check all content; print one line per level, or every error");
+    CLI::App* check = app.add_subcommand(
+        "check", "Check the content, or just the given level files against its game.json and hud.json; "
+                 "print one line per level checked, then every error and warning");
     auto dir = std::make_shared<std::string>(DefaultContentDir());
+    auto files = std::make_shared<std::vector<std::string>>();
     check->add_option("--content", *dir, "Content directory")->capture_default_str();
-    check->callback([dir] {
+    check->add_option("files", *files, "Level files to check (default: every level game.json lists)");
+    check->callback([dir, files] {
         ContentErrors errors;
-        ContentSet content = LoadContent(*dir, errors);
-        if (!errors.empty()) {
-            std::cerr << errors.ToString();
-            std::cerr << errors.size() << (errors.size() == 1 ? " error\n" : " errors\n");
-            SetExitCode(2);
-            return;
+        ContentSet content;
+        if (files->empty()) {
+            content = LoadContent(*dir, errors);
+        } else {
+            content = LoadGameAndHud(*dir, errors);
+            for (const std::string& f : *files) AddLevelFile(content, f, errors);
         }
-        std::size_t warnings = 0;
-        // Hard-to-read texts are worth a look, not a failure.
-        for (const std::string& w :
-             TextContrastWarnings(content.hud, content.game.playerMaterial, content.game.look.backgroundTop)) {
-            std::cerr << content.hud.file << ": warning: " << w << "\n";
-            ++warnings;
-        }
-        for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
-            const LevelFile& file = content.levelFiles[i];
-            std::set<PlayerColor> colors{file.playerColor};
-            for (const auto& s : file.startPoints) colors.insert(s.color);
-            auto count = [](std::size_t n, const char* one, const char* many) {
-                return std::to_string(n) + " " + (n == 1 ? one : many);
-            };
-            std::cout << file.file << ": \"" << file.name << "\", " << count(file.tracks.size(), "track", "tracks")
-                      << ", " << count(file.junctions.size(), "junction", "junctions") << ", "
-                      << count(colors.size(), "colour", "colours") << ", "
-                      << count(static_cast<std::size_t>(file.playerPointCount), "player point", "player points")
-                      << (file.tutorialLevel ? ", tutorial" : "") << "\n";
-            // Playable but partly hidden on some phone: worth a designer's look, not a failure.
-            for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i))) {
-                std::cerr << file.file << ": warning: " << o.ToString() << "\n";
-                ++warnings;
+        if (errors.empty()) {
+            // Hard-to-read texts are worth a look, not a failure.
+            for (const TextContrastWarning& w :
+                 TextContrastWarnings(content.hud, content.game.playerMaterial, content.game.look.backgroundTop))
+                errors.Warn(ContentErrorKind::OutOfRange, content.hud.file, w.path, w.message);
+            for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
+                const LevelFile& file = content.levelFiles[i];
+                std::cout << LevelLine(file) << "\n";
+                // Playable but partly hidden on some phone: worth a designer's look, not a failure.
+                for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i)))
+                    errors.Warn(ContentErrorKind::Geometry, file.file, "/tracks/" + std::to_string(file.TrackIndex(o.track)),
+                                o.ToString());
             }
         }
-        if (warnings > 0) std::cerr << warnings << (warnings == 1 ? " warning\n" : " warnings\n");
-        SetExitCode(0);
+        std::cout.flush();
+        // Warnings tell; only errors fail.
+        std::cerr << errors.Report();
+        SetExitCode(errors.empty() ? 0 : 2);
     });
 }
 

@@ -137,7 +137,7 @@ void ClickController::RefreshGenerator() {
         return first->extrusions.front()->extrusion;
     };
     if (ShapeExtrusion* e = firstExtrusion()) e->SetTo(kRefreshNudge);
-    refreshTween = tweens.DelayedCall(kRefreshSeconds, [this, firstExtrusion] {
+    refreshTween = tweens.DelayedCall(kRefreshSeconds, [firstExtrusion] {
         if (ShapeExtrusion* e = firstExtrusion()) e->SetTo(0.0f);
     });
 }

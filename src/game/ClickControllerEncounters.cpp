@@ -4,16 +4,13 @@
 
 #include "game/ClickController.h"
 #include "painters/ColorBall.h"
+#include "painters/MeetDistance.h"
 #include "platform/engine/GameObject.h"
 #include "platform/spline/Spline.h"
 #include "track/ControlPoint.h"
 #include "track/SplineContainer.h"
 
 namespace tp {
-
-namespace {
-constexpr float kMeetDistance = 0.2f;  // world units, strictly closer than this
-}
 
 void ClickController::ListenPoints() {
     const std::size_t outer = balls.size();

@@ -57,7 +57,8 @@ void ClickController::OnConnect(ColorBall& cur_ball, SplinePoint& segment) {
         const bool isLast = &segment == &S.lastVisiblePoint();
         const bool isFirst = &segment == &S.firstVisiblePoint();
         const glm::vec3 p = segment.position();
-        const float d = S.CalculateLength(S.GetPointPercent(segment.index()));
+        // Exactly where the followers see the point, so no new ball passes it again at once.
+        const float d = S.GetPointDistance(segment.index());
         if ((isLast || isFirst) && !S.closed()) {
             const bool fwd = isFirst;
             ColorBall* ball = CreateBall(p, T, d, fwd, color, data);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/content/JsonNode.h"
+#include "platform/content/ShownName.h"
 #include "platform/engine/FloatText.h"
 #include "track/LevelBuilder.h"
 #include "track/LevelChecker.h"
@@ -279,12 +280,13 @@ std::string DefaultContentDir() {
 }
 
 namespace {
-// Checks that need the built level, for a level whose file parsed without errors.
+// Checks that need the built level, and the warnings, for a level whose file parsed without errors.
 void CheckGeometry(const LevelFile& level, ContentErrors& errors) {
     for (const auto& e : errors.all())
         if (e.file == level.file) return;
     auto file = std::make_shared<const LevelFile>(level);
     CheckLevelGeometry(level, *MakeLevelTemplate(file, LevelLook{}), errors);
+    WarnAboutLevel(level, errors);
 }
 }  // namespace
 
@@ -333,7 +335,7 @@ int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPat
 }  // namespace
 
 int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors) {
-    const std::string shown = fs::path(diskPath).lexically_normal().string();
+    const std::string shown = ShownFile(diskPath);
     return AddLevel(set, shown, diskPath, shown, errors);
 }
 
@@ -346,21 +348,21 @@ int FindOrAddLevelFile(ContentSet& set, const std::string& nameOrPath, ContentEr
     return AddLevelFile(set, nameOrPath, errors);
 }
 
-ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
+ContentSet LoadGameAndHud(const std::string& dir, ContentErrors& errors) {
     ContentSet set;
-    // Shown names start at the content folder's own name: "content/levels/loop.json".
-    fs::path normal = fs::path(dir).lexically_normal();
-    if (normal.filename().empty()) normal = normal.parent_path();
-    const std::string shownDir = normal.filename().empty() ? normal.string() : normal.filename().string();
-    const std::string gameShown = shownDir + "/game.json";
-    auto json = ReadJsonFile((fs::path(dir) / "game.json").string(), gameShown, errors);
+    auto json = ReadJsonFile((fs::path(dir) / "game.json").string(), ShownContentFile(dir, "game.json"), errors);
     if (!json) return set;
-    set.game = ParseGame(*json, dir, gameShown, errors);
+    set.game = ParseGame(*json, dir, ShownContentFile(dir, "game.json"), errors);
     set.hud = LoadHudContent(dir, errors);
     set.sound = LoadSoundContent(dir, errors);
+    return set;
+}
+
+ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
+    ContentSet set = LoadGameAndHud(dir, errors);
     auto add = [&](const std::string& rel) {
         const std::string norm = fs::path(rel).lexically_normal().string();
-        return AddLevel(set, norm, (fs::path(dir) / norm).string(), shownDir + "/" + norm, errors);
+        return AddLevel(set, norm, (fs::path(dir) / norm).string(), ShownContentFile(dir, norm), errors);
     };
     for (const auto& f : set.game.levels) set.levels.push_back(add(f));
     for (const auto& f : set.game.randLevels) set.randLevels.push_back(add(f));

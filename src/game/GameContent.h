@@ -118,6 +118,8 @@ std::string DefaultContentDir();
 
 // Reads game.json and the levels it lists and checks them, also against each other.
 ContentSet LoadContent(const std::string& dir, ContentErrors& errors);
+// Reads and checks game.json and hud.json only; levels are then added with AddLevelFile.
+ContentSet LoadGameAndHud(const std::string& dir, ContentErrors& errors);
 // Reads one extra level file (sim --level) into the set with the same checks.
 int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors);
 // A level named by its content-relative name ("levels/x.json") or by a disk path: the set's own

@@ -109,7 +109,7 @@ void SetUpCamera(Camera& camera, const GameContent& game) {
 }
 
 GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptions& options)
-    : engine_(engine), content_(content) {
+    : content_(content) {
     const GameContent& game = content.game;
     meshSettings_.resolution = game.meshSettings.resolution;
     meshSettings_.ScaleX = game.meshSettings.ScaleX;

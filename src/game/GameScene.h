@@ -64,7 +64,6 @@ public:
     [[nodiscard]] int FileIndexOf(const Template* t) const;
 
 private:
-    Engine& engine_;
     const ContentSet& content_;
     MeshSettings meshSettings_;
     std::vector<std::unique_ptr<Template>> levelTemplates_;  // one per level file

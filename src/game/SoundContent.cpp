@@ -85,7 +85,8 @@ SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& sh
     root.KnownMembers({"comment", "sampleRate", "cues", "vibration"});
     s.sampleRate = root.Int("sampleRate", {.required = false, .min = 8000, .max = 96000, .fallback = s.sampleRate});
     if (auto cues = root.Object("cues")) {
-        for (auto& [name, node] : cues->Members()) {
+        for (auto& [key, node] : cues->Members()) {
+            const std::string& name = key;  // a plain name: lambdas cannot capture bindings here
             const bool known = std::any_of(kFeedbackCueNames.begin(), kFeedbackCueNames.end(),
                                            [&](const char* k) { return k && name == k; });
             if (!known) {

@@ -7,6 +7,7 @@
 
 #include "platform/animation/AnimationContent.h"
 #include "platform/content/JsonNode.h"
+#include "platform/content/ShownName.h"
 #include "platform/ui/Font.h"
 
 namespace tp {
@@ -398,7 +399,7 @@ void ReadLevelPicker(const JsonNode& parent, const Fonts& fonts, HudLevelPicker&
 }
 
 std::shared_ptr<const Font> ReadFont(const JsonNode& fontsNode, std::string_view key,
-                                     const std::string& dir, const std::string& shownDir) {
+                                     const std::string& dir) {
     const std::string rel = fontsNode.String(key);
     if (rel.empty()) return nullptr;
     const fs::path p(rel);
@@ -408,7 +409,7 @@ std::shared_ptr<const Font> ReadFont(const JsonNode& fontsNode, std::string_view
         return nullptr;
     }
     ContentErrors fontErrors;
-    auto font = Font::Load((fs::path(dir) / p).string(), shownDir + "/" + rel, fontErrors);
+    auto font = Font::Load((fs::path(dir) / p).string(), ShownContentFile(dir, rel), fontErrors);
     for (const ContentError& e : fontErrors.all())
         fontsNode.ErrorAt(key, e.kind, e.file + ": " + e.message);
     return font;
@@ -436,13 +437,10 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
         }
     }
     Fonts fonts;
-    const std::string shownDir = fs::path(shownName).parent_path().string().empty()
-                                     ? "."
-                                     : fs::path(shownName).parent_path().string();
     if (auto f = root.Object("fonts")) {
         f->KnownMembers({"regular", "bold"});
-        fonts.regular = ReadFont(*f, "regular", dir, shownDir);
-        fonts.bold = ReadFont(*f, "bold", dir, shownDir);
+        fonts.regular = ReadFont(*f, "regular", dir);
+        fonts.bold = ReadFont(*f, "bold", dir);
     }
     c.regularFont = fonts.regular;
     c.boldFont = fonts.bold;
@@ -457,9 +455,7 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
 }
 
 HudContent LoadHudContent(const std::string& dir, ContentErrors& errors) {
-    const std::string shownDir =
-        fs::path(dir).filename().string().empty() ? dir : fs::path(dir).filename().string();
-    const std::string shown = shownDir + "/hud.json";
+    const std::string shown = ShownContentFile(dir, "hud.json");
     auto json = ReadJsonFile((fs::path(dir) / "hud.json").string(), shown, errors);
     if (!json) return HudContent{};
     return ParseHudContent(*json, dir, shown, errors);

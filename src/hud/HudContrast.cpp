@@ -24,7 +24,7 @@ std::string Hex(glm::vec4 c) {
 }
 
 struct Checker {
-    std::vector<std::string> out;
+    std::vector<TextContrastWarning> out;
 
     void Check(const std::string& path, const std::string& what, glm::vec4 text,
                const std::string& behindName, glm::vec4 behind) {
@@ -32,14 +32,14 @@ struct Checker {
         if (ratio >= kLargeTextContrast) return;
         char figure[16];
         std::snprintf(figure, sizeof figure, "%.1f", static_cast<double>(ratio));
-        out.push_back(path + ": " + what + " " + Hex(text) + " on " + behindName +
-                      " " + Hex(behind) + " has a contrast of " + figure + ":1, below 3:1");
+        out.push_back({path, what + " " + Hex(text) + " on " + behindName + " " + Hex(behind) +
+                                 " has a contrast of " + figure + ":1, below 3:1"});
     }
 };
 
 }  // namespace
 
-std::vector<std::string> TextContrastWarnings(const HudContent& hud, const ColorDataMap& colors,
+std::vector<TextContrastWarning> TextContrastWarnings(const HudContent& hud, const ColorDataMap& colors,
                                               glm::vec4 scene) {
     Checker c;
     for (const auto& [name, panel] :

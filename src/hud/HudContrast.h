@@ -16,7 +16,12 @@ namespace tp {
 // hud.json), both colours and the
 // ratio; the percentages are checked in every colour of `colors`. `scene` is the colour under
 // the in-game notices (the background's).
-[[nodiscard]] std::vector<std::string> TextContrastWarnings(const HudContent& hud,
+struct TextContrastWarning {
+    std::string path;     // JSON pointer in hud.json of the text (or of its backing)
+    std::string message;  // "BLACK's percentage #26333A on the panel #1F2740 has a contrast of 1.3:1, below 3:1"
+};
+
+[[nodiscard]] std::vector<TextContrastWarning> TextContrastWarnings(const HudContent& hud,
                                                             const ColorDataMap& colors,
                                                             glm::vec4 scene);
 

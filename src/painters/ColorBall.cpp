@@ -2,6 +2,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "painters/MeetDistance.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/MeshRenderer.h"
@@ -17,7 +18,7 @@ namespace tp {
 namespace {
 constexpr float kGrowSeconds = 0.3f;
 constexpr float kShrinkSeconds = 0.3f;
-constexpr float kApart = 0.2f;  // world units
+constexpr float kMovingScale = 0.5f;
 }  // namespace
 
 void ColorBall::Init(ConnectCallback connect) {
@@ -59,7 +60,7 @@ void ColorBall::Move() {
 
 void ColorBall::Update() {
     if (isMoving_ && IgnoreNeightbour && neighbour &&
-        glm::distance(transform().position(), neighbour->transform().position()) > kApart)
+        glm::distance(transform().position(), neighbour->transform().position()) > kMeetDistance)
         IgnoreNeightbour = false;
 }
 

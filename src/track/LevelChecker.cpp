@@ -1,5 +1,12 @@
 #include "track/LevelChecker.h"
 
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+
+#include "painters/MeetDistance.h"
+#include "platform/spline/SplineCurve.h"
+#include "shared/PlayerColor.h"
+
 #include "platform/engine/Engine.h"
 #include "platform/physics/Physics.h"
 #include "track/Level.h"
@@ -26,8 +33,28 @@ void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErr
             if (tracks[i]->CheckCastOnMesh(hit.transform)) found = static_cast<int>(i);
         return found;
     };
+    // The inactive track a place lies on, if any: such a track is built hidden and takes no ray.
+    auto inactiveTrackAt = [&](const LevelFile::Place& place, glm::vec3 p) -> const LevelFile::Track* {
+        if (place.track) {
+            const LevelFile::Track& t = file.tracks[static_cast<std::size_t>(*place.track)];
+            return t.active ? nullptr : &t;
+        }
+        for (const LevelFile::Track& t : file.tracks) {
+            if (t.active) continue;
+            const SplineCurve curve(t.points, t.closed);
+            const glm::vec3 nearest = curve.PositionAtDistance(curve.NearestDistance(p));
+            if (glm::length(glm::vec2(nearest - p)) <= 0.5f * t.hitWidth) return &t;
+        }
+        return nullptr;
+    };
     auto check = [&](const LevelFile::Place& place, const std::string& path, const char* what) {
         const glm::vec3 p = file.PositionOf(place);
+        if (const LevelFile::Track* inactive = inactiveTrackAt(place, p)) {
+            errors.Add(ContentErrorKind::Inconsistent, file.file, path,
+                       std::string(what) + " lies on track \"" + inactive->id +
+                           "\", which is inactive (\"active\": false) and takes no balls");
+            return;
+        }
         const int hit = trackHitFrom(p);
         if (hit == -2) {
             errors.Add(ContentErrorKind::Geometry, file.file, path,
@@ -47,6 +74,36 @@ void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErr
     if (file.tutorialPoints)
         for (const auto& tp : *file.tutorialPoints) check(tp.place, tp.path, "tutorial point");
     engine.DestroyImmediate(root);
+}
+
+void WarnAboutLevel(const LevelFile& file, ContentErrors& errors) {
+    std::vector<std::pair<const LevelFile::StartPoint*, glm::vec3>> starts;
+    for (const auto& sp : file.startPoints)
+        if (sp.active) starts.emplace_back(&sp, file.PositionOf(sp.place));
+    std::vector<glm::vec3> junctionPoints;
+    for (const auto& junction : file.junctions)
+        for (const LevelFile::PointRef& ref : junction)
+            junctionPoints.push_back(
+                file.tracks[static_cast<std::size_t>(ref.track)].points[static_cast<std::size_t>(ref.point)]);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        const auto& [sp, p] = starts[i];
+        if (sp->color == file.playerColor)
+            errors.Warn(ContentErrorKind::Inconsistent, file.file, sp->path + "/color",
+                        "start point in the player's colour " + std::string(PlayerColorName(sp->color)) +
+                            ": it paints for the player, who did not place it");
+        for (std::size_t j = 0; j < i; ++j)
+            if (glm::distance(p, starts[j].second) < kMeetDistance)
+                errors.Warn(ContentErrorKind::Geometry, file.file, sp->path,
+                            "start point on the spot of the start point at " + starts[j].first->path +
+                                ": their balls meet as they leave");
+        for (const glm::vec3& q : junctionPoints)
+            if (glm::length(glm::vec2(p - q)) < kMeetDistance) {
+                errors.Warn(ContentErrorKind::Geometry, file.file, sp->path,
+                            "start point on a junction point: whether its balls branch there depends on the "
+                            "first frame's step");
+                break;
+            }
+    }
 }
 
 }  // namespace tp

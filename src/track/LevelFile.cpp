@@ -17,7 +17,7 @@ namespace {
 // Tracks drawn on top of another sit a little nearer the camera, behind the start markers.
 constexpr float kMinTrackZ = -0.2f;
 constexpr float kMaxTrackZ = 0.0f;
-// Two balls of a launch must get 0.2 apart before they can meet again on a loop.
+// The two balls of a launch must get kMeetDistance apart before they can meet again on a loop.
 constexpr float kMinLoopLength = 1.0f;
 // Joined control points may differ this much across the view (world units); their depth may
 // differ where one track is drawn over another.

@@ -19,7 +19,16 @@ void StartPoint::Init(const PlayerData& data, SplineContainer* container, float 
     splineContainer = container;
     controller->SetSpline(container->spline);
     controller->SetPosition(pose);
+    // Lifted at once: a marker taken from the pool mid-frame gets its first LateUpdate only next
+    // frame, and a press in between measures its distance to it.
+    Lift();
     SetPlayerData(data);
+}
+
+void StartPoint::Lift() {
+    glm::vec3 p = transform().position();
+    p.z = kMarkerZ;
+    transform().SetPosition(p);
 }
 
 void StartPoint::SetPlayerData(const PlayerData& data) {
@@ -51,9 +60,7 @@ void StartPoint::OnStartMove() {
 
 void StartPoint::LateUpdate() {
     if (!controller || !controller->enabled()) return;
-    glm::vec3 p = transform().position();
-    p.z = kMarkerZ;
-    transform().SetPosition(p);
+    Lift();
 }
 
 }  // namespace tp

@@ -43,6 +43,9 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Keeps x and y and sets world z to the marker's height in front of the tracks.
+    void Lift();
+
     TweenHandle scaleTween_;
 };
 

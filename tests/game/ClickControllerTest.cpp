@@ -8,6 +8,10 @@
 #include "hud/UiManager.h"
 #include "painters/MovingPair.h"
 #include "platform/physics/Physics.h"
+#include "platform/spline/ShapeExtrusion.h"
+#include "hud/DebugLevelPanel.h"
+#include "platform/ui/UiInput.h"
+#include "track/GeneratorMeshData.h"
 #include "platform/spline/SplineFollower.h"
 #include "support/MatchHarness.h"
 #include "track/ControlPoint.h"
@@ -160,27 +164,102 @@ TEST(ClickController, JunctionsBranchOneBallAtAnOpenEndAndTwoElsewhere) {
     ClickController& c = m.c();
     ASSERT_EQ(c.balls.size(), 8u);
     ASSERT_TRUE(m.RunUntilOver());
-    Spline* up = m.Track("up").spline;
-    int onUp = 0;
-    std::size_t singles = 0;
-    for (std::size_t i = 8; i < c.balls.size(); ++i) {
-        ColorBall* b = c.balls[i];
-        // Into the open track "up", only ever at its ends: one ball, running inward.
-        if (b->spline == up) {
-            ++onUp;
-            EXPECT_EQ(b->neighbour, nullptr);
-        } else {
-            EXPECT_NE(b->neighbour, nullptr);  // anywhere else: two balls, both ways
-        }
-        if (!b->neighbour) ++singles;
-        // Every branched ball keeps a colour in play.
-        EXPECT_TRUE(c.playerProgress.Contains(b->playerColor));
+    // What branches, and how: the player's backward loop ball crosses the loop's seam, joined
+    // to the top end of "up": one ORANGE ball runs down from there. RED and the player meet on
+    // main just short of main:1, which neither reaches: the meeting branches up's bottom end,
+    // in the colour of the ball that was met (RED, the older), one ball running up. Those two
+    // meet near the bottom of up, where main:1 is still unmarked: two ORANGE balls leave it both
+    // ways (the colour of the met ball again).
+    SplineContainer& up = m.Track("up");
+    SplineContainer& main = m.Track("main");
+    ASSERT_EQ(c.balls.size(), 12u);
+    ASSERT_EQ(c.movingPair.size(), 7u);
+    struct Born {
+        PlayerColor color;
+        SplineContainer* track;
+        bool forward;
+    };
+    const Born born[] = {{PlayerColor::ORANGE, &up, false},
+                         {PlayerColor::RED, &up, true},
+                         {PlayerColor::ORANGE, &main, true},
+                         {PlayerColor::ORANGE, &main, false}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const ColorBall& b = *c.balls[8 + i];
+        EXPECT_EQ(b.playerColor, born[i].color) << i;
+        EXPECT_EQ(b.spline, born[i].track->spline) << i;
+        EXPECT_EQ(b.forward, born[i].forward) << i;
     }
-    EXPECT_GE(onUp, 1);
-    // One pair per couple and one per single ball.
-    EXPECT_EQ(c.movingPair.size(), singles + (c.balls.size() - singles) / 2);
-    // Every junction point got used once: marked.
-    for (std::size_t i = 0; i < up->pointCount(); ++i) EXPECT_TRUE(TrackPoint(up->point(i)).controlPoint.Checked);
+    // Singles at the ends, each in its pair's slot for its direction, the pair starting at the
+    // end it came from; a couple at the inner point, forward first, neighbours of each other.
+    const MovingPair& down = *c.movingPair[4];
+    const MovingPair& upward = *c.movingPair[5];
+    const MovingPair& both = *c.movingPair[6];
+    EXPECT_EQ(down.tr1, nullptr);
+    EXPECT_EQ(down.tr2, c.balls[8]);
+    EXPECT_EQ(down.startPose, 1.0f);
+    EXPECT_EQ(upward.tr1, c.balls[9]);
+    EXPECT_EQ(upward.tr2, nullptr);
+    EXPECT_EQ(upward.startPose, 0.0f);
+    EXPECT_EQ(both.tr1, c.balls[10]);
+    EXPECT_EQ(both.tr2, c.balls[11]);
+    EXPECT_NEAR(both.startPose, 0.5f, 1e-5f);
+    EXPECT_EQ(c.balls[10]->neighbour, c.balls[11]);
+    EXPECT_EQ(c.balls[11]->neighbour, c.balls[10]);
+    EXPECT_EQ(c.balls[8]->neighbour, nullptr);
+    EXPECT_EQ(c.balls[9]->neighbour, nullptr);
+    // Every point of up got used once: marked.
+    for (std::size_t i = 0; i < up.spline->pointCount(); ++i) EXPECT_TRUE(TrackPoint(up.spline->point(i)).controlPoint.Checked);
+}
+
+// Branched balls start exactly where their followers see the junction point, so neither passes
+// it again in its first steps (which would raise the junction a second time). On point 1 of the
+// fixture's loop the point's relative position times the length misses its distance by a float
+// step.
+TEST(ClickController, BranchedBallsStartOnTheControlPointsOwnDistance) {
+    MatchHarness m(1);
+    m.Frame();
+    m.PressTrack("main", 5.5f);
+    m.Frame();
+    m.PressTrack("loop", 1.0f);
+    m.Frame();
+    ClickController& c = m.c();
+    Spline& loop = *m.Track("loop").spline;
+    SplinePoint& point = loop.point(1);
+    ASSERT_NE(loop.CalculateLength(loop.GetPointPercent(1)), loop.GetPointDistance(1))
+        << "the fixture no longer shows the float step";
+    const std::size_t before = c.balls.size();
+    c.OnConnect(*c.balls[0], point);
+    ASSERT_EQ(c.balls.size(), before + 2);
+    int raised = 0;
+    for (std::size_t i = before; i < c.balls.size(); ++i) {
+        SplineFollower& follower = *c.balls[i]->splineController;
+        EXPECT_EQ(follower.position(), loop.GetPointDistance(1)) << i;
+        follower.onPoint.push_back([&](SplinePoint& p) { raised += &p == &point ? 1 : 0; });
+    }
+    m.Frame(3);  // the new balls get the shared speed after the frame they appear in, then move
+    EXPECT_NE(c.balls[before]->splineController->position(), loop.GetPointDistance(1));
+    EXPECT_EQ(raised, 0);
+}
+
+// A placed marker stands at its lifted height from the frame it is placed in, so whether a
+// second press 0.78 further along the track is too close (0.8) does not depend on the frames in
+// between: the marker is sqrt(0.78² + 0.25²) ≈ 0.82 away on every gap.
+TEST(ClickController, APlacedMarkerIsLiftedInTheFrameItIsPlaced) {
+    for (int gap : {1, 2, 3, 4}) {
+        MatchHarness m(std::nullopt, [](ContentSet& s) { s.levelFiles[0].playerPointCount = 3; });
+        m.Frame();
+        Recorder rec;
+        rec.Attach(m.c());
+        m.PressTrack("line", 3.0f);
+        m.Frame();
+        ASSERT_EQ(m.c().playerStarts.size(), 2u);
+        EXPECT_EQ(m.c().playerStarts[1]->transform().position().z, -0.25f) << "gap " << gap;
+        m.Frame(gap - 1);
+        m.PressTrack("line", 3.78f);
+        m.Frame();
+        ASSERT_EQ(rec.touches.size(), 2u) << "gap " << gap;
+        EXPECT_EQ(rec.touches[1].first, Outcome::Hit) << "gap " << gap;
+    }
 }
 
 TEST(ClickController, SpeedRampCountsFramesAndOvershootsByLessThanOneStep) {
@@ -327,6 +406,58 @@ TEST(ClickController, SameTapsSameMatchAfterPoolsWereReorderedOrOutgrown) {
     for (const auto& l : tiny.capture.lines())
         grew = grew || (l.channel == LogChannel::Warning && l.text.find("grew") != std::string::npos);
     EXPECT_TRUE(grew);
+}
+
+// The first trail extrusion of the first track, nudged at a level start so the generator
+// rebuilds the fresh level.
+float RefreshNudge(MatchHarness& m) {
+    return (*m.c().splineContainers).front()->extrusions.front()->extrusion->To();
+}
+
+TEST(ClickController, ALevelStartNudgesTheFirstTrailForATenthOfASecond) {
+    MatchHarness m;
+    m.Frame();  // the first level starts
+    EXPECT_EQ(RefreshNudge(m), 0.001f);
+    m.Frame(4);
+    EXPECT_EQ(RefreshNudge(m), 0.001f);
+    m.Frame(2);  // 0.1 s of real time after the start
+    EXPECT_EQ(RefreshNudge(m), 0.0f);
+
+    // A level start cancels the step still pending from the last one and starts its own.
+    m.c().StartNewLevel();
+    m.Frame(3);
+    m.c().StartNewLevel();
+    EXPECT_EQ(RefreshNudge(m), 0.001f);
+    m.Frame(4);  // the first start's step would have come by now
+    EXPECT_EQ(RefreshNudge(m), 0.001f);
+    m.Frame(2);
+    EXPECT_EQ(RefreshNudge(m), 0.0f);
+}
+
+TEST(ClickController, APressTheHudTakesPlacesNoPoint) {
+    MatchHarness m;
+    m.Frame();
+    Recorder rec;
+    rec.Attach(m.c());
+    // The open level picker lies over the track: the press is the picker's.
+    m.c().debugLevelPanel->OpenPanel(true);
+    m.Frame();
+    const glm::vec3 s = m.engine.mainCamera()->WorldToScreenPoint(m.TrackPoint("line", 4.5f));
+    ASSERT_TRUE(m.scene->hud().input->TakesPress({s.x, s.y}));
+    m.PressTrack("line", 4.5f);
+    m.Frame();
+    EXPECT_TRUE(rec.touches.empty());
+    EXPECT_EQ(m.c().curPlayerPoint, 1);
+    EXPECT_TRUE(m.c().balls.empty());
+    // Closed, the same press places the point.
+    m.c().debugLevelPanel->OpenPanel(false);
+    m.Frame();
+    ASSERT_FALSE(m.scene->hud().input->TakesPress({s.x, s.y}));
+    m.PressTrack("line", 4.5f);
+    m.Frame();
+    ASSERT_EQ(rec.touches.size(), 1u);
+    EXPECT_EQ(rec.touches[0].first, Outcome::Hit);
+    EXPECT_EQ(m.c().balls.size(), 4u);
 }
 
 TEST(ClickController, NegativeStoredLevelReadsAsZero) {

@@ -21,16 +21,6 @@ MatchOptions LineMatch() {
     return o;
 }
 
-// FNV-1a over the document's text: any change of behaviour changes it.
-std::uint64_t Hash(const std::string& text) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (unsigned char ch : text) {
-        h ^= ch;
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 TEST(MatchRunner, DocumentHasItsKeysInOrderAndPlainNumbers) {
     MatchReport r = RunMatch(LineMatch());
     ASSERT_EQ(r.exitCode, 0) << r.error;
@@ -51,15 +41,11 @@ TEST(MatchRunner, DocumentHasItsKeysInOrderAndPlainNumbers) {
     EXPECT_EQ(r.document["log"][0], DumpJson(r.document["allPoints"]));
 }
 
-TEST(MatchRunner, SameScriptSameDocumentAndAGoldenHash) {
-    MatchReport a = RunMatch(LineMatch());
-    MatchReport b = RunMatch(LineMatch());
-    a.document.erase("hud");
-    b.document.erase("hud");
-    const std::string text = DumpJson(a.document);
-    EXPECT_EQ(text, DumpJson(b.document));
-    // Update only for a deliberate change of behaviour, after checking the new document.
-    EXPECT_EQ(Hash(text), 14290002597839054962ull) << text;
+// The golden documents themselves are compared in GoldenMatchTest.
+TEST(MatchRunner, SameScriptSameDocument) {
+    const MatchReport a = RunMatch(LineMatch());
+    const MatchReport b = RunMatch(LineMatch());
+    EXPECT_EQ(DumpJson(a.document), DumpJson(b.document));
 }
 
 TEST(MatchRunner, FramesRunningOutExitsThreeWithNullResult) {

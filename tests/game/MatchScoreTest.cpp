@@ -49,22 +49,36 @@ TEST(MatchScore, InsertionSortKeepsEqualValuesInInsertionOrder) {
 }
 
 TEST(MatchScore, SharesInSinglePrecisionWithTheCorrectionOnTheSmallest) {
-    // 30 and 70: in single precision 30.000002 and 70, summing to exactly 100: nothing added.
-    auto two = Records({{C::RED, 30}, {C::ORANGE, 70}});
-    auto s2 = SharesOf(two, 100.0f);
-    EXPECT_EQ(s2[0], 30.000002f);
-    EXPECT_EQ(s2[1], 70.0f);
-    // Three colours with one unit each: 33.333336 each, summing to 100.0000076 from the last
-    // share to the first; the difference goes onto the first.
-    auto three = Records({{C::ORANGE, 1}, {C::RED, 1}, {C::BLUE, 1}});
-    auto s3 = SharesOf(three, 3.0f);
-    const float each = 1.0f / 3.0f * 100.0f;
-    EXPECT_EQ(s3[1], each);
-    EXPECT_EQ(s3[2], each);
-    float sum = 0.0f;
-    for (int i = 2; i >= 0; --i) sum += each;
-    EXPECT_NE(sum, 100.0f);
-    EXPECT_EQ(s3[0], each + std::fabs(100.0f - sum));
+    // Units per colour, already in ascending order, and the shares the player is shown. Each
+    // share is units ÷ total × 100 in single precision; the sum runs from the largest share to
+    // the smallest, and its gap to 100 goes onto the smallest. Summed the other way, the
+    // smallest share of the last four cases comes out different (given in the comment).
+    struct Case {
+        std::vector<float> units;
+        std::vector<float> shares;
+    };
+    const Case cases[] = {
+        {{30, 70}, {30.000002f, 70.0f}},  // sums to exactly 100: nothing added
+        {{1, 1, 1}, {33.333344f, 33.333336f, 33.333336f}},  // 33.333336 each, summing to 100.00001
+        {{52, 214, 285}, {9.437394f, 38.838474f, 51.724136f}},  // other way: 9.4373865
+        {{2, 137, 222, 229}, {0.3389907f, 23.220339f, 37.627117f, 38.813557f}},  // 0.33898306
+        {{12, 16, 53, 118, 163}, {3.3149247f, 4.4198895f, 14.640884f, 32.596687f, 45.027626f}},  // 3.314917
+        {{98, 156, 217, 257, 260}, {9.919028f, 15.789473f, 21.963562f, 26.012146f, 26.31579f}},  // 9.919036
+    };
+    const C colors[] = {C::ORANGE, C::RED, C::BLUE, C::GREEN, C::PINK};
+    for (const Case& c : cases) {
+        std::vector<PlayerProgress> sorted;
+        float total = 0.0f;
+        for (std::size_t i = 0; i < c.units.size(); ++i) {
+            sorted.emplace_back(colors[i], c.units[i]);
+            total += c.units[i];
+        }
+        const std::vector<float> shares = SharesOf(sorted, total);
+        ASSERT_EQ(shares.size(), c.shares.size());
+        for (std::size_t i = 0; i < shares.size(); ++i)
+            EXPECT_EQ(shares[i], c.shares[i]) << "share " << i << " of " << c.units.size() << " colours, "
+                                              << c.units[0] << " units the smallest";
+    }
 }
 
 TEST(MatchScore, BarsFillAbsolutelyUntilTheLeaderHasAHundredThenRelatively) {

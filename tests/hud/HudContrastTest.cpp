@@ -27,7 +27,7 @@ TEST(HudContrast, TheShippedHudReadsInEveryColour) {
     ASSERT_TRUE(errors.empty()) << errors.ToString();
     const auto warnings = TextContrastWarnings(content.hud, content.game.playerMaterial,
                                                content.game.look.backgroundTop);
-    EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+    for (const TextContrastWarning& w : warnings) ADD_FAILURE() << w.path << ": " << w.message;
 }
 
 // Without its backing, a dark colour's percentage vanishes on the dark panel: the warning names
@@ -40,13 +40,13 @@ TEST(HudContrast, AFaintTextIsNamedWithBothColours) {
     const auto warnings = TextContrastWarnings(content.hud, content.game.playerMaterial,
                                                content.game.look.backgroundTop);
     bool black = false;
-    for (const std::string& w : warnings) {
-        EXPECT_NE(w.find("/resultPanels/win/bars/bar/percent"), std::string::npos) << w;
-        EXPECT_NE(w.find("below 3:1"), std::string::npos) << w;
-        if (w.find("BLACK's percentage #26333A on the panel #1F2740") != std::string::npos)
+    for (const TextContrastWarning& w : warnings) {
+        EXPECT_EQ(w.path, "/resultPanels/win/bars/bar/percent") << w.message;
+        EXPECT_NE(w.message.find("below 3:1"), std::string::npos) << w.message;
+        if (w.message.find("BLACK's percentage #26333A on the panel #1F2740") != std::string::npos)
             black = true;
     }
-    EXPECT_TRUE(black) << ::testing::PrintToString(warnings);
+    EXPECT_TRUE(black);
 }
 
 }  // namespace

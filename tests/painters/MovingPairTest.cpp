@@ -88,5 +88,35 @@ TEST(MovingPair, LoopPairMeetingItselfCoversTheWholeLoopOthersOnOneSpotPaintNoth
     EXPECT_EQ(p2.extruction->extrusion->Length(), 0.0f);
 }
 
+TEST(MovingPair, OneBallPairsOnAnOpenTrackPaintTowardTheEndTheyCameFrom) {
+    // The network fixture's "up", branched at its two ends by hand: forward from its first
+    // point, backward from its last.
+    for (std::size_t point : {0u, 1u}) {
+        MatchHarness m(1);
+        m.Frame();
+        m.PressTrack("main", 5.5f);
+        m.Frame();
+        m.PressTrack("loop", 1.0f);
+        m.Frame();
+        ClickController& c = m.c();
+        c.OnConnect(*c.balls[2], m.Track("up").spline->point(point));
+        MovingPair& pair = *c.movingPair.back();
+        ShapeExtrusion& e = *pair.extruction->extrusion;
+        pair.UpdateMesh();
+        // At its end the ball covers nothing yet: a backward ball at 1 with no forward ball
+        // (read as 1) gives an empty trail, not the whole track.
+        EXPECT_EQ(e.From(), 0.0f) << point;
+        EXPECT_EQ(e.To(), 0.0f) << point;
+        m.Frame(10);
+        pair.UpdateMesh();
+        ColorBall& ball = *c.balls.back();
+        const float at = Rel(ball);
+        ASSERT_GT(at, 0.0f);
+        ASSERT_LT(at, 1.0f);
+        EXPECT_EQ(e.From(), point == 0 ? 0.0f : at) << point;
+        EXPECT_EQ(e.To(), point == 0 ? at : 1.0f) << point;
+    }
+}
+
 }  // namespace
 }  // namespace tp

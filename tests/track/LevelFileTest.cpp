@@ -154,6 +154,58 @@ TEST(LevelChecker, StartPointsMustSitOnTheirTrack) {
     EXPECT_TRUE(fine.empty()) << fine.ToString();
 }
 
+TEST(LevelChecker, AStartPointOnAnInactiveTrackIsAnErrorThatSaysSo) {
+    const std::string inactive = Edit(kGood, "\"closed\": true", "\"closed\": true, \"active\": false");
+    for (const char* place : {"\"track\": \"loop\", \"distance\": 1.5", "\"position\": [0, 2, 0]"}) {
+        const std::string text =
+            Edit(inactive, "\"distance\": 1.0}", "\"distance\": 1.0}, {\"color\": \"BLUE\", " + std::string(place) + "}");
+        ContentErrors errors;
+        auto level = std::make_shared<const LevelFile>(ParseLevelJson(text, "levels/off.json", errors));
+        ASSERT_TRUE(errors.empty()) << errors.ToString();
+        CheckLevelGeometry(*level, *MakeLevelTemplate(level, LevelLook{}), errors);
+        ASSERT_EQ(errors.size(), 1u) << place << "\n" << errors.ToString();
+        EXPECT_EQ(errors.all()[0].ToString(),
+                  "levels/off.json: /startPoints/1: start point lies on track \"loop\", which is inactive "
+                  "(\"active\": false) and takes no balls");
+    }
+}
+
+TEST(LevelChecker, WarnsOfStartPointsThatPlayButAreMostLikelyMistakes) {
+    struct Case {
+        std::string text;
+        std::string path;  // "" for no warning
+        std::string says;
+    };
+    const std::string g = kGood;
+    const Case cases[] = {
+        {g, "", ""},
+        {Edit(g, "\"color\": \"RED\"", "\"color\": \"ORANGE\""), "/startPoints/0/color", "the player's colour ORANGE"},
+        {Edit(g, "\"distance\": 1.0}", "\"distance\": 1.0}, {\"color\": \"BLUE\", \"track\": \"main\", \"distance\": 1.1}"),
+         "/startPoints/1", "on the spot of the start point at /startPoints/0"},
+        {Edit(g, "\"distance\": 1.0}", "\"distance\": 1.0}, {\"color\": \"BLUE\", \"track\": \"main\", \"distance\": 1.3}"), "",
+         ""},
+        {Edit(g, "\"distance\": 1.0", "\"distance\": 3.0"), "/startPoints/0", "on a junction point"},
+        {Edit(g, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0.05, 0, 0]"), "/startPoints/0",
+         "on a junction point"},
+        // An inactive start point takes no part in the match.
+        {Edit(g, "\"color\": \"RED\"", "\"color\": \"ORANGE\", \"active\": false"), "", ""},
+    };
+    for (const Case& c : cases) {
+        ContentErrors errors;
+        const LevelFile level = ParseLevelJson(c.text, "levels/w.json", errors);
+        ASSERT_TRUE(errors.empty()) << errors.ToString();
+        WarnAboutLevel(level, errors);
+        EXPECT_TRUE(errors.empty());
+        if (c.path.empty()) {
+            EXPECT_TRUE(errors.warnings().empty()) << errors.Report();
+            continue;
+        }
+        ASSERT_EQ(errors.warnings().size(), 1u) << c.text << "\n" << errors.Report();
+        EXPECT_EQ(errors.warnings()[0].path, c.path);
+        EXPECT_NE(errors.warnings()[0].message.find(c.says), std::string::npos) << errors.Report();
+    }
+}
+
 TEST(GameContent, ShippedAndFixtureContentLoadWithoutErrors) {
     for (const char* dir : {TP_SOURCE_CONTENT_DIR, TP_FIXTURES_DIR}) {
         ContentErrors errors;

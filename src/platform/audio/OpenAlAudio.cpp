@@ -1,6 +1,8 @@
 #include "platform/audio/OpenAlAudio.h"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#else
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -9,11 +11,32 @@ namespace tp {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// clang-format off: JavaScript inside.
+// Browsers start an audio context suspended and let it run only from a user gesture; Chrome
+// counts touchend and click as one, not touchstart. Every such gesture resumes what is suspended
+// (a phone may suspend it again when the page goes to the background).
+EM_JS(void, tp_resume_audio_on_gestures, (), {
+    var resume = function() {
+        if (typeof AL == "undefined" || !AL.contexts) return;
+        for (var id in AL.contexts) {
+            var ctx = AL.contexts[id];
+            if (ctx && ctx.audioCtx && ctx.audioCtx.state != "running") ctx.audioCtx.resume();
+        }
+    };
+    document.addEventListener("touchend", resume, true);
+    document.addEventListener("click", resume, true);
+});
+// clang-format on
+#endif
+
 // The sound libraries below OpenAL print every back-end they fail to open on stderr; the game
 // reports a missing device once, in its own words, so their lines are dropped while it opens.
 ALCdevice* OpenDeviceQuietly() {
 #ifdef __EMSCRIPTEN__
-    return alcOpenDevice(nullptr);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device) tp_resume_audio_on_gestures();
+    return device;
 #else
     const int saved = dup(STDERR_FILENO);
     const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/Transform.h"
+#include "platform/math/Trig.h"
 
 namespace tp {
 
@@ -47,14 +48,14 @@ glm::vec3 Camera::forward() const {
 }
 
 float Camera::TanHalfFov() const {
-    const float authored = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float authored = Tan(glm::radians(fieldOfView) * 0.5f);
     const float a = aspect();
     if (referenceAspect > 0.0f && a < referenceAspect) return authored * (referenceAspect / a);
     return authored;
 }
 
 float Camera::EffectiveFieldOfView() const {
-    return glm::degrees(2.0f * std::atan(TanHalfFov()));
+    return glm::degrees(2.0f * Atan(TanHalfFov()));
 }
 
 void Camera::LookAt(glm::vec3 target, glm::vec3 up) {

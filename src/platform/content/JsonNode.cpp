@@ -396,8 +396,11 @@ private:
     // The pointer of the innermost open object or array.
     std::string Path() const {
         std::string out;
-        for (std::size_t i = 0; i + 1 < frames_.size(); ++i)
-            out += "/" + (frames_[i].array ? std::to_string(frames_[i].index) : EscapeToken(frames_[i].key));
+        // Appended in two steps: "/" + a temporary trips GCC 12's -Wrestrict at -O3.
+        for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
+            out += '/';
+            out += frames_[i].array ? std::to_string(frames_[i].index) : EscapeToken(frames_[i].key);
+        }
         return out;
     }
 

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
+#include "platform/math/Trig.h"
 
 namespace tp {
 
@@ -33,7 +34,7 @@ void ParticleSystem::Emit(int count) {
         const float u = static_cast<float>(random_.NextU32() >> 8) / 16777216.0f;
         const float v = static_cast<float>(random_.NextU32() >> 8) / 16777216.0f;
         const float angle = u * kTwoPi;
-        const glm::vec3 inPlane(std::cos(angle), std::sin(angle), 0.0f);
+        const glm::vec3 inPlane(Cos(angle), Sin(angle), 0.0f);
         const glm::vec3 towardCamera(0.0f, 0.0f, -1.0f);
         glm::vec3 dir = inPlane * settings.spread + towardCamera * (1.0f - settings.spread);
         if (glm::length(dir) > 0.0f) dir = glm::normalize(dir);

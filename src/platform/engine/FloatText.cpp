@@ -1,6 +1,7 @@
 #include "platform/engine/FloatText.h"
 
 #include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -20,7 +21,6 @@ struct Format<float> {
     using Bits = std::uint32_t;
     static constexpr int kFractionBits = 23;
     static constexpr int kExponentBits = 8;
-    static constexpr int kMaxDigits = 9;  // no float needs more for a round trip
     // Decimal exponents beyond which a text is sure to overflow or round to zero.
     static constexpr int kOverflowExponent10 = 39;
     static constexpr int kZeroExponent10 = -47;
@@ -31,10 +31,18 @@ struct Format<double> {
     using Bits = std::uint64_t;
     static constexpr int kFractionBits = 52;
     static constexpr int kExponentBits = 11;
-    static constexpr int kMaxDigits = 17;
     static constexpr int kOverflowExponent10 = 309;
     static constexpr int kZeroExponent10 = -325;
 };
+
+// std::bit_cast, which the browser build's library lacks.
+template <class To, class From>
+To BitCast(const From& from) {
+    static_assert(sizeof(To) == sizeof(From), "BitCast between types of one size");
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 template <class T>
 constexpr int kBias = (1 << (Format<T>::kExponentBits - 1)) - 1;
@@ -61,7 +69,7 @@ int FloorLog10Pow2(int e) {
 template <class T>
 Digits ShortestDigits(T v) {
     using F = Format<T>;
-    const auto bits = std::bit_cast<typename F::Bits>(v);
+    const auto bits = BitCast<typename F::Bits>(v);
     const auto fraction =
         static_cast<std::uint64_t>(bits & ((typename F::Bits{1} << F::kFractionBits) - 1));
     const int biased = static_cast<int>(bits >> F::kFractionBits) & ((1 << F::kExponentBits) - 1);
@@ -380,7 +388,7 @@ std::optional<T> ParseBinary(std::string_view text) {
     if (biased >= (1 << F::kExponentBits) - 1) return std::nullopt;  // overflows
     const auto bits = static_cast<typename F::Bits>(
         (static_cast<std::uint64_t>(biased) << F::kFractionBits) | (q & (hidden - 1)));
-    return sign * std::bit_cast<T>(bits);
+    return sign * BitCast<T>(bits);
 }
 
 }  // namespace

@@ -90,6 +90,19 @@ bool WriteAll(const FilePreferenceStore::FileOps& ops, int fd, const std::string
 
 }  // namespace
 
+std::optional<int> ParseStoredInt(std::string_view text) {
+    std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    if (i == text.size() || text.size() - i > 10) return std::nullopt;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        magnitude = magnitude * 10 + (text[i] - '0');
+    }
+    const std::int64_t value = text[0] == '-' ? -magnitude : magnitude;
+    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
 int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
     return GetFrom(values_, key, defaultValue);
 }

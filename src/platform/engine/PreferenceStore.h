@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,10 @@ public:
     virtual void SetInt(std::string_view key, int value) = 0;
     [[nodiscard]] virtual bool HasKey(std::string_view key) const = 0;
 };
+
+// The integer a stored text stands for: an optional '-' and decimal digits, nothing else, in int
+// range. Empty otherwise (stores without types, such as a browser's localStorage, read by it).
+[[nodiscard]] std::optional<int> ParseStoredInt(std::string_view text);
 
 // Keeps the values in memory only: for tests and headless runs.
 class MemoryPreferenceStore final : public PreferenceStore {

@@ -4,6 +4,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/math/Trig.h"
+
 namespace tp {
 
 namespace {
@@ -16,7 +18,7 @@ Mesh MakeSphere(float radius, int rings, int segments) {
         const float theta = kPi * static_cast<float>(r) / static_cast<float>(rings);
         for (int s = 0; s <= segments; ++s) {
             const float phi = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-            const glm::vec3 n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            const glm::vec3 n(Sin(theta) * Cos(phi), Cos(theta), Sin(theta) * Sin(phi));
             m.positions.push_back(n * radius);
             m.normals.push_back(n);
             m.uvs.emplace_back(static_cast<float>(s) / static_cast<float>(segments),
@@ -40,7 +42,7 @@ Mesh MakeRing(float outerRadius, float innerRadius, int segments) {
     Mesh m;
     for (int s = 0; s < segments; ++s) {
         const float phi = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        const glm::vec3 dir(std::cos(phi), std::sin(phi), 0.0f);
+        const glm::vec3 dir(Cos(phi), Sin(phi), 0.0f);
         m.positions.push_back(dir * outerRadius);
         m.positions.push_back(dir * innerRadius);
         m.normals.emplace_back(0.0f, 0.0f, -1.0f);

@@ -6,6 +6,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/math/Trig.h"
+
 namespace tp {
 
 namespace {
@@ -27,8 +29,8 @@ std::vector<glm::vec2> ShapeInput::DefaultPoints() {
     pts.reserve(kDefaultPoints);
     for (int i = 0; i < kDefaultPoints; ++i) {
         const double a = std::numbers::pi * static_cast<double>(i) / (kDefaultPoints - 1);
-        pts.emplace_back(static_cast<float>(-0.5 * kDefaultWidth * std::cos(a)),
-                         static_cast<float>(kDefaultHeight * std::sin(a)));
+        pts.emplace_back(static_cast<float>(-0.5 * kDefaultWidth * Cos(a)),
+                         static_cast<float>(kDefaultHeight * Sin(a)));
     }
     // Exact ends, so the band is exactly kDefaultWidth wide and sits on the surface.
     pts.front() = {-0.5f * kDefaultWidth, 0.0f};

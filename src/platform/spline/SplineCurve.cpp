@@ -9,6 +9,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/math/Trig.h"
+
 namespace tp {
 
 namespace {
@@ -300,7 +302,7 @@ void SplineCurve::BuildSearchTree() {
             if (!(len > 0.0)) continue;
             const glm::dvec3 dir = v / len;
             if (glm::length(previous) > 0.0) {
-                turn += std::acos(std::clamp(glm::dot(previous, dir), -1.0, 1.0));
+                turn += Acos(std::clamp(glm::dot(previous, dir), -1.0, 1.0));
             }
             previous = dir;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/Trig.h"
 #include "platform/spline/SplineCurve.h"
 #include "platform/spline/TrackPlane.h"
 
@@ -36,7 +37,7 @@ void BuildBand(const SplineCurve& curve, float width, int samplesPerUnit, int co
             const float u = static_cast<float>(c) / static_cast<float>(cols - 1);
             const float angle = lean(2.0f * u - 1.0f);
             out.positions.push_back(f.position + across * ((u - 0.5f) * width));
-            out.normals.push_back(across * std::sin(angle) + kTowardCamera * std::cos(angle));
+            out.normals.push_back(across * Sin(angle) + kTowardCamera * Cos(angle));
             out.uvs.emplace_back(u, d);
         }
     }

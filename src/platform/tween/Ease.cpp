@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/math/Trig.h"
+
 namespace tp {
 
 namespace {
@@ -22,7 +24,7 @@ float EaseValue(Ease ease, float t) {
         case Ease::Linear:
             return t;
         case Ease::SineInOut:
-            return (1.0f - std::cos(std::numbers::pi_v<float> * t)) / 2.0f;
+            return (1.0f - Cos(std::numbers::pi_v<float> * t)) / 2.0f;
         case Ease::CircOut: {
             const float u = 1.0f - t;
             return SqrtNonNegative(1.0f - u * u);

@@ -17,6 +17,9 @@ public:
     // `earlySeconds` counts as due, so a display whose refresh matches the frame rate runs one
     // frame per refresh despite jitter.
     int Advance(double now);
+    // Starts the clock afresh at the next Advance, which then owes one frame: time that passed
+    // while the game was not shown (a hidden browser tab) is not owed.
+    void Restart() { started_ = false; }
     // Seconds from `now` until the next frame is due (0 when one is due already).
     [[nodiscard]] double WaitTime(double now) const;
     // Frames dropped so far because more were owed than one draw may run.

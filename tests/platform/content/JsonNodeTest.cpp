@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
@@ -59,15 +59,12 @@ TEST(JsonNode, Utf16TextIsNamedAsSuch) {
 }
 
 TEST(JsonNode, ADirectoryInPlaceOfAFileSaysSo) {
-    std::string pattern = (fs::temp_directory_path() / "json-dir-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const test::TempFolder dir;
     fs::create_directories(dir / "hud.json");
     ContentErrors errors;
     EXPECT_FALSE(ReadJsonFile((dir / "hud.json").string(), "content/hud.json", errors).has_value());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors.all()[0].ToString(), "content/hud.json: is a directory, not a file");
-    fs::remove_all(dir);
 }
 
 TEST(JsonNode, UnknownMembersGetTheNearestKnownName) {

@@ -395,3 +395,38 @@ TEST(FilePreferenceStoreDirectory, FollowsXdgDataHomeWhenAbsoluteElseHome) {
 
 }  // namespace
 }  // namespace tp
+
+namespace tp {
+namespace {
+
+// The browser's localStorage holds texts; they are read by the file's rules for values.
+TEST(ParseStoredInt, ReadsWholeIntegersInIntRangeOnly) {
+    struct Case {
+        const char* text;
+        std::optional<int> value;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"3", 3},
+        {"-1", -1},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"+3", std::nullopt},
+        {" 3", std::nullopt},
+        {"3 ", std::nullopt},
+        {"3.0", std::nullopt},
+        {"1e2", std::nullopt},
+        {"three", std::nullopt},
+        {"null", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseStoredInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+}  // namespace
+}  // namespace tp

@@ -89,6 +89,17 @@ TEST(FramePacer, AStallRunsAFewFramesAndDropsTheRest) {
     for (int o : owed) EXPECT_EQ(o, 1);
 }
 
+// A hidden browser tab gets no animation frames; shown again, the game goes on where it was.
+TEST(FramePacer, ARestartOwesNothingForTheTimeAway) {
+    FramePacer pacer(kFrame, 4);
+    EXPECT_EQ(Sum(Owed(pacer, Ticks(0.0, kFrame, 30))), 30);
+    pacer.Restart();
+    EXPECT_EQ(pacer.Advance(600.0), 1);
+    EXPECT_EQ(pacer.Advance(600.0 + kFrame / 2.0), 0);
+    EXPECT_EQ(Owed(pacer, Ticks(600.0 + kFrame, kFrame, 5)), (std::vector<int>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(pacer.droppedFrames(), 0);
+}
+
 TEST(FramePacer, ASmallDelayIsCaughtUpInFull) {
     FramePacer pacer(kFrame, 4);
     pacer.Advance(0.0);

@@ -1,14 +1,12 @@
-#include "platform/haptics/Haptics.h"
-
-#ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
-#endif
+
+#include "platform/haptics/Haptics.h"
 
 namespace tp {
 
-#ifdef __EMSCRIPTEN__
+namespace {
 
-// clang-format off
+// clang-format off: JavaScript inside. Browsers without vibration (desktop, iOS) do nothing.
 EM_JS(void, tp_vibrate, (const int* pattern, int count), {
     if (!navigator.vibrate) return;
     var ms = [];
@@ -17,25 +15,15 @@ EM_JS(void, tp_vibrate, (const int* pattern, int count), {
 });
 // clang-format on
 
-namespace {
 class BrowserHaptics final : public Haptics {
 public:
     void Vibrate(std::span<const int> pattern) override {
         tp_vibrate(pattern.data(), static_cast<int>(pattern.size()));
     }
 };
+
 }  // namespace
 
-std::unique_ptr<Haptics> MakePlatformHaptics() {
-    return std::make_unique<BrowserHaptics>();
-}
-
-#else
-
-std::unique_ptr<Haptics> MakePlatformHaptics() {
-    return std::make_unique<NullHaptics>();
-}
-
-#endif
+std::unique_ptr<Haptics> MakePlatformHaptics() { return std::make_unique<BrowserHaptics>(); }
 
 }  // namespace tp

@@ -1,0 +1,250 @@
+// The game in a browser: the same scene, controller and view as the desktop window, driven by
+// the page's animation frames through BrowserWindow, with the level counter in localStorage and
+// level events on the console or sent to a collector. It also offers the page a read-only view
+// of the match (window.trackpaint, set up by web/index.html) for the browser test.
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/ClickController.h"
+#include "game/GameContent.h"
+#include "game/GameScene.h"
+#include "game/GameView.h"
+#include "hud/HudSnapshot.h"
+#include "platform/analytics/BrowserAnalyticsClient.h"
+#include "platform/audio/OpenAlAudio.h"
+#include "platform/camera/Camera.h"
+#include "platform/content/JsonWriter.h"
+#include "platform/engine/BrowserPreferenceStore.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FloatText.h"
+#include "platform/render/GlBackend.h"
+#include "platform/spline/Spline.h"
+#include "platform/ui/DecimalSeparator.h"
+#include "platform/window/BrowserWindow.h"
+#include "platform/window/FramePacer.h"
+#include "track/LevelBuilder.h"
+#include "track/LevelInfo.h"
+#include "track/SplineContainer.h"
+#include "track/TutorialPoint.h"
+
+namespace tp {
+namespace {
+
+// Where the build packs the content.
+constexpr const char* kContentDir = "/content";
+
+// clang-format off: JavaScript inside. (No triple equals in it: the macro splits them.)
+EM_JS(void, tp_page_first_frame, (), {
+    if (typeof window.tpFirstFrame == "function") window.tpFirstFrame();
+});
+
+EM_JS(void, tp_page_failed, (const char* message), {
+    if (typeof window.tpFailed == "function") window.tpFailed(UTF8ToString(message));
+});
+
+// clang-format on
+
+// One press as it landed: the frame it was pressed on and where, in screen pixels.
+struct Press {
+    int frame = 0;
+    glm::vec2 screen{0.0f};
+};
+
+struct WebGame {
+    ContentSet content;
+    Engine engine;
+    std::unique_ptr<BrowserWindow> window;
+    std::unique_ptr<GlBackend> gpu;
+    std::unique_ptr<GameScene> scene;
+    std::unique_ptr<GameView> view;
+    FramePacer pacer{1.0 / 60.0};
+    std::vector<Press> presses;
+    bool drawn = false;
+    std::string hookText;  // the last answer to the page's test hook
+
+    void Frame();
+};
+
+WebGame* gGame = nullptr;
+
+void WebGame::Frame() {
+    if (window->hidden()) return;
+    const int owed = pacer.Advance(BrowserWindow::Now());
+    if (owed == 0) return;
+    // Resizes and rotations land before the frames, so presses and the HUD use the new size.
+    window->FollowPageSize();
+    const glm::ivec2 size = window->framebufferSize();
+    scene->SetScreenSize(size.x, size.y);
+    for (int i = 0; i < owed; ++i) engine.Frame();
+    view->Draw(engine, size.x, size.y);
+    if (std::string e = gpu->TakeError(); !e.empty()) engine.log().Warning("WebGL: " + e);
+    if (!drawn) {
+        drawn = true;
+        tp_page_first_frame();
+    }
+}
+
+int Start() {
+    auto game = std::make_unique<WebGame>();
+    ContentErrors errors;
+    game->content = LoadContent(kContentDir, errors);
+    if (!errors.empty()) {
+        tp_page_failed(errors.ToString().c_str());
+        return 1;
+    }
+    std::string error;
+    game->window = BrowserWindow::Open("#canvas", error);
+    if (game->window) game->gpu = GlBackend::Create(error);
+    if (!game->gpu) {
+        tp_page_failed(error.c_str());
+        return 1;
+    }
+
+    Engine& engine = game->engine;
+    engine.random().Seed(static_cast<std::uint64_t>(emscripten_get_now() * 1e6) ^
+                         0x9e3779b97f4a7c15ull);
+    Log* log = &engine.log();
+    const auto warn = [log](std::string_view w) { log->Warning(w); };
+    engine.SetPreferenceStore(std::make_unique<BrowserPreferenceStore>(warn));
+    engine.SetAnalytics(std::make_unique<BrowserAnalyticsClient>(warn));
+    engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), game->content.game.socialAppId));
+    // Web Audio through emscripten's OpenAL; it starts on the player's first tap.
+    std::string audioError;
+    if (auto audio = OpenAlAudio::OpenDefault(audioError))
+        engine.SetAudio(std::move(audio));
+    else
+        engine.log().Warning("playing without sound: " + audioError);
+    engine.SetHaptics(MakePlatformHaptics());
+
+    const glm::ivec2 size = game->window->framebufferSize();
+    SceneOptions sceneOptions;
+    sceneOptions.screenWidth = size.x;
+    sceneOptions.screenHeight = size.y;
+    sceneOptions.decimalSeparator = DeviceDecimalSeparator();
+    game->scene = std::make_unique<GameScene>(engine, game->content, sceneOptions);
+    game->view = std::make_unique<GameView>(*game->gpu, game->content.game);
+
+    WebGame* g = game.get();
+    game->window->onPress = [g](glm::vec2 p) {
+        // The frame is known only when the press lands (one press per frame, in order).
+        g->engine.input().QueuePress(std::function<glm::vec2()>([g, p] {
+            g->presses.push_back({g->engine.time().frameCount, p});
+            return p;
+        }));
+    };
+    game->window->onPointerMove = [g](glm::vec2 p) { g->engine.input().SetPointerPosition(p); };
+    // Back from a hidden tab the game goes on where it stopped, owing no frames.
+    game->window->onHidden = [g](bool hidden) {
+        if (!hidden) g->pacer.Restart();
+    };
+    gGame = game.release();
+    gGame->window->RunAnimationFrames([] { gGame->Frame(); });
+    return 0;
+}
+
+nlohmann::ordered_json ScreenPoint(glm::vec3 world) {
+    const glm::vec3 s = gGame->engine.mainCamera()->WorldToScreenPoint(world);
+    return nlohmann::ordered_json::array({JsonFloat(s.x), JsonFloat(s.y)});
+}
+
+// The level being played, as the content describes it.
+const LevelFile* PlayedLevelFile() {
+    const int index = gGame->scene->FileIndexOf(gGame->scene->controller().curLevelPrefab);
+    if (index < 0) return nullptr;
+    return &gGame->content.levelFiles[static_cast<std::size_t>(index)];
+}
+
+nlohmann::ordered_json State() {
+    Engine& engine = gGame->engine;
+    const ClickController& controller = gGame->scene->controller();
+    nlohmann::ordered_json doc;
+    const glm::ivec2 size = gGame->window->framebufferSize();
+    doc["screen"] = {{"width", size.x}, {"height", size.y}};
+    doc["frame"] = engine.time().frameCount;
+    nlohmann::ordered_json level;
+    level["index"] = controller.levelCount;
+    const LevelFile* file = PlayedLevelFile();
+    level["name"] = file ? file->name : "";
+    level["tutorial"] = controller.tutorial;
+    level["playerPoints"] = controller.playerPointCount;
+    nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
+    if (file)
+        for (const auto& track : file->tracks) {
+            SplineContainer* c = controller.splineContainers
+                                     ? FindTrack(*controller.splineContainers, track.id)
+                                     : nullptr;
+            if (c) tracks.push_back({{"id", track.id}, {"length", JsonFloat(c->spline->length())}});
+        }
+    level["tracks"] = tracks;
+    nlohmann::ordered_json spots = nlohmann::ordered_json::array();
+    if (controller.curLevelInfo && controller.curLevelInfo->tutorialsPoint)
+        for (const TutorialPoint* t : *controller.curLevelInfo->tutorialsPoint)
+            spots.push_back({{"id", t->id},
+                             {"activated", t->Activated},
+                             {"screen", ScreenPoint(t->transform().position())}});
+    level["tutorialSpots"] = spots;
+    doc["level"] = level;
+    nlohmann::ordered_json presses = nlohmann::ordered_json::array();
+    for (const Press& p : gGame->presses)
+        presses.push_back({{"frame", p.frame},
+                           {"screen", {JsonFloat(p.screen.x), JsonFloat(p.screen.y)}},
+                           {"tap", FormatFloat(p.screen.x) + "," + FormatFloat(p.screen.y) + "@" +
+                                       std::to_string(p.frame)}});
+    doc["presses"] = presses;
+    doc["launchFrame"] = controller.launchFrame();
+    doc["endFrame"] = controller.gameOverFrame();
+    doc["resultShownFrame"] = controller.resultShownFrame();
+    nlohmann::ordered_json units = nlohmann::ordered_json::object();
+    for (const auto& [color, progress] : controller.playerProgress)
+        units[std::string(PlayerColorName(color))] = JsonFloat(progress.progress);
+    doc["units"] = units;
+    doc["allPoints"] = JsonFloat(controller.allPoints);
+    if (controller.gameOverFrame() > 0) {
+        nlohmann::ordered_json result = nlohmann::ordered_json::array();
+        for (const auto& [color, status] : controller.lastResult())
+            result.push_back({{"color", std::string(PlayerColorName(color))},
+                              {"percentCompleteValue", JsonFloat(status.percentCompleteValue)},
+                              {"sliderValue", JsonFloat(status.sliderValue)}});
+        doc["result"] = result;
+        doc["win"] = controller.lastWin();
+    } else {
+        doc["result"] = nullptr;
+        doc["win"] = nullptr;
+    }
+    doc["hud"] = HudSnapshot(gGame->scene->ui());
+    return doc;
+}
+
+}  // namespace
+}  // namespace tp
+
+extern "C" {
+
+// The match as the page's test hook shows it, as JSON text (valid until the next call).
+EMSCRIPTEN_KEEPALIVE const char* tp_hook_state() {
+    if (!tp::gGame) return "null";
+    tp::gGame->hookText = tp::DumpJson(tp::State(), -1);
+    return tp::gGame->hookText.c_str();
+}
+
+// The screen point of a track's centre line at a distance, as JSON [x, y]; null for an unknown
+// track.
+EMSCRIPTEN_KEEPALIVE const char* tp_hook_track_point(const char* id, float distance) {
+    if (!tp::gGame) return "null";
+    const tp::ClickController& controller = tp::gGame->scene->controller();
+    tp::SplineContainer* c =
+        controller.splineContainers ? tp::FindTrack(*controller.splineContainers, id) : nullptr;
+    if (!c) return "null";
+    tp::gGame->hookText =
+        tp::DumpJson(tp::ScreenPoint(c->spline->curve().PositionAtDistance(distance)), -1);
+    return tp::gGame->hookText.c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    return tp::Start();
+}

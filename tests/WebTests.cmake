@@ -1,0 +1,27 @@
+# The suite as WebAssembly under Node (ctest --preset web), so matches are shown to come out the
+# same in the browser build as natively. Left out: what needs the desktop (windows, the headless
+# EGL context, the GPU, the trackpaint executable run as a process), the file analytics writer
+# (it has a thread; the browser build has none), reading the locale from the environment (the
+# browser asks the page instead) and the comparison with the native C++
+# library's to_chars, which this library lacks, and OpenAL Soft's loopback device (the browser's
+# OpenAL mixes in Web Audio, out of reach of a test).
+list(FILTER TP_TEST_SOURCES EXCLUDE REGEX
+  "/tests/(app/.*|platform/window/GameWindowTest|platform/render/(GlBackend|OffscreenContext)Test|game/GameViewTest|platform/analytics/AnalyticsClientTest|platform/ui/DecimalSeparatorTest|platform/engine/FloatTextCharconvTest|platform/audio/OpenAlAudioTest)\\.cpp$")
+add_executable(trackpaint_tests ${TP_TEST_SOURCES})
+target_include_directories(trackpaint_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_options(trackpaint_tests PRIVATE "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/support/WebDeathTests.h")
+target_link_libraries(trackpaint_tests PRIVATE trackpaint_lib GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(trackpaint_tests PRIVATE
+  TP_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+  TP_TRACKPAINT_BIN="")
+target_link_options(trackpaint_tests PRIVATE
+  -sNODERAWFS=1          # the fixtures, content and temporary folders of the host
+  -sEXIT_RUNTIME=1       # the exit code is the suite's result
+  -sENVIRONMENT=node
+  -sTOTAL_STACK=8MB)
+# Tests that run the native executable as a process, or threads of their own.
+set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*")
+add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPPED})
+# The golden match on its own, so that a difference shows by name.
+add_test(NAME wasm.golden_match COMMAND trackpaint_tests --gtest_filter=MatchRunner.SameScriptSameDocument*)
+set_tests_properties(wasm.suite wasm.golden_match PROPERTIES TIMEOUT 900)

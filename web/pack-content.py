@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""Copies the content a browser build packs (game.json, hud.json, sound.json, the levels, the fonts) into
+OUT, with each font cut down to the glyphs the game can show: every text authored in the
+content, the texts the code writes ("Level ", "LEVEL ", digits, signs, "%") and both decimal
+separators. The full fonts are about 1.5 MB; the subsets a few tens of kilobytes."""
+import json
+import pathlib
+import shutil
+import subprocess
+import sys
+
+# Texts the game writes itself: the level label and picker, percentages in either notation;
+# "?" stands in for any glyph a font lacks.
+CODE_TEXT = "Level LEVEL 0123456789 %.,-?"
+
+
+def strings(node):
+    if isinstance(node, str):
+        yield node
+    elif isinstance(node, dict):
+        for value in node.values():
+            yield from strings(value)
+    elif isinstance(node, list):
+        for value in node:
+            yield from strings(value)
+
+
+def main():
+    content, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    if out.exists():
+        shutil.rmtree(out)
+    (out / "levels").mkdir(parents=True)
+    (out / "fonts").mkdir()
+    text = set(CODE_TEXT)
+    for name in ["game.json", "hud.json"]:
+        shutil.copy(content / name, out / name)
+    if (content / "sound.json").exists():
+        shutil.copy(content / "sound.json", out / "sound.json")
+    hud = json.loads((content / "hud.json").read_text(encoding="utf-8"))
+    for s in strings(hud):
+        text.update(s)
+    for level in sorted((content / "levels").glob("*.json")):
+        shutil.copy(level, out / "levels" / level.name)
+        text.update(json.loads(level.read_text(encoding="utf-8")).get("name", ""))
+    for font in set(hud["fonts"].values()):
+        target = out / font
+        target.parent.mkdir(parents=True, exist_ok=True)
+        subprocess.run(
+            ["pyftsubset", str(content / font), "--text=" + "".join(sorted(text)),
+             "--output-file=" + str(target), "--no-hinting", "--layout-features=kern",
+             "--name-IDs=*", "--notdef-outline"],
+            check=True)
+    shutil.copy(content / "fonts" / "LICENSE", out / "fonts" / "LICENSE")
+
+
+if __name__ == "__main__":
+    main()
