@@ -13,6 +13,7 @@ target_compile_options(trackpaint_tests PRIVATE "SHELL:-include ${CMAKE_CURRENT_
 target_link_libraries(trackpaint_tests PRIVATE trackpaint_lib GTest::gtest GTest::gmock GTest::gtest_main)
 target_compile_definitions(trackpaint_tests PRIVATE
   TP_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+  TP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   TP_TRACKPAINT_BIN="")
 target_link_options(trackpaint_tests PRIVATE
   -sNODERAWFS=1          # the fixtures, content and temporary folders of the host
@@ -22,6 +23,7 @@ target_link_options(trackpaint_tests PRIVATE
 # Tests that run the native executable as a process, or threads of their own.
 set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*")
 add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPPED})
-# The golden match on its own, so that a difference shows by name.
-add_test(NAME wasm.golden_match COMMAND trackpaint_tests --gtest_filter=MatchRunner.SameScriptSameDocument*)
+# The golden matches and our own maths on their own, so that a difference shows by name.
+add_test(NAME wasm.golden_match COMMAND trackpaint_tests
+  --gtest_filter=GoldenMatch.*:Trig.*:MatchRunner.SameScriptSameDocument*)
 set_tests_properties(wasm.suite wasm.golden_match PROPERTIES TIMEOUT 900)

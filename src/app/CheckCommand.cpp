@@ -4,6 +4,7 @@
 
 #include "app/Commands.h"
 #include "game/GameContent.h"
+#include "game/LevelWarnings.h"
 #include "hud/HudContrast.h"
 #include "game/ScreenFit.h"
 
@@ -54,6 +55,7 @@ void AddCheckCommand(CLI::App& app) {
                 for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i)))
                     errors.Warn(ContentErrorKind::Geometry, file.file, "/tracks/" + std::to_string(file.TrackIndex(o.track)),
                                 o.ToString());
+                WarnLevel(content, file, errors);
             }
         }
         std::cout.flush();

@@ -28,7 +28,8 @@ export TMPDIR="$SCRATCH/tmp"
 mkdir -p "$TMPDIR" "$SCRATCH/logs"
 
 # An optimised build without sanitizers: a planted fault must fail a test, not a sanitizer.
-cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTP_SANITIZE=OFF \
+# -O1: quick to rebuild after each patch, and quick enough to run.
+cmake -S "$SRC" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DTP_SANITIZE=OFF \
   -DTP_BUILD_BENCH=OFF >"$SCRATCH/logs/configure.log"
 build() { cmake --build "$BUILD" -j "$JOBS" --target trackpaint_tests trackpaint >"$1" 2>&1; }
 suite() {  # $1 log, $2 ctest name regex (may be empty: every test)
@@ -40,15 +41,18 @@ echo "building the scratch copy in $SCRATCH"
 build "$SCRATCH/logs/build.log" || { echo "the unchanged tree does not build"; exit 2; }
 suite "$SCRATCH/logs/baseline.log" "" || { echo "the unchanged tree fails its tests"; tail -30 "$SCRATCH/logs/baseline.log"; exit 2; }
 
+# The copies in the scratch tree, so editing the patches meanwhile changes nothing of this run.
+FAULTS="$SRC/tests/faults"
 if [ "$#" -gt 0 ]; then
-  patches=(); for n in "$@"; do patches+=("$HERE/${n%.patch}.patch"); done
+  patches=(); for n in "$@"; do patches+=("$FAULTS/${n%.patch}.patch"); done
 else
-  mapfile -t patches < <(ls "$HERE"/*.patch | sort)
+  mapfile -t patches < <(ls "$FAULTS"/*.patch | sort)
 fi
 
 caught=(); missed=(); broken=()
 for patch in "${patches[@]}"; do
   name="$(basename "$patch" .patch)"
+  if [ ! -f "$patch" ]; then broken+=("$name (no such patch)"); echo "?? $name: no such patch"; continue; fi
   filter="$(sed -n '1s/^Tests: *//p' "$patch")"
   if ! ( cd "$SRC" && patch -p1 -s --dry-run <"$patch" >/dev/null ); then
     broken+=("$name (does not apply)"); echo "?? $name: does not apply"; continue

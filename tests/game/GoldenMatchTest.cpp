@@ -12,7 +12,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/MatchRunner.h"
+#include "game/ScriptedMatch.h"
 #include "platform/content/JsonWriter.h"
+#include "support/MatchTrace.h"
 
 namespace tp {
 namespace {
@@ -30,7 +32,8 @@ std::string ReadText(const std::string& path) {
 struct GoldenCase {
     std::string document;  // file name under tests/golden
     MatchOptions options;
-    std::string error;  // a manifest entry that cannot be run
+    bool trace = false;  // the document also holds the match's trace (MatchTrace)
+    std::string error;   // a manifest entry that cannot be run
 };
 
 GoldenCase CaseFrom(const nlohmann::json& entry) {
@@ -56,6 +59,10 @@ GoldenCase CaseFrom(const nlohmann::json& entry) {
             c.options.frames = value.get<int>();
         else if (key == "decimalSeparator")
             c.options.decimalSeparator = value.get<std::string>();
+        else if (key == "trace")
+            c.trace = value.get<bool>();
+        else if (key == "about")
+            continue;
         else if (key == "tap" || key == "tapTrack") {
             // Both kinds share one frame sequence, in the order listed within each kind.
             for (const auto& t : value) taps.push_back({key == "tapTrack", t.get<std::string>()});
@@ -104,6 +111,30 @@ void Differences(const nlohmann::json& want, const nlohmann::json& got, const st
                       got.dump());
 }
 
+// The sim document of the match; with `trace`, followed by what happened frame by frame (the
+// match is stepped exactly as RunMatch runs it).
+MatchReport Play(const GoldenCase& c) {
+    MatchReport report;
+    if (!c.trace) {
+        report = RunMatch(c.options);
+    } else {
+        ScriptedMatch match(c.options);
+        test::MatchTrace trace;
+        if (match.Start())
+            while (match.Step()) trace.Watch(match);
+        report = match.Report();
+        if (report.exitCode != 2) report.document["trace"] = trace.Document(match);
+    }
+    // A level file played alone is named by its path: keep it relative to the source tree, the
+    // same on every machine.
+    if (report.exitCode != 2 && report.document["level"]["file"].is_string()) {
+        const std::string file = report.document["level"]["file"].get<std::string>();
+        if (file.rfind(kRoot + "/", 0) == 0)
+            report.document["level"]["file"] = file.substr(kRoot.size() + 1);
+    }
+    return report;
+}
+
 TEST(GoldenMatch, EveryDocumentComesOutByteForByte) {
     const std::vector<GoldenCase> cases = Manifest();
     ASSERT_FALSE(cases.empty());
@@ -111,7 +142,7 @@ TEST(GoldenMatch, EveryDocumentComesOutByteForByte) {
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(c.document);
         ASSERT_EQ(c.error, "") << "tests/golden/matches.json";
-        const MatchReport report = RunMatch(c.options);
+        const MatchReport report = Play(c);
         ASSERT_NE(report.exitCode, 2) << report.error;
         const std::string got = DumpJson(report.document) + "\n";
         const std::string path = kGolden + c.document;

@@ -50,6 +50,23 @@ TEST(StartPoint, APlacedMarkerPopsInThenSettles) {
     EXPECT_EQ(after[23], rest);
 }
 
+TEST(StartPoint, APlacedMarkerStandsAQuarterInFrontOfItsTrackUntilTheLaunch) {
+    // The fixture's tracks lie in the plane z = 0, facing the camera on the -z side.
+    Placing p;
+    StartPoint& s = p.Place("main", 5.5f);
+    p.m.Frame();
+    const glm::vec3 onTrack = p.m.TrackPoint("main", 5.5f);
+    const glm::vec3 at = s.transform().position();
+    EXPECT_EQ(at.z, -0.25f);
+    EXPECT_NEAR(at.x, onTrack.x, 1e-4f);
+    EXPECT_NEAR(at.y, onTrack.y, 1e-4f);
+    // Hidden at the launch, its follower off: nothing moves it any more.
+    p.Place("loop", 1.0f);
+    s.transform().SetPosition({1.0f, 2.0f, 3.0f});
+    p.m.Frame(2);
+    EXPECT_EQ(s.transform().position(), glm::vec3(1.0f, 2.0f, 3.0f));
+}
+
 TEST(StartPoint, MarkersWearTheColoursDotMaterial) {
     Placing p;
     StartPoint& mine = p.Place("main", 5.5f);
