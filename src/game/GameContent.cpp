@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "painters/MeetDistance.h"
 #include "platform/content/JsonNode.h"
 #include "platform/content/ShownName.h"
 #include "platform/engine/FloatText.h"
+#include "platform/engine/Time.h"
 #include "track/LevelBuilder.h"
 #include "track/LevelChecker.h"
 
@@ -17,10 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Balls closer than 0.2 meet; two head-on balls close in at twice their speed, so at 60 frames
-// per second they pass through each other between two checks at 6 or more units per second each.
-// Keep well under the point where a frame's step crosses the meeting distance.
-constexpr float kMaxBallSpeed = 12.0f;
+// Pools are made at start-up; this is far beyond what any level uses.
+constexpr int kMaxPoolCount = 10000;
+
+// Head-on balls close in by twice their speed each frame. Once that step reaches twice the
+// meeting distance, two balls could go from farther than it apart on one side to farther than
+// it on the other between two checks, and pass through each other: 12 units per second.
+constexpr float kMaxBallSpeed = kMeetDistance * kFramesPerSecond;
 
 MaterialRef ReadMaterial(const JsonNode& node, const std::string& fallbackName) {
     auto m = std::make_shared<Material>();
@@ -111,7 +116,10 @@ std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key
     return out;
 }
 
-GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const std::string& shown,
+
+}  // namespace
+
+GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir, const std::string& shown,
                       ContentErrors& errors) {
     GameContent g;
     g.dir = dir;
@@ -141,7 +149,7 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
             c->ErrorAt("FinalSpeed", ContentErrorKind::OutOfRange,
                        "balls could reach " + FormatFloat(top) +
                            " units per second; keep the larger of startSpeed and FinalSpeed + Aceleration "
-                           "below 12 so head-on balls cannot pass each other between two frames");
+                           "below " + FormatFloat(kMaxBallSpeed) + " so head-on balls cannot pass each other between two frames");
     }
     if (auto m = root.Object("meshSettings")) {
         m->KnownMembers({"resolution", "ScaleX"});
@@ -184,17 +192,17 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
         pools->KnownMembers({"ball", "startPoint", "extrusion", "volumeMesh", "meshOutput"});
         if (auto b = pools->Object("ball")) {
             b->KnownMembers({"poolCount", "speed", "radius", "particles"});
-            g.ballPool.poolCount = b->Int("poolCount", {.min = 0, .fallback = g.ballPool.poolCount});
+            g.ballPool.poolCount = b->Int("poolCount", {.min = 0, .max = kMaxPoolCount, .fallback = g.ballPool.poolCount});
             g.ballPool.speed = b->Float("speed", {.min = 0.0f, .fallback = g.ballPool.speed});
             if (g.ballPool.speed >= kMaxBallSpeed)
-                b->ErrorAt("speed", ContentErrorKind::OutOfRange, "the ball's speed must stay below 12 units per second");
+                b->ErrorAt("speed", ContentErrorKind::OutOfRange, "the ball's speed must stay below " + FormatFloat(kMaxBallSpeed) + " units per second");
             g.ballPool.radius =
                 b->Float("radius", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = g.ballPool.radius});
             g.ballPool.particles = ReadParticles(*b, "particles");
         }
         if (auto s = pools->Object("startPoint")) {
             s->KnownMembers({"poolCount", "StartScale", "finalScale", "radius"});
-            g.startPointPool.poolCount = s->Int("poolCount", {.min = 0, .fallback = g.startPointPool.poolCount});
+            g.startPointPool.poolCount = s->Int("poolCount", {.min = 0, .max = kMaxPoolCount, .fallback = g.startPointPool.poolCount});
             g.startPointPool.StartScale = s->Vec3("StartScale", {.fallback = g.startPointPool.StartScale});
             g.startPointPool.finalScale = s->Vec3("finalScale", {.fallback = g.startPointPool.finalScale});
             g.startPointPool.radius =
@@ -205,7 +213,7 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
         for (auto [name, pool] : modulePools) {
             if (auto m = pools->Object(name)) {
                 m->KnownMembers({"poolCount"});
-                pool->poolCount = m->Int("poolCount", {.min = 0, .fallback = pool->poolCount});
+                pool->poolCount = m->Int("poolCount", {.min = 0, .max = kMaxPoolCount, .fallback = pool->poolCount});
             }
         }
     }
@@ -258,8 +266,6 @@ GameContent ParseGame(const nlohmann::json& json, const std::string& dir, const 
     g.levelPicker = root.Bool("levelPicker", {.required = false, .fallback = g.levelPicker});
     return g;
 }
-
-}  // namespace
 
 int ContentSet::FindFile(const std::string& relative) const {
     const std::string norm = fs::path(relative).lexically_normal().string();
@@ -352,7 +358,7 @@ ContentSet LoadGameAndHud(const std::string& dir, ContentErrors& errors) {
     ContentSet set;
     auto json = ReadJsonFile((fs::path(dir) / "game.json").string(), ShownContentFile(dir, "game.json"), errors);
     if (!json) return set;
-    set.game = ParseGame(*json, dir, ShownContentFile(dir, "game.json"), errors);
+    set.game = ParseGameContent(*json, dir, ShownContentFile(dir, "game.json"), errors);
     set.hud = LoadHudContent(dir, errors);
     set.sound = LoadSoundContent(dir, errors);
     return set;

@@ -6,6 +6,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
 
 #include "platform/content/ContentErrors.h"
 #include "platform/effects/ParticleSystem.h"
@@ -116,6 +117,9 @@ struct ContentSet {
 // executable, or the source tree's.
 std::string DefaultContentDir();
 
+// Reads a parsed game.json; `dir` is the content directory its level lists are relative to.
+GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir, const std::string& shown,
+                             ContentErrors& errors);
 // Reads game.json and the levels it lists and checks them, also against each other.
 ContentSet LoadContent(const std::string& dir, ContentErrors& errors);
 // Reads and checks game.json and hud.json only; levels are then added with AddLevelFile.

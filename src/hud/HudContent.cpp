@@ -362,7 +362,7 @@ void ReadResultPanel(const JsonNode& parent, std::string_view key, const Fonts& 
     if (auto a = n->Object("animator")) {
         p.states = ReadAnimationStates(*a);
         if (!a->Has("Appear"))
-            a->Error(ContentErrorKind::Missing, "the panel plays the state \"Appear\"; add it");
+            a->ErrorAt("Appear", ContentErrorKind::Missing, "the panel plays the state \"Appear\"; add it");
         for (const AnimationState& s : p.states) {
             const JsonNode stateNode(a->json()[s.name], a->file(), a->errors(), a->PathOf(s.name));
             const auto tracks =

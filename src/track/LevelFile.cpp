@@ -1,7 +1,9 @@
 #include "track/LevelFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <unordered_set>
 
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
@@ -22,6 +24,28 @@ constexpr float kMinLoopLength = 1.0f;
 // Joined control points may differ this much across the view (world units); their depth may
 // differ where one track is drawn over another.
 constexpr float kJunctionTolerance = 0.01f;
+// Bounds far beyond any playable level, so that a typo (1e6 for 1.6, a pasted list) is an error
+// found at once instead of minutes of mesh building and gigabytes of memory. The camera shows a
+// few tens of units; the schema states the same numbers.
+constexpr float kMaxCoordinate = 100.0f;       // |x| and |y| of any position, world units
+constexpr float kMaxTrackLength = 200.0f;      // one track, world units
+constexpr float kMaxLevelTrackLength = 1000.0f;  // all tracks of a level together
+constexpr std::size_t kMaxTracks = 64;
+constexpr std::size_t kMaxTrackPoints = 256;
+constexpr std::size_t kMaxPlaces = 64;  // start points, and tutorial points
+constexpr std::size_t kMaxPortals = 256;
+constexpr std::size_t kMaxJunctions = 256;
+constexpr std::size_t kMaxDecorations = 256;
+
+// Reports a point or size beyond kMaxCoordinate; true when it is within.
+bool WithinBounds(const JsonNode& node, glm::vec3 v) {
+    if (std::abs(v.x) <= kMaxCoordinate && std::abs(v.y) <= kMaxCoordinate && std::abs(v.z) <= kMaxCoordinate)
+        return true;
+    node.Error(ContentErrorKind::OutOfRange, "[" + FormatFloat(v.x) + ", " + FormatFloat(v.y) + ", " + FormatFloat(v.z) +
+                                                 "] is beyond " + FormatFloat(kMaxCoordinate) +
+                                                 " units on an axis; levels lie within [-100, 100]");
+    return false;
+}
 
 std::string TrackList(const LevelFile& level) {
     std::string out;
@@ -70,7 +94,8 @@ LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level, const s
         return place;
     }
     if (hasPosition) {
-        if (auto p = node.Member("position")->AsVec3()) place.position = *p;
+        const JsonNode position = *node.Member("position");
+        if (auto p = position.AsVec3(); p && WithinBounds(position, *p)) place.position = *p;
         return place;
     }
     const std::string id = node.String("track");
@@ -116,7 +141,9 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
 
     // Tracks.
     std::vector<SplineCurve> curves;
-    auto tracks = root.Array("tracks");
+    auto tracks = root.Array("tracks", {.maxSize = kMaxTracks});
+    std::unordered_set<std::string> trackIds;
+    float levelTrackLength = 0.0f;
     if (root.Has("tracks") && root.Member("tracks")->IsArray() && tracks.empty())
         root.ErrorAt("tracks", ContentErrorKind::OutOfRange, "a level needs at least one track");
     for (const JsonNode& t : tracks) {
@@ -124,7 +151,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         t.KnownMembers({"id", "closed", "active", "points", "width", "hitWidth", "shape", "paintable"});
         track.id = t.String("id");
         if (t.Has("id") && track.id.empty()) t.ErrorAt("id", ContentErrorKind::OutOfRange, "track id is empty");
-        if (!track.id.empty() && level.TrackIndex(track.id) >= 0)
+        if (!track.id.empty() && !trackIds.insert(track.id).second)
             t.ErrorAt("id", ContentErrorKind::Duplicate, "track id \"" + track.id + "\" is used twice");
         track.closed = t.Bool("closed", {.required = false});
         track.active = t.Bool("active", {.required = false, .fallback = true});
@@ -135,10 +162,10 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         if (track.shape != "round" && track.shape != "flat")
             t.ErrorAt("shape", ContentErrorKind::UnknownReference,
                       "unknown shape \"" + track.shape + "\" (shapes: round, flat)");
-        auto points = t.Array("points");
+        auto points = t.Array("points", {.maxSize = kMaxTrackPoints});
         for (const JsonNode& p : points) {
             auto v = p.AsVec3();
-            if (!v) continue;
+            if (!v || !WithinBounds(p, *v)) continue;
             if (v->z < kMinTrackZ || v->z > kMaxTrackZ)
                 p.Error(ContentErrorKind::OutOfRange,
                         "z " + FormatFloat(v->z) + " is outside [-0.2, 0]: tracks lie in the plane z = 0, "
@@ -168,13 +195,25 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
             t.ErrorAt("points", ContentErrorKind::Geometry,
                       "closed track is " + FormatFloat(curve.Length()) +
                           " units long; loops need at least 1 unit so the two balls of a start can part");
+        if (geometryOk && curve.Length() > kMaxTrackLength) {
+            t.ErrorAt("points", ContentErrorKind::OutOfRange,
+                      "track is " + FormatFloat(curve.Length()) + " units long; at most " +
+                          FormatFloat(kMaxTrackLength) + " are allowed");
+            curve = SplineCurve();
+        }
+        if (geometryOk) levelTrackLength += curve.Length();
         curves.push_back(std::move(curve));
         level.tracks.push_back(std::move(track));
     }
 
+    if (levelTrackLength > kMaxLevelTrackLength)
+        root.ErrorAt("tracks", ContentErrorKind::OutOfRange,
+                     "the tracks are " + FormatFloat(levelTrackLength) + " units long together; at most " +
+                         FormatFloat(kMaxLevelTrackLength) + " are allowed");
+
     // Junctions.
     std::map<std::pair<int, int>, std::string> junctionOf;  // point -> path of its junction
-    auto junctions = root.Array("junctions", {.required = false});
+    auto junctions = root.Array("junctions", {.required = false, .maxSize = kMaxJunctions});
     for (const JsonNode& j : junctions) {
         std::vector<LevelFile::PointRef> refs;
         auto elems = j.Elements();
@@ -211,7 +250,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
     }
 
     // Portals.
-    auto portals = root.Array("portals", {.required = false});
+    auto portals = root.Array("portals", {.required = false, .maxSize = kMaxPortals});
     std::map<std::pair<int, int>, std::size_t> portalAt;
     for (std::size_t i = 0; i < portals.size(); ++i) {
         const JsonNode& p = portals[i];
@@ -243,7 +282,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
     }
 
     // Start points.
-    for (const JsonNode& s : root.Array("startPoints")) {
+    for (const JsonNode& s : root.Array("startPoints", {.maxSize = kMaxPlaces})) {
         LevelFile::StartPoint sp;
         sp.path = s.path();
         s.KnownMembers({"color", "active", "track", "distance", "position"});
@@ -259,7 +298,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
     // Tutorial points.
     if (root.Has("tutorialPoints")) {
         level.tutorialPoints.emplace();
-        for (const JsonNode& t : root.Array("tutorialPoints")) {
+        for (const JsonNode& t : root.Array("tutorialPoints", {.maxSize = kMaxPlaces})) {
             LevelFile::TutorialPoint tp;
             tp.path = t.path();
             t.KnownMembers({"track", "distance", "position"});
@@ -277,13 +316,15 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
                          ") tutorial points, found " + std::to_string(level.tutorialPoints->size()));
 
     // Decorations.
-    for (const JsonNode& d : root.Array("decorations", {.required = false})) {
+    for (const JsonNode& d : root.Array("decorations", {.required = false, .maxSize = kMaxDecorations})) {
         LevelFile::Decoration deco;
         deco.path = d.path();
         d.KnownMembers({"kind", "position", "size"});
         deco.kind = d.String("kind", {.required = false, .fallback = deco.kind});
         deco.position = d.Vec3("position");
         deco.size = d.Vec3("size", {.required = false, .fallback = deco.size});
+        if (d.Has("position")) WithinBounds(*d.Member("position"), deco.position);
+        if (d.Has("size")) WithinBounds(*d.Member("size"), deco.size);
         level.decorations.push_back(deco);
     }
     return level;

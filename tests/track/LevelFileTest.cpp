@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "game/GameContent.h"
@@ -139,6 +140,59 @@ TEST(LevelFile, AHugeControlPointIndexIsReportedAsWritten) {
         << errors.ToString();
 }
 
+// A generated list of `n` copies of `item` (with {i} replaced by the index), comma-separated.
+std::string Repeat(std::size_t n, const std::string& item) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) out += ", ";
+        std::string one = item;
+        for (auto at = one.find("{i}"); at != std::string::npos; at = one.find("{i}"))
+            one.replace(at, 3, std::to_string(i));
+        out += one;
+    }
+    return out;
+}
+
+TEST(LevelFile, SizesAndCountsBeyondAnyPlayableLevelAreErrors) {
+    struct Case {
+        std::string text;
+        std::string path;
+    };
+    const std::string g = kGood;
+    const std::string zigzag = "[" + Repeat(80, "[{i}, 0, 0], [{i}.5, 5, 0]") + "]";
+    const Case cases[] = {
+        {Edit(g, "[-3, 0, 0]", "[-1e6, 0, 0]"), "/tracks/0/points/0"},
+        {Edit(g, "[-3, 0, 0]", "[-3, 1e30, 0]"), "/tracks/0/points/0"},
+        {Edit(g, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [2e7, 0, 0]"), "/startPoints/0/position"},
+        {Edit(g, "\"startPoints\"", "\"decorations\": [{\"position\": [0, 1e8, 0]}], \"startPoints\""),
+         "/decorations/0/position"},
+        {Edit(g, "\"startPoints\"", "\"decorations\": [{\"position\": [0, 9, 0], \"size\": [1e9, 1, 1]}], \"startPoints\""),
+         "/decorations/0/size"},
+        {Edit(g, "\"startPoints\"", "\"decorations\": [" + Repeat(700, "{\"position\": [0, 9, 0]}") + "], \"startPoints\""),
+         "/decorations"},
+        {Edit(g, "[[-3, 0, 0], [0, 0, 0], [3, 0, 0]]", "[" + Repeat(300, "[{i}, 0, 0]") + "]"), "/tracks/0/points"},
+        {Edit(g, "[[-3, 0, 0], [0, 0, 0], [3, 0, 0]]", zigzag), "/tracks/0/points"},
+        {Edit(g, "\"tracks\": [", "\"tracks\": [" + Repeat(70, "{\"id\": \"t{i}\", \"points\": [[-3, {i}, 0], [3, {i}, 0]]}") + ", "),
+         "/tracks"},
+        {Edit(g, "\"tracks\": [", "\"tracks\": [" + Repeat(50, "{\"id\": \"t{i}\", \"points\": [[-50, 0, 0], [50, 0.{i}, 0]]}") + ", "),
+         "/tracks"},
+        {Edit(g, "{\"color\": \"RED\"", Repeat(65, "{\"color\": \"RED\", \"track\": \"main\", \"distance\": 1}") + ", {\"color\": \"RED\""),
+         "/startPoints"},
+    };
+    for (const Case& c : cases) {
+        ContentErrors errors;
+        ParseLevelJson(c.text, "levels/big.json", errors);
+        bool found = false;
+        for (const ContentError& e : errors.all())
+            found = found || (e.kind == ContentErrorKind::OutOfRange && e.path == c.path);
+        EXPECT_TRUE(found) << c.path << "\n" << errors.ToString().substr(0, 2000);
+    }
+    // At the limits a level is still fine.
+    ContentErrors fine;
+    ParseLevelJson(Edit(g, "[-3, 0, 0]", "[-100, 0, 0]"), "levels/edge.json", fine);
+    EXPECT_TRUE(fine.empty()) << fine.ToString();
+}
+
 TEST(LevelChecker, StartPointsMustSitOnTheirTrack) {
     ContentErrors errors;
     const std::string off = Edit(kGood, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0, 5, 0]");
@@ -215,6 +269,16 @@ TEST(GameContent, ShippedAndFixtureContentLoadWithoutErrors) {
         // A file listed in both lists is one template.
         for (int r : set.randLevels) EXPECT_LT(r, static_cast<int>(set.levelFiles.size()));
     }
+}
+
+TEST(GameContent, PoolCountsAreBounded) {
+    nlohmann::json game = nlohmann::json::parse(std::ifstream(std::string(TP_FIXTURES_DIR) + "/game.json"));
+    game["pools"]["ball"]["poolCount"] = 100000000;
+    game["pools"]["volumeMesh"]["poolCount"] = 1000000;
+    ContentErrors errors;
+    ParseGameContent(game, TP_FIXTURES_DIR, "content/game.json", errors);
+    EXPECT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/pools/ball/poolCount")) << errors.ToString();
+    EXPECT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/pools/volumeMesh/poolCount")) << errors.ToString();
 }
 
 TEST(GameContent, GameFileChecksSpeedsPoolsAndColours) {

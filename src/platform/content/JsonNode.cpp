@@ -81,22 +81,26 @@ std::optional<JsonNode> JsonNode::Object(std::string_view key, const MemberOptio
     return m;
 }
 
-std::vector<JsonNode> JsonNode::Elements() const {
+std::vector<JsonNode> JsonNode::Elements(std::size_t maxSize) const {
     std::vector<JsonNode> out;
     if (!json_->is_array()) {
         Error(ContentErrorKind::WrongType, std::string("expected an array, found ") + TypeName(*json_));
         return out;
     }
-    out.reserve(json_->size());
-    for (std::size_t i = 0; i < json_->size(); ++i)
+    if (json_->size() > maxSize)
+        Error(ContentErrorKind::OutOfRange, "has " + std::to_string(json_->size()) + " entries; at most " +
+                                                std::to_string(maxSize) + " are allowed");
+    const std::size_t count = std::min(json_->size(), maxSize);
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
         out.emplace_back((*json_)[i], file_, *errors_, path_ + "/" + std::to_string(i));
     return out;
 }
 
-std::vector<JsonNode> JsonNode::Array(std::string_view key, const MemberOptions& options) const {
-    auto m = Member(key, options);
+std::vector<JsonNode> JsonNode::Array(std::string_view key, const ArrayOptions& options) const {
+    auto m = Member(key, {.required = options.required});
     if (!m) return {};
-    return m->Elements();
+    return m->Elements(options.maxSize);
 }
 
 std::vector<std::pair<std::string, JsonNode>> JsonNode::Members() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ namespace tp {
 // `fallback` is what a read returns when the member is absent or wrong.
 struct MemberOptions {
     bool required = true;
+};
+struct ArrayOptions {
+    bool required = true;
+    // More elements are an error, and only the first maxSize are returned: a typo must not
+    // make a loader work through millions of entries.
+    std::size_t maxSize = std::numeric_limits<std::size_t>::max();
 };
 struct FloatOptions {
     bool required = true;
@@ -73,8 +80,10 @@ public:
                                                  const MemberOptions& options = {}) const;
     // The elements of the array `key` (empty with an error when it is no array).
     [[nodiscard]] std::vector<JsonNode> Array(std::string_view key,
-                                              const MemberOptions& options = {}) const;
-    [[nodiscard]] std::vector<JsonNode> Elements() const;  // this node as an array
+                                              const ArrayOptions& options = {}) const;
+    // This node as an array.
+    [[nodiscard]] std::vector<JsonNode> Elements(
+        std::size_t maxSize = std::numeric_limits<std::size_t>::max()) const;
     [[nodiscard]] std::vector<std::pair<std::string, JsonNode>> Members() const;
 
     // Reports every member of this object not in `keys` ("$schema" is always allowed), with the

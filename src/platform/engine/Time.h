@@ -4,7 +4,8 @@ namespace tp {
 
 // One frame is always this much unscaled time: the game runs at a fixed 60 frames per second,
 // and the window and the browser pace frames to the wall clock.
-inline constexpr float kFrameSeconds = 1.0f / 60.0f;
+inline constexpr float kFramesPerSecond = 60.0f;
+inline constexpr float kFrameSeconds = 1.0f / kFramesPerSecond;
 
 // The clock of one engine instance, advanced by Engine::Frame. Read it; never set it, except
 // timeScale (and fixedDeltaTime before the first frame).

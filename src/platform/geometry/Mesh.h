@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +11,10 @@
 #include "platform/geometry/Bounds.h"
 
 namespace tp {
+
+// The most segments a mesh build lays along one curve: 32-bit indices stay valid and no build
+// reserves more than a few tens of megabytes.
+inline constexpr std::size_t kMaxMeshSegments = std::size_t{1} << 18;
 
 // Triangle mesh in the local space of the object that shows it. Triangles are index triples,
 // wound clockwise when seen from the front (left-handed world). `version` grows whenever the

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/geometry/Mesh.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/TrackPlane.h"
 
@@ -24,6 +25,9 @@ void PathInput::Build() {
 
 std::size_t PathInput::SegmentCount(float length, int resolution) {
     const double n = std::ceil(static_cast<double>(length) * static_cast<double>(resolution));
+    // As for the track surface: bounded whatever the curve.
+    if (std::isnan(n)) return 1;
+    if (n >= static_cast<double>(kMaxMeshSegments)) return kMaxMeshSegments;
     return n >= 1.0 ? static_cast<std::size_t>(n) : 1;
 }
 

@@ -13,6 +13,10 @@ namespace {
 
 std::size_t Segments(float length, int samplesPerUnit) {
     const double n = std::ceil(static_cast<double>(length) * std::max(samplesPerUnit, 1));
+    // Content checks bound track lengths far below this; the cap keeps a mesh build from
+    // reserving gigabytes (or overflowing the conversion) whatever curve it is given.
+    if (std::isnan(n)) return 1;
+    if (n >= static_cast<double>(kMaxMeshSegments)) return kMaxMeshSegments;
     return n >= 1.0 ? static_cast<std::size_t>(n) : 1;
 }
 

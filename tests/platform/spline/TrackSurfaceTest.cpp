@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "platform/spline/PathInput.h"
 #include "platform/spline/SplineCurve.h"
 #include "platform/spline/TrackPlane.h"
 
@@ -117,6 +119,23 @@ TEST(TrackSurface, TheRoadIsFlatButShadedRound) {
         }
         ExpectFacingTheCamera(m);
     }
+}
+
+}  // namespace
+}  // namespace tp
+
+namespace tp {
+namespace {
+
+TEST(TrackSurface, MeshBuildsAreCappedWhateverTheCurveLength) {
+    EXPECT_EQ(TrackSurfaceRingCount(1e30f, 8), kMaxMeshSegments + 1);
+    EXPECT_EQ(TrackSurfaceRingCount(std::numeric_limits<float>::infinity(), 8), kMaxMeshSegments + 1);
+    EXPECT_EQ(TrackSurfaceRingCount(std::numeric_limits<float>::quiet_NaN(), 8), 2u);
+    EXPECT_EQ(PathInput::SegmentCount(1e30f, 100), kMaxMeshSegments);
+    EXPECT_EQ(PathInput::SegmentCount(std::numeric_limits<float>::quiet_NaN(), 100), 1u);
+    // Ordinary lengths are not touched.
+    EXPECT_EQ(TrackSurfaceRingCount(200.0f, 8), 1601u);
+    EXPECT_EQ(PathInput::SegmentCount(200.0f, 100), 20000u);
 }
 
 }  // namespace
