@@ -9,18 +9,32 @@
 
 namespace tp::app {
 
-void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
-    args.options.contentDir = DefaultContentDir();
-    cmd.add_option("--content", args.options.contentDir, "Content directory")
-        ->capture_default_str();
-    cmd.add_option("--level-index", args.levelIndex,
-                   "Start at this level of the play sequence (N >= 0)");
-    cmd.add_option("--level", args.level,
-                   "Play this one level file (counter at 0, empty rotation)");
-    cmd.add_option("--prefs", args.prefs, "Preference file to read and write (default: in memory)");
+void AddSharedOptions(CLI::App& cmd, SharedArgs& args, const SharedDefaults& defaults) {
+    args.content = DefaultContentDir();
+    cmd.add_option("--content", args.content, "Content directory")->capture_default_str();
+    cmd.add_option("--level-index", args.levelIndex, "Start at this level of the play sequence (N >= 0)")
+        ->check(CLI::Validator(
+            [](const std::string& text) {
+                return !text.empty() && text[0] == '-' ? std::string("must be 0 or more") : std::string();
+            },
+            "N >= 0"));
+    cmd.add_option("--level", args.level, "Play this one level file (counter at 0, empty rotation)");
+    cmd.add_option("--prefs", args.prefs,
+                   std::string("Preference file to read and write (default: ") + defaults.prefs + ")");
     cmd.add_option("--analytics", args.analytics,
-                   "Append analytics events to this file (default: in memory)");
-    cmd.add_option("--seed", args.options.seed, "Seed of the random source")->capture_default_str();
+                   std::string("Append the level events to this file (default: ") + defaults.analytics + ")");
+    cmd.add_option("--seed", args.seed, std::string("Seed of the random source (default: ") + defaults.seed + ")");
+    cmd.add_option("--replay", args.replay,
+                   "Play the match recorded in this replay file (refused when the content changed)")
+        ->excludes("--level")
+        ->excludes("--level-index")
+        ->excludes("--seed");
+    cmd.add_flag("--level-picker", args.levelPicker,
+                 "Show the debug level picker (top right), whatever game.json says");
+}
+
+void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
+    AddSharedOptions(cmd, args.shared, kScriptedDefaults);
     args.tap = cmd.add_option("--tap", args.screenTaps,
                               "A press at screen pixel X,Y[@FRAME] (origin bottom-left)");
     args.tapTrack = cmd.add_option("--tap-track", args.trackTaps,
@@ -31,18 +45,10 @@ void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
         ->capture_default_str();
     cmd.add_option("--screen", args.screen,
                    "Screen size WxH in pixels (default: the content's reference size)");
-    cmd.add_flag("--level-picker", args.options.levelPicker,
-                 "Show the debug level picker (top right), whatever game.json says");
     cmd.add_option("--locale", args.locale,
                    "Locale name or decimal separator of the percentages (default \".\")");
-    cmd.add_option("--replay", args.replay,
-                   "Play the match recorded in this replay file (refused when the content changed)")
-        ->excludes("--tap")
-        ->excludes("--tap-track")
-        ->excludes("--level")
-        ->excludes("--level-index")
-        ->excludes("--seed")
-        ->excludes("--screen");
+    // A replay brings its own presses and screen.
+    cmd.get_option("--replay")->excludes(args.tap)->excludes(args.tapTrack)->excludes("--screen");
 }
 
 bool ParseScreenSize(const std::string& text, int& width, int& height) {
@@ -57,6 +63,9 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
 
 std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, MatchOptions& options) {
     options = args.options;
+    options.contentDir = args.shared.content;
+    options.levelPicker = args.shared.levelPicker;
+    if (args.shared.seed) options.seed = *args.shared.seed;
     // Taps keep the order given, across both options.
     std::vector<TapSpec> specs;
     std::size_t si = 0, ti = 0;
@@ -67,23 +76,20 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
             specs.push_back({true, args.trackTaps[ti++]});
     }
     if (std::string err = ParseTaps(specs, options.taps); !err.empty()) return err;
-    if (!args.replay.empty()) {
+    if (!args.shared.replay.empty()) {
         Replay replay;
-        if (std::string err = ReadReplayFile(args.replay, replay); !err.empty()) return err;
+        if (std::string err = ReadReplayFile(args.shared.replay, replay); !err.empty()) return err;
         ContentErrors errors;
         auto content = std::make_shared<ContentSet>(LoadContent(options.contentDir, errors));
         if (!errors.empty()) return "the content has errors:\n" + errors.ToString();
         if (std::string err = ReplayMatchOptions(replay, *content, options); !err.empty())
-            return args.replay + ": " + err;
+            return args.shared.replay + ": " + err;
         options.content = std::move(content);
     }
-    if (args.levelIndex) {
-        if (*args.levelIndex < 0) return "--level-index must be 0 or more";
-        options.levelIndex = args.levelIndex;
-    }
-    if (!args.level.empty()) options.levelFile = args.level;
-    if (!args.prefs.empty()) options.prefsFile = args.prefs;
-    if (!args.analytics.empty()) options.analyticsFile = args.analytics;
+    if (args.shared.levelIndex) options.levelIndex = args.shared.levelIndex;
+    if (!args.shared.level.empty()) options.levelFile = args.shared.level;
+    if (!args.shared.prefs.empty()) options.prefsFile = args.shared.prefs;
+    if (!args.shared.analytics.empty()) options.analyticsFile = args.shared.analytics;
     if (options.tail < 0) return "--tail must be 0 or more";
     if (options.frames < 1) return "--frames must be 1 or more";
     if (!args.screen.empty() &&

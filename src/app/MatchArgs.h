@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,18 +12,35 @@
 
 namespace tp::app {
 
-// The options of a scripted match, shared by the commands that play one (sim, shot).
-struct MatchArgs {
-    MatchOptions options;
+// The options of every command that plays the game (play, sim, shot), defined once. Their
+// defaults differ where the commands do: play saves in the user's data directory and seeds
+// from the clock, sim and shot keep everything in memory and seed 0.
+struct SharedArgs {
+    std::string content;
     std::optional<int> levelIndex;
     std::string level;
     std::string prefs;
     std::string analytics;
+    std::optional<std::uint64_t> seed;
+    std::string replay;
+    bool levelPicker = false;  // show the debug level picker whatever game.json says
+};
+struct SharedDefaults {
+    const char* prefs;      // help text: where the level counter goes without --prefs
+    const char* analytics;  // the same for the level events
+    const char* seed;       // the seed without --seed
+};
+inline constexpr SharedDefaults kScriptedDefaults{"in memory", "in memory", "0"};
+void AddSharedOptions(CLI::App& command, SharedArgs& args, const SharedDefaults& defaults);
+
+// The options of a scripted match, shared by the commands that play one (sim, shot).
+struct MatchArgs {
+    MatchOptions options;
+    SharedArgs shared;
     std::string screen;
     std::string locale;
     std::vector<std::string> screenTaps;
     std::vector<std::string> trackTaps;
-    std::string replay;
     CLI::Option* tap = nullptr;
     CLI::Option* tapTrack = nullptr;
 };

@@ -27,23 +27,15 @@ namespace {
 namespace fs = std::filesystem;
 
 struct PlayArgs {
-    std::string content = DefaultContentDir();
-    std::optional<int> levelIndex;
-    std::string level;
-    std::string prefs;      // empty: prefs.json in the user's data directory
-    std::string analytics;  // empty: events.jsonl in the user's data directory
+    SharedArgs shared;  // prefs and analytics empty: in the user's data directory
     bool memoryPrefs = false;
-    std::uint64_t seed = 0;
-    bool seeded = false;
     std::string window = "540x960";
     int samples = -1;  // -1: 4 on a GPU, none on a software renderer
     bool noVsync = false;
     bool stats = false;
     long frames = 0;  // 0: until the window closes
-    bool levelPicker = false;
     bool verbose = false;
     std::string record;  // replay files FILE-1.json, FILE-2.json... one per match
-    std::string replay;  // show this replay instead of taking the mouse
 };
 
 // Where the debug log goes while playing: every line to a bounded file in the data directory
@@ -125,16 +117,16 @@ int Play(PlayArgs args) {
         return 2;
     }
     ContentErrors errors;
-    ContentSet content = LoadContent(args.content, errors);
+    ContentSet content = LoadContent(args.shared.content, errors);
     if (!errors.empty()) {
         std::cerr << errors.ToString();
         return 2;
     }
     MatchOptions replay;
     int rotationOnly = -1;
-    if (!args.replay.empty()) {
+    if (!args.shared.replay.empty()) {
         Replay recorded;
-        std::string err = ReadReplayFile(args.replay, recorded);
+        std::string err = ReadReplayFile(args.shared.replay, recorded);
         if (err.empty()) err = ReplayMatchOptions(recorded, content, replay);
         if (!err.empty()) {
             std::cerr << "trackpaint play: " << err << "\n";
@@ -142,15 +134,14 @@ int Play(PlayArgs args) {
         }
         // A replay never touches the saved game, and shows the match at its own screen shape.
         args.memoryPrefs = true;
-        args.levelIndex = replay.levelIndex;
-        if (replay.levelFile) args.level = *replay.levelFile;
+        args.shared.levelIndex = replay.levelIndex;
+        if (replay.levelFile) args.shared.level = *replay.levelFile;
         if (replay.rotationFile) rotationOnly = content.FindFile(*replay.rotationFile);
-        args.seed = replay.seed;
-        args.seeded = true;
+        args.shared.seed = replay.seed;
         if (replay.screenWidth > 0) winW = std::max(16, winH * replay.screenWidth / replay.screenHeight);
     }
     int onlyLevel = -1;
-    if (!args.level.empty()) onlyLevel = FindOrAddLevelFile(content, args.level, errors);
+    if (!args.shared.level.empty()) onlyLevel = FindOrAddLevelFile(content, args.shared.level, errors);
     if (!errors.empty()) {
         std::cerr << errors.ToString();
         return 2;
@@ -185,15 +176,15 @@ int Play(PlayArgs args) {
     if (!args.memoryPrefs) logFile = FilePreferenceStore::DefaultDirectory() / LogFile::kFileName;
     PlayLog playLog(engine.log(), logFile, args.verbose);
     const std::uint64_t seed =
-        args.seeded ? args.seed : static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull;
+        args.shared.seed ? *args.shared.seed : static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull;
     engine.random().Seed(seed);
     if (!args.memoryPrefs) {
         // The level counter and the level events live in the user's data directory; the stores
         // create it when they first write.
         const fs::path data = FilePreferenceStore::DefaultDirectory();
-        const fs::path prefsFile = args.prefs.empty() ? data / FilePreferenceStore::kFileName : fs::path(args.prefs);
+        const fs::path prefsFile = args.shared.prefs.empty() ? data / FilePreferenceStore::kFileName : fs::path(args.shared.prefs);
         const fs::path eventsFile =
-            args.analytics.empty() ? data / FileAnalyticsClient::kFileName : fs::path(args.analytics);
+            args.shared.analytics.empty() ? data / FileAnalyticsClient::kFileName : fs::path(args.shared.analytics);
         Log* log = &engine.log();
         const auto warn = [log](std::string_view w) { log->Warning(w); };
         engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(prefsFile, warn));
@@ -207,7 +198,7 @@ int Play(PlayArgs args) {
     else
         engine.log().Warning("playing without sound: " + audioError);
     engine.SetHaptics(MakePlatformHaptics());
-    if (args.levelIndex) engine.prefs().SetInt("level", *args.levelIndex);
+    if (args.shared.levelIndex) engine.prefs().SetInt("level", *args.shared.levelIndex);
     else if (onlyLevel >= 0) engine.prefs().SetInt("level", 0);
 
     glm::ivec2 size = window->framebufferSize();
@@ -215,7 +206,7 @@ int Play(PlayArgs args) {
     sceneOptions.screenWidth = std::max(size.x, 16);
     sceneOptions.screenHeight = std::max(size.y, 16);
     sceneOptions.onlyLevel = onlyLevel;
-    sceneOptions.levelPicker = args.levelPicker;
+    sceneOptions.levelPicker = args.shared.levelPicker;
     sceneOptions.rotationOnly = rotationOnly;
     GameScene scene(engine, content, sceneOptions);
     GameView view(*gpu, content.game);
@@ -230,7 +221,7 @@ int Play(PlayArgs args) {
                 else std::cout << "recorded " << path << std::endl;
             });
     std::size_t nextPress = 0;
-    if (args.replay.empty()) window->onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
+    if (args.shared.replay.empty()) window->onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
     window->onPointerMove = [&engine](glm::vec2 p) { engine.input().SetPointerPosition(p); };
 
     const int fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
@@ -283,31 +274,18 @@ int Play(PlayArgs args) {
 void AddPlayCommand(CLI::App& app) {
     auto args = std::make_shared<PlayArgs>();
     CLI::App* play = app.add_subcommand("play", "Play the game in a window (mouse: left button; Escape quits)");
-    play->add_option("--content", args->content, "Content directory")->capture_default_str();
-    play->add_option("--level-index", args->levelIndex, "Start at this level of the play sequence (N >= 0)")
-        ->check(CLI::NonNegativeNumber);
-    play->add_option("--level", args->level, "Play this one level file (counter at 0, empty rotation)");
-    play->add_option("--prefs", args->prefs, "Preference file (default: the user's data directory)");
-    play->add_option("--analytics", args->analytics,
-                     "File the level events are appended to (default: the user's data directory)");
+    AddSharedOptions(*play, args->shared,
+                     {"the user's data directory", "the user's data directory", "the clock"});
     play->add_flag("--no-save", args->memoryPrefs,
                    "Keep the level counter and the level events in memory only; write no log file");
-    play->add_option("--seed", args->seed, "Seed of the random source (default: the clock)")
-        ->each([args](const std::string&) { args->seeded = true; });
     play->add_option("--window", args->window, "Window size WxH in screen units")->capture_default_str();
     play->add_option("--msaa", args->samples, "Multisampling samples, 0 for none (default: 4, none on a software renderer)");
     play->add_flag("--no-vsync", args->noVsync, "Do not wait for the display's refresh (frames are still paced)");
     play->add_flag("--stats", args->stats, "Print frame times (simulation and rendering) every two seconds");
     play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::NonNegativeNumber);
-    play->add_flag("--level-picker", args->levelPicker,
-                   "Show the debug level picker (top right), whatever game.json says");
     play->add_flag("--verbose", args->verbose, "Also print the debug log on the terminal");
     play->add_option("--record", args->record,
                      "Write a replay of every match played: FILE-1.json, FILE-2.json...");
-    play->add_option("--replay", args->replay, "Show the match of this replay file (the mouse does nothing)")
-        ->excludes("--level")
-        ->excludes("--level-index")
-        ->excludes("--seed");
     play->callback([args] { SetExitCode(Play(*args)); });
 }
 

@@ -107,7 +107,18 @@ std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key
                                                   "without \"..\": \"" + *s + "\"");
             continue;
         }
-        if (!fs::is_regular_file(fs::path(dir) / rel)) {
+        // Never throws: a name too long, a symlink loop or an unreadable folder is an error here.
+        std::error_code ec;
+        const fs::file_status status = fs::status(fs::path(dir) / rel, ec);
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            e.Error(ContentErrorKind::Unreadable, "cannot reach level file \"" + *s + "\": " + ec.message());
+            continue;
+        }
+        if (fs::is_directory(status)) {
+            e.Error(ContentErrorKind::UnknownReference, "\"" + *s + "\" is a directory, not a level file");
+            continue;
+        }
+        if (!fs::is_regular_file(status)) {
             e.Error(ContentErrorKind::UnknownReference, "no level file \"" + *s + "\"");
             continue;
         }

@@ -52,6 +52,7 @@ std::string ParseTaps(const std::vector<TapSpec>& specs, std::vector<ScriptedTap
             float d = 0.0f;
             if (colon == std::string_view::npos || colon == 0 || !ParseFiniteFloat(text.substr(colon + 1), d))
                 return "expected ID:D[@F] in \"" + spec.text + "\"";
+            if (d < 0.0f) return "distances along a track start at 0: \"" + spec.text + "\"";
             tap.track = std::string(text.substr(0, colon));
             tap.distance = d;
         } else {
@@ -85,6 +86,8 @@ std::string SummarizeMatch(const nlohmann::ordered_json& doc) {
     out << "Touches: " << doc["touches"].size();
     if (!doc["launchFrame"].is_null()) out << ", launched on frame " << doc["launchFrame"].get<int>();
     out << "\n";
+    for (const auto& t : doc["touches"])
+        out << "  frame " << t["frame"].get<int>() << ": " << t["outcome"].get<std::string>() << "\n";
     if (doc["endFrame"].is_null()) {
         out << "The match did not end within the frames allowed.\n";
         return out.str();

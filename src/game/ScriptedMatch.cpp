@@ -1,5 +1,7 @@
 #include "game/ScriptedMatch.h"
 
+#include <algorithm>
+
 #include "game/ClickController.h"
 #include "game/GameScene.h"
 #include "hud/HudSnapshot.h"
@@ -34,16 +36,29 @@ nlohmann::ordered_json ParamsJson(const AnalyticsParams& params) {
     return out;
 }
 
-// The screen point of a track's centre line in the live level, through the main camera.
-glm::vec2 TrackScreenPoint(Engine& engine, ClickController& controller, const std::string& id,
-                           float distance) {
-    if (SplineContainer* c = controller.splineContainers ? FindTrack(*controller.splineContainers, id) : nullptr) {
-        const glm::vec3 world = c->spline->curve().PositionAtDistance(distance);
-        const glm::vec3 screen = engine.mainCamera()->WorldToScreenPoint(world);
-        return {screen.x, screen.y};
+// How far inside an open end a press at or past that end lands: a press on the very end sits on
+// the edge of the track's touch band and hits nothing.
+constexpr float kTapEndInset = 0.01f;
+
+// The screen point of a track's centre line in the live level, through the main camera; an
+// error text (and no point) for a track the level does not have.
+std::optional<glm::vec2> TrackScreenPoint(Engine& engine, ClickController& controller, const std::string& id,
+                                          float distance, std::string& error) {
+    SplineContainer* c = controller.splineContainers ? FindTrack(*controller.splineContainers, id) : nullptr;
+    if (!c) {
+        std::string tracks;
+        if (controller.splineContainers)
+            for (const SplineContainer* t : *controller.splineContainers)
+                tracks += (tracks.empty() ? "" : ", ") + t->gameObject().name().substr(TrackObjectName("").size());
+        error = "--tap-track: the level has no track \"" + id + "\" (tracks: " + tracks + ")";
+        return std::nullopt;
     }
-    engine.log().Warning("tap on unknown track \"" + id + "\"");
-    return {-1.0f, -1.0f};
+    const SplineCurve& curve = c->spline->curve();
+    // A loop wraps the distance by itself; an open track keeps the press on the track.
+    if (!curve.Closed()) distance = std::clamp(distance, kTapEndInset, curve.Length() - kTapEndInset);
+    const glm::vec3 world = curve.PositionAtDistance(distance);
+    const glm::vec3 screen = engine.mainCamera()->WorldToScreenPoint(world);
+    return glm::vec2(screen.x, screen.y);
 }
 
 }  // namespace
@@ -125,8 +140,10 @@ bool ScriptedMatch::Step() {
         if (tap.screen)
             engine.input().QueuePress(*tap.screen);
         else
-            engine.input().QueuePress(std::function<glm::vec2()>([&engine, &controller, tap] {
-                return TrackScreenPoint(engine, controller, tap.track, tap.distance);
+            engine.input().QueuePress(std::function<glm::vec2()>([this, &engine, &controller, tap] {
+                // Off every screen: the press reaches nothing, and the run stops with the error.
+                return TrackScreenPoint(engine, controller, tap.track, tap.distance, tapError_)
+                    .value_or(glm::vec2(-1e6f));
             }));
     }
     engine.Frame();
@@ -136,15 +153,15 @@ bool ScriptedMatch::Step() {
     }
     if (endAt_ < 0 && controller.resultShownFrame() > 0)
         endAt_ = controller.resultShownFrame() + options_.tail;
-    if ((endAt_ >= 0 && frame >= endAt_) || frame >= options_.frames) done_ = true;
+    if ((endAt_ >= 0 && frame >= endAt_) || frame >= options_.frames || !tapError_.empty()) done_ = true;
     return true;
 }
 
 MatchReport ScriptedMatch::Report() const {
     MatchReport report;
-    if (!started_) {
+    if (!started_ || !tapError_.empty()) {
         report.exitCode = 2;
-        report.error = error_;
+        report.error = started_ ? tapError_ + "\n" : error_;
         return report;
     }
     Engine& engine = *engine_;

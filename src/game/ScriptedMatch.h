@@ -44,6 +44,7 @@ public:
 private:
     MatchOptions options_;
     std::string error_;
+    std::string tapError_;  // a --tap-track press named a track the level does not have
     ContentSet content_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LogCapture> capture_;

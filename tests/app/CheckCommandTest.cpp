@@ -150,5 +150,26 @@ TEST(CheckCommand, EveryFileIsNamedTheSameWayWithOrWithoutATrailingSlash) {
     }
 }
 
+TEST(CheckCommand, FilesystemTroubleIsAnErrorNotACrash) {
+    FixtureCopy content;
+    nlohmann::json game = nlohmann::json::parse(std::ifstream(content.dir / "game.json"));
+    const std::string longName = "levels/" + std::string(300, 'x') + ".json";
+    fs::create_symlink("self.json", content.dir / "levels/self.json");
+    fs::create_directory(content.dir / "levels/folder.json");
+    game["levels"] = {"levels/line.json", longName, "levels/self.json", "levels/folder.json"};
+    std::ofstream(content.dir / "game.json") << game.dump(2);
+    fs::remove(content.dir / "fonts/DejaVuSans.ttf");
+    fs::create_directory(content.dir / "fonts/DejaVuSans.ttf");
+    const test::ProgramRun run = test::RunTrackpaint(content.Args());
+    EXPECT_EQ(run.exitCode, 2) << run.output;
+    for (const std::string& expected :
+         {"error: content/game.json: /levels/1: cannot reach level file \"" + longName + "\": File name too long",
+          std::string("error: content/game.json: /levels/2: cannot reach level file \"levels/self.json\": Too many "
+                      "levels of symbolic links"),
+          std::string("error: content/game.json: /levels/3: \"levels/folder.json\" is a directory, not a level file"),
+          std::string("is a directory, not a font file")})
+        EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
+}
+
 }  // namespace
 }  // namespace tp

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "platform/content/JsonWriter.h"
+#include "platform/engine/FloatText.h"
+#include "platform/spline/SplineCurve.h"
+#include "track/LevelFile.h"
 
 namespace tp {
 namespace {
@@ -72,6 +75,60 @@ TEST(MatchRunner, TapScriptsAreCheckedAndDefaultToConsecutiveFrames) {
     EXPECT_NE(ParseTaps({{true, "line"}}, taps), "");
 }
 
+MatchReport TrackTaps(std::vector<std::string> specs, int levelIndex = 0, int frames = 400) {
+    MatchOptions o;
+    o.contentDir = TP_FIXTURES_DIR;
+    o.levelIndex = levelIndex;
+    o.frames = frames;
+    std::vector<TapSpec> tapSpecs;
+    for (const std::string& t : specs) tapSpecs.push_back({true, t});
+    EXPECT_EQ(ParseTaps(tapSpecs, o.taps), "");
+    return RunMatch(o);
+}
+
+TEST(MatchRunner, TrackTapsAtOrPastAnOpenEndLandJustInside) {
+    // "line" runs 6 units from x -3 to 3; its ends take no press of their own.
+    for (const char* spec : {"line:0", "line:6", "line:6.5", "line:1000"}) {
+        const MatchReport r = TrackTaps({spec}, 0, 5);
+        ASSERT_EQ(r.document["touches"].size(), 1u) << spec;
+        EXPECT_EQ(r.document["touches"][0]["outcome"], "Hit") << spec;
+    }
+    EXPECT_EQ(TrackTaps({"line:6"}, 0, 5).document["touches"][0]["rtPose"],
+              TrackTaps({"line:5.99"}, 0, 5).document["touches"][0]["rtPose"]);
+}
+
+TEST(MatchRunner, TrackTapsWrapAroundALoop) {
+    // Network: "loop" is closed; a distance past its length goes round again.
+    ContentErrors errors;
+    const LevelFile network = ParseLevelFile(TP_FIXTURES_DIR "/levels/network.json", "network.json", errors);
+    ASSERT_TRUE(errors.empty()) << errors.ToString();
+    const LevelFile::Track& loop = network.tracks[static_cast<std::size_t>(network.TrackIndex("loop"))];
+    const float length = SplineCurve(loop.points, true).Length();
+    const MatchReport once = TrackTaps({"loop:2"}, 1, 3);
+    const MatchReport again = TrackTaps({"loop:" + FormatFloat(2.0f + 2.0f * length)}, 1, 3);
+    ASSERT_EQ(once.document["touches"].size(), 1u);
+    ASSERT_EQ(again.document["touches"].size(), 1u);
+    EXPECT_EQ(again.document["touches"][0]["outcome"], "Hit");
+    for (int axis = 0; axis < 2; ++axis)
+        EXPECT_NEAR(again.document["touches"][0]["rtPose"][axis].get<float>(),
+                    once.document["touches"][0]["rtPose"][axis].get<float>(), 0.05f);
+}
+
+TEST(MatchRunner, TrackTapsNeedAKnownTrackAndADistanceOfAtLeastZero) {
+    std::vector<ScriptedTap> taps;
+    EXPECT_EQ(ParseTaps({{true, "line:-0.5"}}, taps), "distances along a track start at 0: \"line:-0.5\"");
+    const MatchReport r = TrackTaps({"lnie:2"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.error, "--tap-track: the level has no track \"lnie\" (tracks: line)\n");
+}
+
+TEST(MatchRunner, TheSummarySaysWhatBecameOfEachPress) {
+    // Two presses too close together: the second is refused and the match never launches.
+    const MatchReport r = TrackTaps({"main:2.5@1", "main:2.6@3"}, 1, 10);
+    const std::string summary = SummarizeMatch(r.document);
+    EXPECT_NE(summary.find("Touches: 2\n  frame 1: Hit\n  frame 3: TooClose\n"), std::string::npos) << summary;
+}
+
 int RunCli(const std::string& args) {
     const std::string cmd = std::string(TP_TRACKPAINT_BIN) + " " + args + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
@@ -83,6 +140,8 @@ TEST(MatchRunner, CommandLineExitCodes) {
     EXPECT_EQ(RunCli("sim" + content + " --tap-track line:4.5@2"), 0);
     EXPECT_EQ(RunCli("sim" + content + " --tap-track line:4.5@2 --frames 5"), 3);
     EXPECT_EQ(RunCli("sim" + content + " --level-index -1"), 2);
+    EXPECT_EQ(RunCli("sim" + content + " --tap-track nope:2"), 2);
+    EXPECT_EQ(RunCli("sim" + content + " --tap-track line:-2"), 2);
     EXPECT_EQ(RunCli("sim" + content + " --tap 1,1@3 --tap 2,2@2"), 2);
     EXPECT_EQ(RunCli("sim --content /nonexistent"), 2);
     EXPECT_EQ(RunCli("sim" + content + " --locale no_SUCH.locale"), 2);

@@ -461,7 +461,11 @@ std::optional<nlohmann::json> ReadJsonFile(const std::string& diskPath, const st
                                            ContentErrors& errors) {
     std::error_code ec;
     const auto status = std::filesystem::status(diskPath, ec);
-    if (!ec && std::filesystem::is_directory(status)) {
+    if (ec) {
+        errors.Add(ContentErrorKind::Unreadable, shownName, "", "cannot read the file: " + ec.message());
+        return std::nullopt;
+    }
+    if (std::filesystem::is_directory(status)) {
         errors.Add(ContentErrorKind::Unreadable, shownName, "", "is a directory, not a file");
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/Font.h"
 
+#include <filesystem>
 #include <fstream>
 
 // The implementation is compiled once, in platform/render/StbLibraries.cpp.
@@ -17,6 +18,16 @@ Font::~Font() = default;
 
 std::shared_ptr<const Font> Font::Load(const std::string& diskPath, const std::string& shownName,
                                        ContentErrors& errors) {
+    // A directory opens as a stream of unknown size; take only regular files.
+    std::error_code ec;
+    const auto status = std::filesystem::status(diskPath, ec);
+    if (ec || !std::filesystem::is_regular_file(status)) {
+        errors.Add(ContentErrorKind::Unreadable, shownName, "",
+                   ec ? "cannot read the font file: " + ec.message()
+                      : std::filesystem::is_directory(status) ? std::string("is a directory, not a font file")
+                                                              : std::string("cannot read the font file"));
+        return nullptr;
+    }
     std::ifstream in(diskPath, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
     std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
