@@ -36,7 +36,7 @@ def files(*patterns):
 checks = {
     "game": files("content/game.json", "tests/fixtures/game.json"),
     "hud": files("content/hud.json", "tests/fixtures/hud.json"),
-    "level": files("content/levels/*.json", "tests/fixtures/levels/*.json"),
+    "level": files("content/levels/*.json", "tests/fixtures/levels/*.json", "docs/examples/*.json"),
     "sound": files("content/sound.json", "tests/fixtures/sound.json"),
 }
 validators = {name: validator(name) for name in checks}
