@@ -18,3 +18,11 @@ tp_ensure_packages "${TP_WEB_PACKAGES[@]}"
 tp_build web
 cd "$ROOT"
 ctest --preset web -j "$(tp_jobs)"
+
+# The browser test: Playwright (npm's playwright-core, no browser of its own) drives Debian's
+# Chromium through the web build, and the native simulator replays what the browser played.
+if [ ! -d "$ROOT/web/node_modules/playwright-core" ]; then
+  (cd "$ROOT/web" && npm ci --no-audit --no-fund)
+fi
+node "$ROOT/web/browser-test.mjs" "$ROOT/build/web/site" "$ROOT/build/dev/src/app/trackpaint" \
+  "$ROOT/build/web/browser-test"

@@ -23,7 +23,10 @@ target_link_options(trackpaint_tests PRIVATE
 # Tests that run the native executable as a process, or threads of their own.
 set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*")
 add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPPED})
-# The golden matches and our own maths on their own, so that a difference shows by name.
+# The golden matches and our own maths on their own, so that a difference shows by name; at
+# least one test must run and pass.
 add_test(NAME wasm.golden_match COMMAND trackpaint_tests
   --gtest_filter=GoldenMatch.*:Trig.*:MatchRunner.SameScriptSameDocument*)
+set_tests_properties(wasm.golden_match PROPERTIES PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
+  FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 set_tests_properties(wasm.suite wasm.golden_match PROPERTIES TIMEOUT 900)

@@ -7,6 +7,7 @@
 #include "game/LevelWarnings.h"
 #include "hud/HudContrast.h"
 #include "game/ScreenFit.h"
+#include "hud/HudGlyphCheck.h"
 
 namespace tp::app {
 
@@ -58,6 +59,7 @@ void AddCheckCommand(CLI::App& app) {
                 WarnLevel(content, file, errors);
             }
         }
+        if (errors.empty()) CheckHudGlyphs(*dir, content.hud, errors);
         std::cout.flush();
         // Warnings tell; only errors fail.
         std::cerr << errors.Report();

@@ -63,6 +63,13 @@ struct WebGame {
     FramePacer pacer{1.0 / 60.0};
     std::vector<Press> presses;
     bool drawn = false;
+    // Time spent in this page's animation frames that ran the game, for the benchmark.
+    struct Timing {
+        long draws = 0;
+        long frames = 0;
+        double simulationMs = 0.0;
+        double renderingMs = 0.0;  // issuing the draw calls; the GPU runs on by itself
+    } timing;
     std::string hookText;  // the last answer to the page's test hook
 
     void Frame();
@@ -78,8 +85,14 @@ void WebGame::Frame() {
     window->FollowPageSize();
     const glm::ivec2 size = window->framebufferSize();
     scene->SetScreenSize(size.x, size.y);
+    const double start = emscripten_get_now();
     for (int i = 0; i < owed; ++i) engine.Frame();
+    const double simulated = emscripten_get_now();
     view->Draw(engine, size.x, size.y);
+    timing.frames += owed;
+    timing.draws += 1;
+    timing.simulationMs += simulated - start;
+    timing.renderingMs += emscripten_get_now() - simulated;
     if (std::string e = gpu->TakeError(); !e.empty()) engine.log().Warning("WebGL: " + e);
     if (!drawn) {
         drawn = true;
@@ -165,7 +178,13 @@ nlohmann::ordered_json State() {
     doc["screen"] = {{"width", size.x}, {"height", size.y}};
     doc["frame"] = engine.time().frameCount;
     nlohmann::ordered_json level;
-    level["index"] = controller.levelCount;
+    // The counter as the level started (a win has advanced it since).
+    int startIndex = controller.levelCount;
+    for (const AnalyticsEvent& e : engine.analytics().reported())
+        if (e.name == "level_start")
+            for (const auto& [key, value] : e.params)
+                if (key == "level" && std::holds_alternative<int>(value)) startIndex = std::get<int>(value);
+    level["index"] = startIndex;
     const LevelFile* file = PlayedLevelFile();
     level["name"] = file ? file->name : "";
     level["tutorial"] = controller.tutorial;
@@ -215,6 +234,11 @@ nlohmann::ordered_json State() {
         doc["win"] = nullptr;
     }
     doc["hud"] = HudSnapshot(gGame->scene->ui());
+    const WebGame::Timing& t = gGame->timing;
+    doc["timing"] = {{"draws", t.draws},
+                     {"frames", t.frames},
+                     {"simulationMs", t.simulationMs},
+                     {"renderingMs", t.renderingMs}};
     return doc;
 }
 

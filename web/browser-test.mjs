@@ -1,0 +1,230 @@
+// The browser test: the web build in Debian's Chromium (driven by playwright-core, never a
+// downloaded browser), on two phone shapes. It plays the first level by tapping where the
+// game's read-only hook (window.trackpaint) says the tracks are, replays those taps through the
+// native `trackpaint sim` at the same screen size and requires the same match, reloads to find
+// the next level, plays offline from the service worker's cache, asks Chromium whether the game
+// is installable, and checks the HUD against an emulated notch. Screenshots go to OUT.
+//
+//   node web/browser-test.mjs SITE_DIR TRACKPAINT_BIN OUT_DIR
+// Chromium is /usr/bin/chromium, or found on PATH, or $TP_CHROMIUM.
+import { execFileSync, spawn } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+const [site, trackpaint, out] = process.argv.slice(2);
+if (!site || !trackpaint || !out) {
+  console.error("usage: node browser-test.mjs SITE_DIR TRACKPAINT_BIN OUT_DIR");
+  process.exit(2);
+}
+fs.mkdirSync(out, { recursive: true });
+
+function findChromium() {
+  if (process.env.TP_CHROMIUM) return process.env.TP_CHROMIUM;
+  for (const dir of (process.env.PATH || "").split(":").concat(["/usr/bin"])) {
+    for (const name of ["chromium", "chromium-browser"]) {
+      const candidate = path.join(dir, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error("no Chromium found: install Debian's chromium or set TP_CHROMIUM");
+}
+
+const failures = [];
+function check(condition, what) {
+  if (condition) {
+    console.log("  ok: " + what);
+  } else {
+    console.log("  FAILED: " + what);
+    failures.push(what);
+  }
+}
+
+// A static server of the build on a free port of 127.0.0.1 (a secure context, so the service
+// worker runs).
+async function serve() {
+  const server = spawn("python3", ["-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site],
+                       { stdio: ["ignore", "pipe", "pipe"] });
+  const port = await new Promise((resolve, reject) => {
+    let text = "";
+    const onData = (data) => {
+      text += data.toString();
+      const m = text.match(/port (\d+)/);
+      if (m) resolve(Number(m[1]));
+    };
+    server.stdout.on("data", onData);
+    server.stderr.on("data", onData);
+    server.on("exit", (code) => reject(new Error("http.server exited with " + code)));
+    setTimeout(() => reject(new Error("http.server did not start")), 10000);
+  });
+  return { server, url: `http://127.0.0.1:${port}/` };
+}
+
+const state = (page) => page.evaluate(() => window.trackpaint.state());
+
+async function waitForGame(page) {
+  await page.waitForFunction(() => window.tpFirstFrameMs !== undefined && window.trackpaint.state().frame > 2,
+                             null, { timeout: 30000 });
+}
+
+// Taps a game pixel (origin bottom-left) through the page's touch screen.
+async function tapGame(page, x, y) {
+  const p = await page.evaluate(([gx, gy]) => window.trackpaint.toPage(gx, gy), [x, y]);
+  await page.touchscreen.tap(p.x, p.y);
+}
+
+// Where to press on this level: the tutorial spots on a tutorial level, else points spread
+// along the tracks, never closer than the level's rules allow (the game says if it refused).
+async function candidatePoints(page, s) {
+  if (s.level.tutorial && s.level.tutorialSpots.length > 0)
+    return s.level.tutorialSpots.filter((t) => !t.activated).map((t) => t.screen);
+  const points = [];
+  for (const track of s.level.tracks)
+    for (const f of [0.5, 0.2, 0.8, 0.35, 0.65])
+      points.push(await page.evaluate(([id, d]) => window.trackpaint.trackPoint(id, d), [track.id, track.length * f]));
+  return points;
+}
+
+// Plays the level on screen to its result panel; returns the final hook state.
+async function playLevel(page) {
+  let s = await state(page);
+  const queue = await candidatePoints(page, s);
+  for (let i = 0; i < 40 && s.launchFrame === 0; ++i) {
+    const p = queue.shift() || (await candidatePoints(page, s))[0];
+    const before = s.presses.length;
+    await tapGame(page, p[0], p[1]);
+    await page.waitForFunction((n) => window.trackpaint.state().presses.length > n, before, { timeout: 5000 });
+    await page.waitForTimeout(80);
+    s = await state(page);
+  }
+  await page.waitForFunction(() => window.trackpaint.state().hud.resultPanel !== "none", null, { timeout: 60000 });
+  // The percentages count up to their final values.
+  let last = "";
+  for (let i = 0; i < 100; ++i) {
+    await page.waitForTimeout(200);
+    s = await state(page);
+    const now = JSON.stringify(s.hud.resultBars);
+    if (now === last && s.hud.resultBars.every((b) => b.percent !== "")) break;
+    last = now;
+  }
+  return s;
+}
+
+// The same taps, frame by frame, through the native simulator at the same screen size.
+function replayNatively(s) {
+  const args = ["sim", "--json", "--screen", `${s.screen.width}x${s.screen.height}`, "--level-index",
+                String(s.level.index)];
+  for (const p of s.presses) args.push("--tap", p.tap);
+  const doc = JSON.parse(execFileSync(trackpaint, args, { encoding: "utf8" }));
+  return doc;
+}
+
+const phones = [
+  { name: "390x844@3", viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 },
+  { name: "412x915@2.625", viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625 },
+];
+
+const executablePath = findChromium();
+const { server, url } = await serve();
+const browser = await chromium.launch({ executablePath });
+try {
+  for (const phone of phones) {
+    console.log(`${phone.name}:`);
+    const context = await browser.newContext({ viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor,
+                                               isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    page.on("pageerror", (e) => failures.push(phone.name + ": page error: " + e.message));
+    await page.goto(url);
+    await waitForGame(page);
+    let s = await state(page);
+    const backing = { width: Math.round(phone.viewport.width * phone.deviceScaleFactor),
+                      height: Math.round(phone.viewport.height * phone.deviceScaleFactor) };
+    check(s.screen.width === backing.width && s.screen.height === backing.height,
+          `the game's screen is the backing size ${backing.width}x${backing.height} (got ${s.screen.width}x${s.screen.height})`);
+    check(s.hud.levelLabel === "Level 1", `the first level is labelled "Level 1" (got "${s.hud.levelLabel}")`);
+
+    const first = await playLevel(page);
+    const hud = first.hud;
+    check(hud.resultPanel === (first.win ? "win" : "lose"), `the ${hud.resultPanel} panel shows after a ${first.win ? "win" : "loss"}`);
+    // Each colour's share to a tenth, as the HUD writes it ("60.6%", "40%").
+    const shown = (share) => (Math.round(share * 10) / 10).toFixed(1).replace(/\.0$/, "") + "%";
+    const expected = first.result.map((r) => r.color + " " + shown(r.percentCompleteValue)).sort().join(", ");
+    const texts = hud.resultBars.map((b) => b.color + " " + b.percent).sort().join(", ");
+    check(texts === expected, `the result panel shows each colour's share: ${texts} (result: ${expected})`);
+    await page.screenshot({ path: path.join(out, `result-${phone.name}.png`) });
+
+    const native = replayNatively(first);
+    check(JSON.stringify(native.units) === JSON.stringify(first.units),
+          `the simulator replays the same units ${JSON.stringify(first.units)} (sim: ${JSON.stringify(native.units)})`);
+    check(JSON.stringify(native.result) === JSON.stringify(first.result) && native.win === first.win &&
+          native.endFrame === first.endFrame,
+          "the simulator gives the same shares, result and end frame");
+
+    if (first.win) {
+      await page.reload();
+      await waitForGame(page);
+      s = await state(page);
+      check(s.hud.levelLabel === "Level 2", `after a win and a reload the label says "Level 2" (got "${s.hud.levelLabel}")`);
+      await page.screenshot({ path: path.join(out, `level2-${phone.name}.png`) });
+    }
+
+    // Offline: once the service worker holds the build, the game starts and plays without network.
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+      return registration.active.state;
+    });
+    await context.setOffline(true);
+    await page.reload();
+    await waitForGame(page);
+    const offline = await playLevel(page);
+    check(offline.hud.resultPanel !== "none", "offline, the page reloads from the cache and a level plays to its result");
+    await context.setOffline(false);
+    await context.close();
+  }
+
+  // Installability is judged only in an ordinary (not incognito) profile.
+  console.log("install:");
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "trackpaint-profile-"));
+  const persistent = await chromium.launchPersistentContext(profile, {
+    executablePath, viewport: phones[0].viewport, deviceScaleFactor: phones[0].deviceScaleFactor, isMobile: true,
+    hasTouch: true });
+  const page = persistent.pages()[0] || (await persistent.newPage());
+  await page.goto(url);
+  await waitForGame(page);
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await persistent.newCDPSession(page);
+  const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
+  check(installabilityErrors.length === 0, "Chromium finds the game installable" +
+        (installabilityErrors.length ? ": " + JSON.stringify(installabilityErrors) : ""));
+
+  // A notch of 47 CSS pixels at the top and a home bar of 34 at the bottom: the canvas keeps out
+  // of both, so the whole HUD is clear of them.
+  console.log("notch:");
+  await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 47, bottom: 34, left: 0, right: 0 } });
+  await page.waitForTimeout(300);
+  const box = await page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { top: r.top, bottom: r.bottom, height: window.innerHeight };
+  });
+  check(box.top >= 47 && box.height - box.bottom >= 34,
+        `the canvas sits inside the safe area (top ${box.top}, bottom gap ${box.height - box.bottom})`);
+  const notched = await state(page);
+  const ratio = phones[0].deviceScaleFactor;
+  check(notched.screen.height === Math.round((phones[0].viewport.height - 47 - 34) * ratio),
+        `the game sees the screen less the notch and home bar (${notched.screen.width}x${notched.screen.height})`);
+  check(notched.hud.levelLabel === "Level 1" || /^Level \d+$/.test(notched.hud.levelLabel), "the HUD is drawn below the notch");
+  await page.screenshot({ path: path.join(out, "notch-390x844@3.png") });
+  await persistent.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+} finally {
+  await browser.close();
+  server.kill();
+}
+
+if (failures.length > 0) {
+  console.log(`browser test: ${failures.length} check(s) failed`);
+  process.exit(1);
+}
+console.log("browser test: all checks passed");
