@@ -9,16 +9,12 @@
 namespace tp::app {
 
 namespace {
-int gExitCode = 0;
 
 struct SimArgs {
     MatchArgs match;
     bool json = false;
 };
 }  // namespace
-
-void SetExitCode(int code) { gExitCode = code; }
-int ExitCode() { return gExitCode; }
 
 void AddSimCommand(CLI::App& app) {
     auto args = std::make_shared<SimArgs>();

@@ -2,6 +2,14 @@
 
 #include "app/Commands.h"
 
+namespace tp::app {
+namespace {
+int gExitCode = 0;  // what the subcommand that ran leaves for main to return
+}  // namespace
+void SetExitCode(int code) { gExitCode = code; }
+int ExitCode() { return gExitCode; }
+}  // namespace tp::app
+
 int main(int argc, char** argv) {
     CLI::App app{"trackpaint: place your start points, paint the tracks, outpaint the rivals"};
     app.set_version_flag("--version", std::string("trackpaint ") + TP_VERSION);

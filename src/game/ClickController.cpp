@@ -14,6 +14,7 @@
 #include "pools/StartPointPool.h"
 #include "track/GeneratorMeshData.h"
 #include "track/Level.h"
+#include "track/LevelBuilder.h"
 #include "track/LevelInfo.h"
 #include "track/SplineContainer.h"
 
@@ -23,7 +24,6 @@ namespace {
 constexpr int kFrameRateCap = 60;
 constexpr float kRefreshNudge = 0.001f;
 constexpr float kRefreshSeconds = 0.1f;
-constexpr int kEveryLayerButTwo = -5;
 }  // namespace
 
 ClickController::~ClickController() = default;
@@ -54,7 +54,7 @@ void ClickController::Init() {
                                               [this] { return createMeshPool->GetFromPool(); });
     currentSpeed = startSpeed;
     ClearMatchLists();
-    raycastLayer = kEveryLayerButTwo;
+    raycastLayer = kTouchLayerMask;
     sortedScratch_.reserve(kPlayerColorCount);
     isListening = false;
     gameOver = false;

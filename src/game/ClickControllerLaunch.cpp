@@ -30,7 +30,11 @@ void ClickController::StartMove() {
         s->OnStartMove();
         Spline& spline = *s->splineContainer->spline;
         const glm::vec3 at = s->transform().position();
-        const float d = spline.CalculateLength(spline.Project(at));
+        // A level's own markers have only a world position, so every start, the player's too,
+        // takes its distance from where its marker stands: the position projected back onto the
+        // spline as a relative position, then turned into a distance. For a placed point this
+        // can differ by a float step from the distance placement gave it; the balls take this one.
+        const float d = spline.RelativeToDistance(spline.Project(at));
         ColorBall* a = CreateBall(at, s->splineContainer, d, true, s->playerColor, s->playerData);
         ColorBall* b = CreateBall(at, s->splineContainer, d, false, s->playerColor, s->playerData);
         // A start exactly on a control point (an end, a junction) raises it in the first step,

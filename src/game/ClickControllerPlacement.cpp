@@ -57,7 +57,7 @@ void ClickController::PlacePlayerPoint() {
         }
     }
     Spline& spline = *piece->spline;
-    const float d = spline.CalculateLength(spline.Project(hit.point));
+    const float d = spline.RelativeToDistance(spline.Project(hit.point));
 
     if (tutorial) {
         TutorialPoint* chosen = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/engine/Time.h"
 #include "track/LevelBuilder.h"
 #include "track/LevelChecker.h"
+#include "track/SplineContainer.h"
 
 namespace tp {
 
@@ -41,7 +42,7 @@ MaterialRef ReadMaterial(const JsonNode& node, const std::string& fallbackName) 
 MaterialRef ReadMaterialAt(const JsonNode& parent, std::string_view key, const std::string& name,
                            bool required = true) {
     auto n = parent.Object(key, {.required = required});
-    if (!n) return std::make_shared<Material>(Material{name, glm::vec4(1.0f), 0.45f, 0.25f, false});
+    if (!n) return std::make_shared<Material>(Material{.name = name});
     return ReadMaterial(*n, name);
 }
 
@@ -234,7 +235,7 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         g.portal.material = ReadMaterialAt(*p, "material", "portal", false);
         g.portal.particles = ReadParticles(*p, "particles");
     } else {
-        g.portal.material = std::make_shared<Material>(Material{"portal", glm::vec4(1.0f), 0.45f, 0.25f, false});
+        g.portal.material = std::make_shared<Material>(Material{.name = "portal"});
     }
     g.finishParticles = ReadParticles(root, "finishParticles");
     g.finishBursts = ReadViewPoints(root, "finishBursts");
@@ -267,7 +268,7 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         g.look.backgroundTop = l->Color("backgroundTop", {.required = false, .fallback = g.look.backgroundTop});
         g.look.backgroundBottom = l->Color("backgroundBottom", {.required = false, .fallback = g.look.backgroundBottom});
     }
-    if (!g.look.track) g.look.track = std::make_shared<Material>(Material{"track", glm::vec4(0.85f, 0.87f, 0.9f, 1.0f), 0.45f, 0.25f, false});
+    if (!g.look.track) g.look.track = std::make_shared<Material>(Material{.name = "track", .color = glm::vec4(0.85f, 0.87f, 0.9f, 1.0f)});
     if (!g.look.trackEdge) g.look.trackEdge = g.look.track;
     if (!g.look.decoration) g.look.decoration = g.look.track;
     if (auto s = root.Object("social", {.required = false})) {
@@ -320,7 +321,7 @@ void CheckLevelAgainstGame(const GameContent& game, const LevelFile& level, Cont
                    "the level asks for " + std::to_string(level.playerPointCount) +
                        " player points but pools/startPoint/poolCount in " + game.file + " is " +
                        std::to_string(game.startPointPool.poolCount));
-    const int modules = 4 * static_cast<int>(level.tracks.size());
+    const int modules = SplineContainer::kPreparedTrails * static_cast<int>(level.tracks.size());
     const std::pair<const char*, int> pools[] = {{"extrusion", game.extrusionPool.poolCount},
                                                  {"volumeMesh", game.volumeMeshPool.poolCount},
                                                  {"meshOutput", game.meshOutputPool.poolCount}};

@@ -264,7 +264,7 @@ std::string FindCandidates(const std::shared_ptr<const ContentSet>& content, int
             if (!piece) continue;
             for (const auto& track : file.tracks)
                 if (FindTrack(*c.splineContainers, track.id) == piece)
-                    add(track.id, piece->spline->CalculateLength(piece->spline->Project(hit)),
+                    add(track.id, piece->spline->RelativeToDistance(piece->spline->Project(hit)),
                         piece);
         }
         return {};

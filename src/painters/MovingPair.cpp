@@ -60,12 +60,18 @@ void MovingPair::MoveCircles() {
     const float p1 = a1 / tr1->splineController->length();
     const float p2 = a2 / tr2->splineController->length();
     if (tr1->endMove || tr2->endMove) {
+        // From the backward ball forward to the forward ball; p1 + 1 - |p2 - p1| is 1 + p2, the
+        // backward ball's place one loop on, when the stretch runs across the seam.
         range = p1 < p2 ? p2 : p1 + 1.0f - std::fabs(p2 - p1);
         lenght = (p1 - p2) > 0.0f ? p1 - p2 : p1 + (1.0f - p2);
         // Two balls on one spot cover the whole loop only when they stopped against each
         // other; stopped there by other balls, they leave what others painted alone.
         if (p1 == p2 && !tr1->MetEachOther(*tr2)) lenght = 0.0f;
     } else {
+        // Both balls run at one speed from startPose, one each way: with d the fraction of the
+        // loop each has run, the trail starts at the backward ball, startPose + 1 - d (the
+        // extrusion takes From modulo 1), or startPose - d, maybe below 0, once the forward ball
+        // has crossed the seam; it is 2d long, folded back once the backward ball has crossed it.
         range = startPose + 1.0f - std::fabs(p1 - startPose);
         const float m = 2.0f * std::fabs(startPose - p2);
         lenght = m;

@@ -27,6 +27,8 @@ struct LevelLook {
 // Layers: touches see every layer but kPaintLayer.
 inline constexpr int kTrackLayer = 0;
 inline constexpr int kPaintLayer = 2;  // balls, markers, portals and trails
+// The mask of every touch ray cast: the game's and the checker's.
+inline constexpr int kTouchLayerMask = ~(1 << kPaintLayer);
 
 // The template of a level file: each Instantiate builds a fresh live level (root object with its
 // Level component, tracks with spline, generator inputs, surface and touch band, junctions,

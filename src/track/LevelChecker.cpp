@@ -15,10 +15,6 @@
 
 namespace tp {
 
-namespace {
-constexpr int kTouchMask = -5;  // every layer but the paint layer, as the game casts
-}
-
 void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErrors& errors) {
     Engine engine;
     engine.log().SetEchoToStderr(false);
@@ -26,7 +22,7 @@ void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErr
     std::vector<SplineContainer*> tracks = root.GetComponentsInChildren<SplineContainer>(true);
     auto trackHitFrom = [&](glm::vec3 p) -> int {
         RaycastHit hit;
-        if (!engine.physics().Raycast(p - glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f), hit, kTouchMask))
+        if (!engine.physics().Raycast(p - glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f), hit, kTouchLayerMask))
             return -2;
         int found = -1;
         for (std::size_t i = 0; i < tracks.size(); ++i)

@@ -69,7 +69,7 @@ GeneratorMeshData* SplineContainer::BuildExtrusion(const ModulesFromPoolActions&
 }
 
 void SplineContainer::AutoGenerateExtructions() {
-    for (int i = 0; i < 4; ++i) extrusions.emplace_back(BuildExtrusion(GetVolumeMesh_));
+    for (int i = 0; i < kPreparedTrails; ++i) extrusions.emplace_back(BuildExtrusion(GetVolumeMesh_));
 }
 
 GeneratorMeshData* SplineContainer::GetExtructions() {

@@ -21,6 +21,9 @@ class Transform;
 // mesh generator that turns the spline into trails.
 class SplineContainer : public Component {
 public:
+    // Trail extrusions a track prepares at Init, each taking one module of each module pool.
+    static constexpr int kPreparedTrails = 4;
+
     std::vector<Transform*> meshes;  // a touch ray hitting one of these hits this track
     Spline* spline = nullptr;
     PathInput* path = nullptr;

@@ -225,7 +225,7 @@ TEST(ClickController, BranchedBallsStartOnTheControlPointsOwnDistance) {
     ClickController& c = m.c();
     Spline& loop = *m.Track("loop").spline;
     SplinePoint& point = loop.point(1);
-    ASSERT_NE(loop.CalculateLength(loop.GetPointPercent(1)), loop.GetPointDistance(1))
+    ASSERT_NE(loop.RelativeToDistance(loop.GetPointPercent(1)), loop.GetPointDistance(1))
         << "the fixture no longer shows the float step";
     const std::size_t before = c.balls.size();
     c.OnConnect(*c.balls[0], point);

@@ -39,7 +39,7 @@ public:
     // relative position times the length can differ from it by a float step).
     [[nodiscard]] float GetPointDistance(std::size_t i) const { return curve_.ControlPointDistance(i); }
     // Relative position to distance, clamped to [0, length].
-    [[nodiscard]] float CalculateLength(float relative) const {
+    [[nodiscard]] float RelativeToDistance(float relative) const {
         return curve_.RelativeToDistance(relative);
     }
     [[nodiscard]] float DistanceToRelative(float distance) const {
