@@ -4,9 +4,11 @@
 
 namespace tp::bench {
 
-// Heap allocations made by this process so far (global operator new), for the
-// allocations-per-iteration counters of the benchmarks.
+// Heap calls made by this process so far, counted at the C allocator (malloc, calloc, realloc,
+// memalign, aligned_alloc, posix_memalign; operator new ends there too) and frees of non-null
+// pointers. Counted only in programs linked with AllocationCounter.cpp.
 std::size_t AllocationCount();
+std::size_t FreeCount();
 
 // Heap allocations made by the wrapped code, added up over the timed loop. Counted around the
 // measured calls only, so the benchmark library's own bookkeeping does not show.

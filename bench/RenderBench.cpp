@@ -22,6 +22,7 @@ tp::MatchOptions BusyMatch(int width, int height) {
     options.screenWidth = width;
     options.screenHeight = height;
     options.tail = 0;
+    options.drawn = true;
     tp::ParseTaps({{true, "east-west:2@2"}, {true, "ramp:1.5@4"}}, options.taps);
     return options;
 }

@@ -13,6 +13,7 @@ target_compile_options(trackpaint_tests PRIVATE "SHELL:-include ${CMAKE_CURRENT_
 target_link_libraries(trackpaint_tests PRIVATE trackpaint_lib GTest::gtest GTest::gmock GTest::gtest_main)
 target_compile_definitions(trackpaint_tests PRIVATE
   TP_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
+  TP_BENCH_DIR="${PROJECT_SOURCE_DIR}/bench"
   TP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   TP_TRACKPAINT_BIN="")
 target_link_options(trackpaint_tests PRIVATE
@@ -21,7 +22,9 @@ target_link_options(trackpaint_tests PRIVATE
   -sENVIRONMENT=node
   -sTOTAL_STACK=8MB)
 # Tests that run the native executable as a process, or threads of their own.
-set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*")
+# The side-by-side plays of the stress levels (encounter passes, drawn or headless) compare two
+# native runs with each other; they add minutes under Node and nothing the golden match lacks.
+set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*:StressLevels.*:EncounterPass.*:VisualsOff.*")
 add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPPED})
 # The golden matches and our own maths on their own, so that a difference shows by name; at
 # least one test must run and pass.

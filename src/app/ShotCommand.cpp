@@ -23,7 +23,8 @@ struct ShotArgs {
     int samples = 4;
 };
 
-int Shoot(const MatchOptions& options, const ShotArgs& args) {
+int Shoot(MatchOptions options, const ShotArgs& args) {
+    options.drawn = true;
     ScriptedMatch match(options);
     if (!match.Start()) {
         std::cerr << match.Report().error;

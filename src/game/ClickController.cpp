@@ -2,6 +2,8 @@
 // analytics sender and the frame loop.
 #include "game/ClickController.h"
 
+#include <algorithm>
+
 #include "game/Finish.h"
 #include "hud/DebugLevelPanel.h"
 #include "hud/UiManager.h"
@@ -61,6 +63,14 @@ void ClickController::Init() {
     startPointPool->Init();
     uiManager->Init();
     ballPool->Init([this](ColorBall& ball, SplinePoint& point) { OnConnect(ball, point); });
+    // A match has at most as many balls, and pairs, as the ball pool holds: with these reserved
+    // a match allocates nothing for its lists unless the pool has to grow.
+    const auto capacity = static_cast<std::size_t>(std::max(ballPool->poolCount, 0));
+    balls.reserve(capacity);
+    movingPair.reserve(capacity);
+    ownedPairs_.reserve(capacity);
+    encounterGrid_.Reserve(capacity);
+    nearScratch_.reserve(capacity);
     StartNewLevel();
 }
 

@@ -15,6 +15,7 @@
 #include "shared/ColorMaps.h"
 #include "shared/PlayerColor.h"
 #include "shared/TouchIndicatorInfo.h"
+#include "game/EncounterGrid.h"
 #include "painters/MovingPair.h"
 #include "track/MeshSettings.h"
 #include "track/ModulesFromPoolActions.h"
@@ -117,6 +118,11 @@ public:
     void ListenPoints();
     void CheckNearestPoint(ColorBall* ball1, ColorBall* ball2);
 
+    // From this many balls on, the encounter pass looks up the balls near each moving ball
+    // instead of testing every pair; both ways give the same result. 0: always; SIZE_MAX: never
+    // (tests and benchmarks play the two side by side).
+    std::size_t encounterGridFrom = 48;
+
     // Sees every touch outcome as it is reported (the headless runner records them).
     TouchCallback touchObserver;
     // Called when a match begins: at the end of StartNewLevel and of Restart (replay recording).
@@ -154,6 +160,8 @@ private:
     std::vector<TouchIndicatorInfo> InitTUtorialTouches();
     void PlaceBotPoints();
     void CalculateProgressnew();
+    void ListenPointsPairwise();
+    void ListenPointsNear();
     void ClearMatchLists();
     void Feedback(FeedbackEvent event) {
         if (onFeedback) onFeedback(event);
@@ -161,6 +169,8 @@ private:
 
     std::vector<std::unique_ptr<MovingPair>> ownedPairs_;
     std::vector<PlayerProgress> sortedScratch_;
+    EncounterGrid encounterGrid_;
+    std::vector<std::uint32_t> nearScratch_;
     void ClearMatchFrames() { launchFrame_ = gameOverFrame_ = resultShownFrame_ = 0; }
     int launchFrame_ = 0;
     int gameOverFrame_ = 0;

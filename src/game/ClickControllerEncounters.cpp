@@ -13,6 +13,11 @@
 namespace tp {
 
 void ClickController::ListenPoints() {
+    if (balls.size() >= encounterGridFrom) ListenPointsNear();
+    else ListenPointsPairwise();
+}
+
+void ClickController::ListenPointsPairwise() {
     const std::size_t outer = balls.size();
     for (std::size_t i = outer; i-- > 0;) {
         ColorBall* A = balls[i];
@@ -28,6 +33,44 @@ void ClickController::ListenPoints() {
             if (!R) continue;
             R->StopMove();
             CheckNearestPoint(A, R);
+        }
+    }
+}
+
+// The pairwise pass with the pairs that cannot meet left out: a moving ball A is tested only
+// against the balls in the grid cells around it, in the same descending order. What else the
+// pairwise pass sees change during the pass is followed here: A's jump onto a met ball's spot
+// (the rest of A's inner pass looks around the new spot, below the index it had reached) and
+// balls branched by the meeting (entered into the grid for the later A's; the inner pass that
+// made them does not test them, as it read the count before they came).
+void ClickController::ListenPointsNear() {
+    encounterGrid_.Rebuild(balls);
+    std::vector<std::uint32_t>& near = nearScratch_;
+    const std::size_t outer = balls.size();
+    for (std::size_t i = outer; i-- > 0;) {
+        ColorBall* A = balls[i];
+        if (A->endMove) continue;
+        A->ChangeSpeed(currentSpeed);
+        glm::vec3 at = A->transform().position();
+        encounterGrid_.Near(at, balls.size(), near);
+        for (std::size_t k = 0; k < near.size(); ++k) {
+            const std::uint32_t j = near[k];
+            ColorBall* B = balls[j];
+            A = balls[i];
+            if (A == B || A->spline != B->spline || A->forward == B->forward) continue;
+            if (glm::distance(A->transform().position(), B->transform().position()) >= kMeetDistance) continue;
+            ColorBall* R = A->CheckBallCollision(B);
+            if (!R) continue;
+            R->StopMove();
+            CheckNearestPoint(A, R);
+            encounterGrid_.AddNew(balls);
+            const glm::vec3 now = A->transform().position();
+            if (now != at) {
+                at = now;
+                encounterGrid_.Move(static_cast<std::uint32_t>(i), at);
+                encounterGrid_.Near(at, j, near);
+                k = static_cast<std::size_t>(-1);  // from the first of the new list
+            }
         }
     }
 }

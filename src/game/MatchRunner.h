@@ -39,6 +39,9 @@ struct MatchOptions {
     int screenHeight = 0;
     std::string decimalSeparator = ".";
     bool levelPicker = false;               // show the debug level picker
+    // Frames will be drawn (shot, tests that look at the picture): trail meshes and particles
+    // are computed. The match plays out the same either way.
+    bool drawn = false;
 };
 
 struct MatchReport {

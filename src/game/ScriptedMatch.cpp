@@ -91,6 +91,7 @@ bool ScriptedMatch::Start() {
     engine_ = std::make_unique<Engine>();
     Engine& engine = *engine_;
     engine.log().SetEchoToStderr(false);
+    engine.drawn = options_.drawn;
     capture_ = std::make_unique<LogCapture>(engine.log());
     engine.random().Seed(options_.seed);
     if (options_.prefsFile) {

@@ -63,6 +63,7 @@ protected:
         options.screenWidth = 540;
         options.screenHeight = 960;
         options.frames = 1;
+        options.drawn = true;  // the frames are drawn
         ScriptedMatch match(options);
         EXPECT_TRUE(match.Start());
         match.Step();

@@ -34,9 +34,10 @@ def files(*patterns):
 
 
 checks = {
-    "game": files("content/game.json", "tests/fixtures/game.json"),
+    "game": files("content/game.json", "tests/fixtures/game.json", "bench/game.json"),
     "hud": files("content/hud.json", "tests/fixtures/hud.json"),
-    "level": files("content/levels/*.json", "tests/fixtures/levels/*.json", "docs/examples/*.json"),
+    "level": files("content/levels/*.json", "tests/fixtures/levels/*.json", "docs/examples/*.json",
+                   "bench/levels/stress-*.json"),
     "sound": files("content/sound.json", "tests/fixtures/sound.json"),
 }
 validators = {name: validator(name) for name in checks}

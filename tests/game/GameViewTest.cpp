@@ -19,9 +19,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "support/DrawnGeometry.h"
+#include "support/PlacingTaps.h"
 
 namespace tp {
 namespace {
+
+using test::PlacingTaps;
 
 // Every trail mesh in the scene and its version.
 std::vector<std::pair<const MeshOutput*, std::uint64_t>> Trails(Engine& engine) {
@@ -32,23 +35,6 @@ std::vector<std::pair<const MeshOutput*, std::uint64_t>> Trails(Engine& engine) 
     return out;
 }
 
-// Taps that place every player point of a level: its tutorial spots first, then spots spread
-// over its tracks (some may be refused; later ones make up for them).
-std::vector<TapSpec> PlacingTaps(const LevelFile& level) {
-    std::vector<TapSpec> taps;
-    int frame = 10;
-    if (level.tutorialPoints)
-        for (const auto& t : *level.tutorialPoints)
-            if (t.place.track)
-                taps.push_back({true, level.tracks[static_cast<std::size_t>(*t.place.track)].id + ":" +
-                                          std::to_string(t.place.distance) + "@" + std::to_string(frame += 5)});
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        const auto& track = level.tracks[static_cast<std::size_t>(attempt) % level.tracks.size()];
-        taps.push_back({true, track.id + ":" + std::to_string(0.6f + 0.9f * static_cast<float>(attempt / 2)) + "@" +
-                                  std::to_string(frame += 5)});
-    }
-    return taps;
-}
 
 // A whole match on every level of the shipped content, drawn every frame: a mid-range
 // phone's budget holds throughout.
@@ -63,6 +49,7 @@ TEST(GameView, EveryContentLevelStaysWithinTheDrawBudget) {
         options.levelIndex = static_cast<int>(i);
         options.tail = 30;
         ASSERT_EQ(ParseTaps(PlacingTaps(level), options.taps), "");
+        options.drawn = true;  // the frames are drawn
         ScriptedMatch match(options);
         ASSERT_TRUE(match.Start());
         NullBackend gpu;
@@ -94,6 +81,7 @@ TEST(GameView, TrailsAreUploadedOnlyWhenRebuilt) {
     MatchOptions options;
     options.contentDir = TP_FIXTURES_DIR;
     ASSERT_EQ(ParseTaps({{true, "line:4.5@2"}}, options.taps), "");
+    options.drawn = true;  // the frames are drawn
     ScriptedMatch match(options);
     ASSERT_TRUE(match.Start());
     NullBackend gpu;
@@ -139,6 +127,7 @@ TEST(GameView, PaintedStretchesCarryTheirTrailColour) {
     MatchOptions options;
     options.contentDir = TP_FIXTURES_DIR;
     ASSERT_EQ(ParseTaps({{true, "line:4.5@2"}}, options.taps), "");
+    options.drawn = true;  // the frames are drawn
     ScriptedMatch match(options);
     ASSERT_TRUE(match.Start());
     while (match.Step()) {
@@ -174,6 +163,7 @@ TEST(GameView, TheHudIsDrawnLastAndAHiddenPanelSendsNothing) {
     options.screenWidth = 540;
     options.screenHeight = 960;
     options.frames = 20;
+    options.drawn = true;  // the frames are drawn
     ScriptedMatch match(options);
     ASSERT_TRUE(match.Start());
     while (match.Step()) {
@@ -274,6 +264,7 @@ protected:
 };
 
 TEST_F(GameViewPixels, TheLevelLabelShowsOverTheScene) {
+    options.drawn = true;  // the frames are drawn
     ScriptedMatch match(options);
     ASSERT_TRUE(match.Start());
     while (match.frame() < 20 && match.Step()) {
@@ -301,6 +292,7 @@ TEST_F(GameViewPixels, TheLevelLabelShowsOverTheScene) {
 }
 
 TEST_F(GameViewPixels, TheResultPanelShowsWhenTheResultIsOnScreen) {
+    options.drawn = true;  // the frames are drawn
     ScriptedMatch match(options);
     ASSERT_TRUE(match.Start());
     const WinPanel& panel = *match.scene().ui().winPanel;

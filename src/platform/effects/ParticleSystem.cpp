@@ -26,6 +26,7 @@ void ParticleSystem::Stop() { playing_ = false; }
 void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
+    if (!engine().drawn) return;  // nothing would show them
     const glm::vec3 origin = settings.worldSpace ? transform().position() : glm::vec3(0.0f);
     constexpr float kTwoPi = 6.2831853f;
     for (int i = 0; i < count; ++i) {

@@ -89,6 +89,10 @@ public:
 
     // Frames per second the window and the browser pace to; -1 means no cap was set.
     int targetFrameRate = -1;
+    // Something will draw this engine's scene. While false (headless matches, the solver),
+    // components that only feed the picture, trail meshes and particles, skip that work; the
+    // match itself plays out the same either way.
+    bool drawn = true;
 
     [[nodiscard]] std::vector<GameObject*> RootObjects() const;
     // The transforms of the root objects, in scene order, without copying them (per-frame walks).

@@ -1,5 +1,6 @@
 #include "platform/render/SdfFont.h"
 
+#include "platform/ui/TrueTypeCheck.h"
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -7,6 +8,8 @@
 #include <iterator>
 
 #include <stb/stb_truetype.h>
+
+#include "platform/ui/TrueTypeCheck.h"
 
 namespace tp {
 
@@ -53,8 +56,8 @@ std::unique_ptr<SdfFont> SdfFont::FromMemory(std::vector<std::uint8_t> ttf, std:
 
 bool SdfFont::Bake(std::string& error) {
     Impl& impl = *impl_;
-    if (impl.ttf.size() < 12) {
-        error = "not a TrueType font";
+    if (std::string wrong = CheckTrueType(impl.ttf); !wrong.empty()) {
+        error = "not a usable TrueType font: " + wrong;
         return false;
     }
     const int offset = stbtt_GetFontOffsetForIndex(impl.ttf.data(), 0);

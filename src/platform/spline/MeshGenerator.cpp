@@ -110,7 +110,7 @@ void MeshGenerator::RebuildNow() {
 }
 
 void MeshGenerator::LateUpdate() {
-    if (!autoRefresh) return;
+    if (!autoRefresh || !engine().drawn) return;
     if (rebuiltOnce_ && engine().time().frameCount - lastRebuildFrame_ < RefreshDelayFrames())
         return;
     if (!HasChanges()) return;

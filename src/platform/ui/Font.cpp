@@ -6,6 +6,8 @@
 // The implementation is compiled once, in platform/render/StbLibraries.cpp.
 #include <stb/stb_truetype.h>
 
+#include "platform/ui/TrueTypeCheck.h"
+
 namespace tp {
 
 struct Font::Impl {
@@ -42,25 +44,15 @@ std::shared_ptr<const Font> Font::Load(const std::string& diskPath, const std::s
 
 std::shared_ptr<const Font> Font::FromBytes(std::vector<unsigned char> bytes,
                                             const std::string& shownName, ContentErrors& errors) {
-    // stb_truetype trusts the offsets inside the file; check the table directory fits first.
     const auto fail = [&] {
         errors.Add(ContentErrorKind::WrongType, shownName, "", "not a TrueType font");
         return nullptr;
     };
-    if (bytes.size() < 12) return fail();
-    const int offset = stbtt_GetFontOffsetForIndex(bytes.data(), 0);
-    if (offset != 0) return fail();
-    const std::size_t tables = (static_cast<std::size_t>(bytes[4]) << 8) | bytes[5];
-    if (12 + 16 * tables > bytes.size()) return fail();
-    for (std::size_t t = 0; t < tables; ++t) {
-        const unsigned char* e = bytes.data() + 12 + 16 * t;
-        const std::size_t off = (std::size_t{e[8]} << 24) | (std::size_t{e[9]} << 16) |
-                                (std::size_t{e[10]} << 8) | e[11];
-        const std::size_t len = (std::size_t{e[12]} << 24) | (std::size_t{e[13]} << 16) |
-                                (std::size_t{e[14]} << 8) | e[15];
-        if (off > bytes.size() || len > bytes.size() - off) return fail();
+    // stb_truetype trusts every offset inside the file: check them all first.
+    if (std::string wrong = CheckTrueType(bytes); !wrong.empty()) {
+        errors.Add(ContentErrorKind::WrongType, shownName, "", "not a usable TrueType font: " + wrong);
+        return nullptr;
     }
-
     std::shared_ptr<Font> font(new Font());
     font->name_ = shownName;
     font->bytes_ = std::move(bytes);

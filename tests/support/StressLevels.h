@@ -1,0 +1,40 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/MatchRunner.h"
+
+namespace tp::test {
+
+// The stress levels of bench/levels/, each with the player's press that starts its match.
+struct StressLevel {
+    std::string file;  // path on disk
+    std::string tap;   // "track:distance"
+};
+
+inline std::vector<StressLevel> StressLevels() {
+    std::ifstream in(std::string(TP_BENCH_DIR) + "/levels/taps.json");
+    const nlohmann::json taps = nlohmann::json::parse(in);
+    std::vector<StressLevel> out;
+    for (auto it = taps.begin(); it != taps.end(); ++it)
+        out.push_back({std::string(TP_BENCH_DIR) + "/levels/" + it.key(), it.value().get<std::string>()});
+    return out;
+}
+
+// A match of one stress level with the bench's game settings (pools sized for it).
+inline MatchOptions StressMatch(const StressLevel& level) {
+    MatchOptions o;
+    o.contentDir = TP_BENCH_DIR;
+    o.levelFile = level.file;
+    std::vector<ScriptedTap> taps;
+    ParseTaps({{true, level.tap + "@2"}}, taps);
+    o.taps = taps;
+    o.tail = 10;
+    return o;
+}
+
+}  // namespace tp::test
