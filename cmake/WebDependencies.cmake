@@ -22,6 +22,10 @@ add_library(PkgConfig::TP_GL INTERFACE IMPORTED)
 target_link_options(PkgConfig::TP_GL INTERFACE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sFULL_ES3=1)
 
+# emscripten's OpenAL, on Web Audio.
+add_library(PkgConfig::TP_AL INTERFACE IMPORTED)
+target_link_options(PkgConfig::TP_AL INTERFACE -lopenal)
+
 # nlohmann-json throws, and emscripten turns exceptions off unless every object and the link
 # ask for them.
 add_compile_options(-fwasm-exceptions)

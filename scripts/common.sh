@@ -9,7 +9,7 @@ TP_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libglm-dev nlohmann-json3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglfw3-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core
+  libglfw3-dev libgles-dev libegl-dev libstb-dev fonts-dejavu-core libopenal-dev
   libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
   python3 python3-jsonschema
@@ -54,14 +54,18 @@ tp_ensure_packages() {
 
 tp_jobs() { nproc 2>/dev/null || echo 2; }
 
-# Configures (once) and builds a preset.
+# Configures (once) and builds a preset: every target, or only the targets named after it
+# (the game alone needs no tests or benchmarks).
 tp_build() {
   local preset="$1"
+  shift
   cd "$ROOT"
   # emscripten's JS tools need modules Debian keeps where this Node does not look by default.
   if [ "$preset" = web ]; then export NODE_PATH=/usr/share/nodejs; fi
   if [ ! -f "build/$preset/CMakeCache.txt" ]; then
     cmake --preset "$preset"
   fi
-  cmake --build --preset "$preset" -j "$(tp_jobs)"
+  local targets=()
+  [ "$#" -gt 0 ] && targets=(--target "$@")
+  cmake --build --preset "$preset" -j "$(tp_jobs)" "${targets[@]}"
 }

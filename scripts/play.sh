@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release preset and runs the game.
+# Installs what is missing, builds the game alone (release preset; no tests or benchmarks) and
+# runs it.
 # Without a display it plays the headless demo match and prints its result.
 #   scripts/play.sh --web [--port N] [--host H]
 # builds the browser version instead and serves it (on 127.0.0.1:8080 unless told otherwise).
@@ -29,7 +30,7 @@ if [ "${1:-}" = "--web" ]; then
 fi
 
 tp_ensure_packages "${TP_PACKAGES[@]}"
-tp_build release
+tp_build release trackpaint
 BIN="$ROOT/build/release/src/app/trackpaint"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && "$BIN" play --help >/dev/null 2>&1; then
   exec "$BIN" play "$@"

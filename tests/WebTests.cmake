@@ -3,9 +3,10 @@
 # EGL context, the GPU, the trackpaint executable run as a process), the file analytics writer
 # (it has a thread; the browser build has none), reading the locale from the environment (the
 # browser asks the page instead) and the comparison with the native C++
-# library's to_chars, which this library lacks; the kill tests (they fork).
+# library's to_chars, which this library lacks; the kill tests (they fork); OpenAL Soft's loopback
+# device (the browser's OpenAL mixes in Web Audio, out of reach of a test).
 list(FILTER TP_TEST_SOURCES EXCLUDE REGEX
-  "/tests/(app/.*|platform/window/GameWindowTest|platform/render/(GlBackend|OffscreenContext)Test|game/GameViewTest|platform/analytics/AnalyticsClient(Kill)?Test|platform/engine/PreferenceStoreKillTest|platform/ui/DecimalSeparatorTest|platform/engine/FloatTextCharconvTest)\\.cpp$")
+  "/tests/(app/.*|platform/window/GameWindowTest|platform/render/(GlBackend|OffscreenContext)Test|game/GameViewTest|platform/analytics/AnalyticsClient(Kill)?Test|platform/engine/PreferenceStoreKillTest|platform/ui/DecimalSeparatorTest|platform/engine/FloatTextCharconvTest|platform/audio/OpenAlAudioTest)\\.cpp$")
 add_executable(trackpaint_tests ${TP_TEST_SOURCES})
 target_include_directories(trackpaint_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(trackpaint_tests PRIVATE "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/support/WebDeathTests.h")

@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "game/GameContent.h"
 #include "game/LevelWarnings.h"
+#include "hud/HudContrast.h"
 #include "game/ScreenFit.h"
 #include "hud/HudGlyphCheck.h"
 
@@ -44,6 +45,10 @@ void AddCheckCommand(CLI::App& app) {
             for (const std::string& f : *files) AddLevelFile(content, f, errors);
         }
         if (errors.empty()) {
+            // Hard-to-read texts are worth a look, not a failure.
+            for (const TextContrastWarning& w :
+                 TextContrastWarnings(content.hud, content.game.playerMaterial, content.game.look.backgroundTop))
+                errors.Warn(ContentErrorKind::OutOfRange, content.hud.file, w.path, w.message);
             for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
                 const LevelFile& file = content.levelFiles[i];
                 std::cout << LevelLine(file) << "\n";

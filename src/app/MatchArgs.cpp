@@ -36,6 +36,8 @@ void AddSharedOptions(CLI::App& cmd, SharedArgs& args, const SharedDefaults& def
         ->excludes("--level")
         ->excludes("--level-index")
         ->excludes("--seed");
+    cmd.add_flag("--level-picker", args.levelPicker,
+                 "Show the debug level picker (top right), whatever game.json says");
 }
 
 void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
@@ -69,6 +71,7 @@ bool ParseScreenSize(const std::string& text, int& width, int& height) {
 std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, MatchOptions& options) {
     options = args.options;
     options.contentDir = args.shared.content;
+    options.levelPicker = args.shared.levelPicker;
     if (args.shared.seed) options.seed = *args.shared.seed;
     // Taps keep the order given, across both options.
     std::vector<TapSpec> specs;

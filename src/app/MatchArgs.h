@@ -26,6 +26,7 @@ struct SharedArgs {
     std::string analytics;
     std::optional<std::uint64_t> seed;
     std::string replay;
+    bool levelPicker = false;  // show the debug level picker whatever game.json says
 };
 struct SharedDefaults {
     const char* prefs;      // help text: where the level counter goes without --prefs

@@ -2,6 +2,7 @@
 #include <iomanip>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/Commands.h"
 #include "app/MatchArgs.h"
@@ -11,7 +12,9 @@
 #include "game/GameView.h"
 #include "game/Replay.h"
 #include "game/ReplayRecorder.h"
+#include "platform/audio/OpenAlAudio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/LogFile.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/render/GlBackend.h"
 #include "platform/window/FramePacer.h"
@@ -31,7 +34,45 @@ struct PlayArgs {
     bool noVsync = false;
     bool stats = false;
     long frames = 0;  // 0: until the window closes
+    bool verbose = false;
     std::string record;  // replay files FILE-1.json, FILE-2.json... one per match
+};
+
+// Where the debug log goes while playing: every line to a bounded file in the data directory
+// (none with --no-save), warnings also to stderr, and with --verbose every line to stderr too.
+// A player's terminal otherwise stays quiet.
+class PlayLog {
+public:
+    PlayLog(Log& log, std::optional<fs::path> file, bool verbose) : log_(log), verbose_(verbose) {
+        log.SetEchoToStderr(false);
+        if (file) {
+            file_ = std::make_unique<LogFile>(*file);
+            file_->SetErrorSink([](std::string_view m, void*) { std::cerr << "warning: " << m << "\n"; }, nullptr);
+        }
+        sink_ = log.AddSink([this](const LogLine& line) { Write(line); });
+    }
+    ~PlayLog() { log_.RemoveSink(sink_); }
+    PlayLog(const PlayLog&) = delete;
+    PlayLog& operator=(const PlayLog&) = delete;
+
+private:
+    void Write(const LogLine& line) {
+        const char* tag = line.channel == LogChannel::Game      ? ""
+                          : line.channel == LogChannel::Warning ? "warning: "
+                                                                : "trackpaint: ";
+        if (verbose_ || line.channel == LogChannel::Warning) std::cerr << tag << line.text << "\n";
+        if (file_) {
+            scratch_.assign(tag);
+            scratch_ += line.text;
+            file_->WriteLine(scratch_);
+        }
+    }
+
+    Log& log_;
+    bool verbose_;
+    std::unique_ptr<LogFile> file_;
+    std::string scratch_;
+    int sink_ = 0;
 };
 
 // FILE.json -> FILE-N.json
@@ -131,6 +172,9 @@ int Play(PlayArgs args) {
                   << std::endl;
 
     Engine engine;
+    std::optional<fs::path> logFile;
+    if (!args.memoryPrefs) logFile = FilePreferenceStore::DefaultDirectory() / LogFile::kFileName;
+    PlayLog playLog(engine.log(), logFile, args.verbose);
     const std::uint64_t seed =
         args.shared.seed ? *args.shared.seed : static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull;
     engine.random().Seed(seed);
@@ -151,6 +195,13 @@ int Play(PlayArgs args) {
         engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(eventsFile, warn));
     }
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content.game.socialAppId));
+    // Without an audio device the game plays on, silent.
+    std::string audioError;
+    if (auto audio = OpenAlAudio::OpenDefault(audioError))
+        engine.SetAudio(std::move(audio));
+    else
+        engine.log().Warning("playing without sound: " + audioError);
+    engine.SetHaptics(MakePlatformHaptics());
     if (args.shared.levelIndex) engine.prefs().SetInt("level", *args.shared.levelIndex);
     else if (onlyLevel >= 0) engine.prefs().SetInt("level", 0);
 
@@ -159,6 +210,7 @@ int Play(PlayArgs args) {
     sceneOptions.screenWidth = std::max(size.x, 16);
     sceneOptions.screenHeight = std::max(size.y, 16);
     sceneOptions.onlyLevel = onlyLevel;
+    sceneOptions.levelPicker = args.shared.levelPicker;
     sceneOptions.rotationOnly = rotationOnly;
     GameScene scene(engine, content, sceneOptions);
     GameView view(*gpu, content.game);
@@ -229,12 +281,13 @@ void AddPlayCommand(CLI::App& app) {
     AddSharedOptions(*play, args->shared,
                      {"the user's data directory", "the user's data directory", "the clock"});
     play->add_flag("--no-save", args->memoryPrefs,
-                   "Keep the level counter and the level events in memory only");
+                   "Keep the level counter and the level events in memory only; write no log file");
     play->add_option("--window", args->window, "Window size WxH in screen units")->capture_default_str();
     play->add_option("--msaa", args->samples, "Multisampling samples, 0 for none (default: 4, none on a software renderer)");
     play->add_flag("--no-vsync", args->noVsync, "Do not wait for the display's refresh (frames are still paced)");
     play->add_flag("--stats", args->stats, "Print frame times (simulation and rendering) every two seconds");
     play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::Range(0L, kMaxFrames));
+    play->add_flag("--verbose", args->verbose, "Also print the debug log on the terminal");
     play->add_option("--record", args->record,
                      "Write a replay of every match played: FILE-1.json, FILE-2.json...");
     play->callback([args] { SetExitCode(Play(*args)); });

@@ -100,6 +100,7 @@ void ClickController::StartNewLevel() {
     ColorBotPoint();
     RefreshGenerator();
     if (matchStarted) matchStarted();
+    Feedback(FeedbackEvent::LevelStart);
 }
 
 void ClickController::Restart() {
@@ -122,6 +123,7 @@ void ClickController::Restart() {
     curPlayerPoint = playerPointCount;
     uiManager->Reset();
     if (matchStarted) matchStarted();
+    Feedback(FeedbackEvent::LevelStart);
 }
 
 void ClickController::ResetTweens() {

@@ -8,6 +8,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/FeedbackEvent.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/engine/Component.h"
 #include "platform/tween/TweenManager.h"
@@ -132,6 +133,9 @@ public:
     std::function<void()> levelStartObserver;
     // Called when a match begins: at the end of StartNewLevel and of Restart (replay recording).
     std::function<void()> matchStarted;
+    // Hears the moments the player should hear and feel (sound, vibration, banners), each as it
+    // happens; nothing of the match depends on what it does.
+    std::function<void(FeedbackEvent)> onFeedback;
 
     // Frames (engine frame counts, 0 when not yet) of the launch, of GameOver and of the result
     // panel being shown, in the current match; for the runner and tests.
@@ -165,6 +169,9 @@ private:
     void ListenPointsPairwise();
     void ListenPointsNear();
     void ClearMatchLists();
+    void Feedback(FeedbackEvent event) {
+        if (onFeedback) onFeedback(event);
+    }
 
     std::vector<std::unique_ptr<MovingPair>> ownedPairs_;
     std::vector<PlayerProgress> sortedScratch_;

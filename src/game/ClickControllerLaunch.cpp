@@ -47,12 +47,14 @@ void ClickController::StartMove() {
         movingPair.push_back(ownedPairs_.back().get());
     }
     currentSpeed = startSpeed;
+    Feedback(FeedbackEvent::Launch);
 }
 
 void ClickController::OnConnect(ColorBall& cur_ball, SplinePoint& segment) {
     Spline& S = segment.spline();
     const PlayerColor color = cur_ball.playerColor;
     const PlayerData data = cur_ball.playerData;
+    Feedback(FeedbackEvent::Junction);
     for (std::size_t i = 0; i < splineContainers->size(); ++i) {
         SplineContainer* T = (*splineContainers)[i];
         if (!T->CheckBySpline(&S)) continue;

@@ -26,6 +26,8 @@ void ClickController::PlacePlayerPoint() {
     auto report = [&](PlayerPointPlacedType type, int id) {
         if (touchObserver) touchObserver(type, TouchIndicatorInfo(P, id));
         if (onTouch) onTouch(type, TouchIndicatorInfo(P, id));
+        const bool accepted = type == PlayerPointPlacedType::Hit || type == PlayerPointPlacedType::HitTutorial;
+        Feedback(accepted ? FeedbackEvent::PointPlaced : FeedbackEvent::PressRefused);
     };
     auto offTrack = [&] {
         report(tutorial ? PlayerPointPlacedType::MissTutorial : PlayerPointPlacedType::OutOfLine, -1);

@@ -62,9 +62,11 @@ void ClickController::GameOver(bool win, ColorResultMap winProgressData) {
     tweens.Kill(gameOverTween);
     gameOver = true;
     gameOverFrame_ = engine().time().frameCount;
+    Feedback(FeedbackEvent::MatchEnd);
     gameOverTween = tweens.DelayedCall(win ? 1.5f : 0.5f, [this, win, result = std::move(winProgressData)] {
         resultShownFrame_ = engine().time().frameCount;
         uiManager->OnFinish(win, result);
+        Feedback(win ? FeedbackEvent::WinPanel : FeedbackEvent::LosePanel);
     });
 }
 

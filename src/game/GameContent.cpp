@@ -71,6 +71,32 @@ ParticleSettings ReadParticles(const JsonNode& parent, std::string_view key) {
     return p;
 }
 
+std::vector<GameContent::ViewPoint> ReadViewPoints(const JsonNode& parent, std::string_view key) {
+    std::vector<GameContent::ViewPoint> out;
+    if (!parent.Has(key)) return out;
+    for (const JsonNode& e : parent.Array(key)) {
+        if (!e.IsObject()) {
+            e.Error(ContentErrorKind::WrongType, "expected {\"viewport\": [x, y], \"depth\": d}");
+            continue;
+        }
+        e.KnownMembers({"viewport", "depth"});
+        GameContent::ViewPoint p;
+        if (auto v = e.Member("viewport")) {
+            const auto& j = v->json();
+            if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+                v->Error(ContentErrorKind::WrongType, "expected [x, y], fractions of the screen");
+            } else {
+                p.viewport = glm::vec2(j[0].get<float>(), j[1].get<float>());
+                if (p.viewport.x < 0.0f || p.viewport.x > 1.0f || p.viewport.y < 0.0f || p.viewport.y > 1.0f)
+                    v->Error(ContentErrorKind::OutOfRange, "viewport points are fractions 0..1 of the screen");
+            }
+        }
+        p.depth = e.Float("depth", {.min = 0.5f, .max = 1000.0f, .fallback = p.depth});
+        out.push_back(p);
+    }
+    return out;
+}
+
 std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key, const std::string& dir) {
     std::vector<std::string> out;
     for (const JsonNode& e : root.Array(key)) {
@@ -116,7 +142,7 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         return g;
     }
     root.KnownMembers({"controller", "meshSettings", "playerMaterial", "levels", "randLevels", "pools", "portal",
-                       "finishParticles", "camera", "referenceScreen", "look", "social", "levelPicker"});
+                       "finishParticles", "finishBursts", "celebration", "camera", "referenceScreen", "look", "social", "levelPicker"});
     if (auto c = root.Object("controller")) {
         c->KnownMembers({"startSpeed", "FinalSpeed", "Aceleration", "CheckToWpDistangce", "CheckDistanceStartPoints"});
         g.controller.startSpeed = c->Float("startSpeed", {.fallback = g.controller.startSpeed});
@@ -212,6 +238,12 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         g.portal.material = std::make_shared<Material>(Material{.name = "portal"});
     }
     g.finishParticles = ReadParticles(root, "finishParticles");
+    g.finishBursts = ReadViewPoints(root, "finishBursts");
+    if (auto cel = root.Object("celebration", {.required = false})) {
+        cel->KnownMembers({"particles", "at"});
+        g.celebration.particles = ReadParticles(*cel, "particles");
+        g.celebration.at = ReadViewPoints(*cel, "at");
+    }
     if (auto c = root.Object("camera")) {
         c->KnownMembers({"position", "lookAt", "fieldOfView", "near", "far"});
         g.camera.position = c->Vec3("position");
@@ -361,6 +393,7 @@ ContentSet LoadGameAndHud(const std::string& dir, ContentErrors& errors) {
     if (!json) return set;
     set.game = ParseGameContent(*json, dir, ShownContentFile(dir, "game.json"), errors);
     set.hud = LoadHudContent(dir, errors);
+    set.sound = LoadSoundContent(dir, errors);
     return set;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Material.h"
 #include "shared/ColorMaps.h"
+#include "game/SoundContent.h"
 #include "hud/HudContent.h"
 #include "track/LevelFile.h"
 
@@ -57,6 +58,17 @@ struct GameContent {
         float nearClip = 0.3f;
         float farClip = 200.0f;
     };
+    // A place in the camera's view: fractions of the screen from its bottom-left corner, at a
+    // depth in front of the camera, so it follows the screen's shape and the camera.
+    struct ViewPoint {
+        glm::vec2 viewport{0.5f};  // 0..1
+        float depth = 10.0f;       // world units, > near clip
+    };
+    // The extra celebration of a win, played when the win panel appears.
+    struct Celebration {
+        ParticleSettings particles;
+        std::vector<ViewPoint> at;
+    };
     struct Look {
         MaterialRef track;
         MaterialRef trackEdge;
@@ -81,11 +93,13 @@ struct GameContent {
     ModulePool meshOutputPool;
     Portal portal;
     ParticleSettings finishParticles;
+    std::vector<ViewPoint> finishBursts;  // where the finish effects play; none when empty
+    Celebration celebration;
     Camera camera;
     glm::ivec2 referenceScreen{1080, 1920};
     Look look;
     std::string socialAppId;
-    bool levelPicker = true;
+    bool levelPicker = false;  // the debug level picker; designers turn it on
 };
 
 // All authored content: game.json and every level it lists, each level file parsed once
@@ -93,6 +107,7 @@ struct GameContent {
 struct ContentSet {
     GameContent game;
     HudContent hud;                             // content/hud.json
+    SoundContent sound;                         // content/sound.json, when there is one
     std::vector<LevelFile> levelFiles;          // one per distinct file, in first-listed order
     std::vector<int> levels;                    // indices into levelFiles
     std::vector<int> randLevels;                // indices into levelFiles

@@ -2,7 +2,10 @@
 
 #include "game/ClickController.h"
 #include "game/Finish.h"
+#include "game/GameFeedback.h"
+#include "platform/camera/ViewportAnchor.h"
 #include "hud/HudBuilder.h"
+#include "hud/SoundSwitch.h"
 #include "hud/UiManager.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiInput.h"
@@ -151,19 +154,25 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     auto& outputPool = MakePool<CreateMeshPool>(engine, pools, "CreateMeshPool", poolTemplates_[4].get(),
                                                 game.meshOutputPool.poolCount);
 
-    // Finish effects: bursts from the lower corners of the view.
+    // Finish effects where game.json puts them in the view, following the camera.
     GameObject& finishObj = engine.CreateGameObject("Finish");
     auto& finish = finishObj.AddComponent<Finish>();
-    for (const glm::vec3 at : {glm::vec3(-3.2f, -5.5f, -1.0f), glm::vec3(3.2f, -5.5f, -1.0f)}) {
-        GameObject& fx = engine.CreateGameObject("finish burst", &finishObj.transform());
-        fx.transform().localPosition = at;
+    const auto burstAt = [&](const char* name, const GameContent::ViewPoint& at, const ParticleSettings& settings) {
+        GameObject& fx = engine.CreateGameObject(name, &finishObj.transform());
+        auto& anchor = fx.AddComponent<ViewportAnchor>();
+        anchor.viewport = at.viewport;
+        anchor.depth = at.depth;
         auto& ps = fx.AddComponent<ParticleSystem>();
-        ps.settings = game.finishParticles;
-        finish.finishPs.push_back(&ps);
-    }
+        ps.settings = settings;
+        return &ps;
+    };
+    for (const auto& at : game.finishBursts) finish.finishPs.push_back(burstAt("finish burst", at, game.finishParticles));
+    std::vector<ParticleSystem*> celebration;
+    for (const auto& at : game.celebration.at)
+        celebration.push_back(burstAt("celebration", at, game.celebration.particles));
 
     HudOptions hudOptions;
-    hudOptions.levelPicker = game.levelPicker;
+    hudOptions.levelPicker = game.levelPicker || options.levelPicker;
     if (!options.decimalSeparator.empty()) hudOptions.decimalSeparator = options.decimalSeparator;
     hudOptions.screenSize = glm::vec2(static_cast<float>(width), static_cast<float>(height));
     // The win panel's continue control plays the next level, the lose panel's replays this one.
@@ -203,6 +212,37 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     }
     UiInput* input = hud.input;
     c.pressTakenByHud = [input](glm::vec2) { return input && input->PressTakenThisFrame(); };
+
+    GameObject& feedbackObj = engine.CreateGameObject("GameFeedback");
+    auto& feedback = feedbackObj.AddComponent<GameFeedback>();
+    feedback_ = &feedback;
+    feedback.controller = &c;
+    feedback.introBanner = hud.introBanner;
+    feedback.tutorialMiss = hud.tutorialMiss;
+    feedback.finish = &finish;
+    feedback.celebration = std::move(celebration);
+    feedback.refusedVibration = content.sound.refusedVibration;
+    feedback.winVibration = content.sound.winVibration;
+    AudioOutput& audio = engine.audio();
+    for (std::size_t i = 0; i < kFeedbackEventCount; ++i) {
+        const char* name = kFeedbackCueNames[i];
+        if (!name) continue;
+        for (const SoundCueContent& cue : content.sound.cues) {
+            if (cue.name != name) continue;
+            feedback.cues[i] = audio.AddCue(cue.name, cue.samples, content.sound.sampleRate, cue.volume, cue.pitch);
+        }
+    }
+    c.onFeedback = [&feedback](FeedbackEvent e) { feedback.OnEvent(e); };
+
+    // The sound switch keeps its own preference, apart from the level counter.
+    PreferenceStore& prefs = engine.prefs();
+    const bool soundOn = prefs.GetInt(kSoundPreference, 1) != 0;
+    feedback.SetSoundOn(soundOn);
+    if (hud.soundSwitch)
+        hud.soundSwitch->Init(soundOn, [&feedback, &prefs](bool on) {
+            prefs.SetInt(kSoundPreference, on ? 1 : 0);
+            feedback.SetSoundOn(on);
+        });
 }
 
 GameScene::~GameScene() = default;

@@ -14,11 +14,15 @@ namespace tp {
 class Camera;
 class ClickController;
 class Engine;
+class GameFeedback;
 class UiManager;
 
 // The main camera as the content sets it up (place, aim, field of view framed for the reference
 // screen); the screen size is the caller's.
 void SetUpCamera(Camera& camera, const GameContent& game);
+
+// The preference of the sound switch: 1 on, 0 off; the level counter is "level".
+inline constexpr const char* kSoundPreference = "sound";
 
 // Options of one run of the game that are not content.
 struct SceneOptions {
@@ -29,6 +33,9 @@ struct SceneOptions {
     int onlyLevel = -1;
     // When set, the rotation holds only this file (a replay of a level drawn from it).
     int rotationOnly = -1;
+
+    // Shows the debug level picker whatever game.json says (play --level-picker).
+    bool levelPicker = false;
 };
 
 // The main scene built from content: camera, pools, controller, HUD and finish effects, plus the
@@ -44,6 +51,8 @@ public:
     [[nodiscard]] ClickController& controller() const { return *controller_; }
     [[nodiscard]] Camera& camera() const { return *camera_; }
     [[nodiscard]] UiManager& ui() const { return *ui_; }
+    // Sound cues, vibrations, the intro banner and the celebration.
+    [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
     // The HUD as built: its canvas, input and panels.
     [[nodiscard]] const Hud& hud() const { return hud_; }
     // Follows a new screen size, in pixels (framebuffer pixels on high-DPI screens): the camera's
@@ -62,6 +71,7 @@ private:
     ClickController* controller_ = nullptr;
     Camera* camera_ = nullptr;
     UiManager* ui_ = nullptr;
+    GameFeedback* feedback_ = nullptr;
     Hud hud_;
 };
 

@@ -38,6 +38,7 @@ struct MatchOptions {
     int screenWidth = 0;                    // 0: the content's reference size
     int screenHeight = 0;
     std::string decimalSeparator = ".";
+    bool levelPicker = false;               // show the debug level picker
     // Frames will be drawn (shot, tests that look at the picture): trail meshes and particles
     // are computed. The match plays out the same either way.
     bool drawn = false;

@@ -10,6 +10,7 @@
 #include "hud/Dotindicator.h"
 #include "hud/HudBuilder.h"
 #include "hud/InGamePanel.h"
+#include "hud/SoundSwitch.h"
 #include "hud/ProgressSlider.h"
 #include "hud/UiManager.h"
 #include "painters/ColorBall.h"
@@ -94,10 +95,13 @@ ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen)
     }
     obstacles_.push_back(
         {"into the hint", ScreenRectOf(panel.firstTutorialText->gameObject()), true});
-    if (hud.levelPanel && hud.levelPanel->openButton &&
-        hud.levelPanel->openButton->gameObject().activeSelf())
+    // The picker's button is measured even where game.json hides it: designers turn it on
+    // (play --level-picker) and play the same levels.
+    if (hud.levelPanel && hud.levelPanel->openButton)
         obstacles_.push_back({"into the level picker's button",
                               ScreenRectOf(hud.levelPanel->openButton->gameObject())});
+    if (hud.soundSwitch)
+        obstacles_.push_back({"into the sound switch", ScreenRectOf(hud.soundSwitch->gameObject())});
 
     const float outline = content.hud.inGame.outline.image.outlineWidth * canvasScale_;
     clearScreen_.min = glm::vec2(outline);

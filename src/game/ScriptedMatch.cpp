@@ -122,6 +122,7 @@ bool ScriptedMatch::Start() {
     sceneOptions.decimalSeparator = options_.decimalSeparator;
     sceneOptions.onlyLevel = onlyLevel;
     sceneOptions.rotationOnly = rotationOnly;
+    sceneOptions.levelPicker = options_.levelPicker;
     scene_ = std::make_unique<GameScene>(engine, content_, sceneOptions);
     scene_->controller().touchObserver = [this](PlayerPointPlacedType type,
                                                 TouchIndicatorInfo info) {
@@ -244,7 +245,7 @@ MatchReport ScriptedMatch::Report() const {
     nlohmann::ordered_json prefs = nlohmann::ordered_json::object();
     if (engine.prefs().HasKey("level")) prefs["level"] = engine.prefs().GetInt("level", 0);
     doc["prefs"] = prefs;
-    doc["hud"] = HudSnapshot(scene_->ui());
+    doc["hud"] = HudSnapshot(scene_->ui(), scene_->hud().soundSwitch);
     if (!matches_.empty()) {
         nlohmann::ordered_json all = matches_;
         all.push_back(std::move(last));

@@ -5,10 +5,13 @@
 
 #include "hud/DebugLevelPanel.h"
 #include "hud/Dotindicator.h"
+#include "hud/HudNotice.h"
 #include "hud/InGamePanel.h"
+#include "hud/LevelIntroBanner.h"
 #include "hud/LevelDebugButton.h"
 #include "hud/ProgressSlider.h"
 #include "hud/SliderObject.h"
+#include "hud/SoundSwitch.h"
 #include "hud/TouchIndicatorPlane.h"
 #include "hud/TutorialTouchIndicator.h"
 #include "hud/UiManager.h"
@@ -105,7 +108,7 @@ GridLayout& AddGrid(GameObject& o, const HudGrid& g, bool skipInactive) {
 }
 
 SliderObject& MakeBar(Engine& e, std::string name, Transform* parent, const HudBarStyle& s,
-                      const std::string& separator) {
+                      const std::string& separator, bool first) {
     GameObject& bar = Node(e, std::move(name), parent, HudRect{});
     auto& so = bar.AddComponent<SliderObject>();
     AddImage(Node(e, "Track", &bar.transform(), s.slider), s.track);
@@ -118,7 +121,15 @@ SliderObject& MakeBar(Engine& e, std::string name, Transform* parent, const HudB
     left.size = s.pointSize;
     so.point = &AddImage(Node(e, "Point", &fill.transform(), left), s.point);
     so.point2 = &AddImage(Node(e, "Point2", &fill.transform(), Centered(s.point2Size)), s.point2);
+    if (s.percentBacking) {
+        GameObject& backing = Node(e, "PercentBacking", &bar.transform(), s.percentBacking->rect);
+        so.procentBacking = &AddImage(backing, s.percentBacking->image);
+        so.backingLight = s.percentBacking->light;
+        so.backingDark = s.percentBacking->dark;
+    }
     if (s.percent) so.procentText = &Label(e, "Percent", &bar.transform(), *s.percent);
+    // The first bar is always the player's.
+    if (first && s.youTag) Label(e, "YouTag", &bar.transform(), *s.youTag);
     so.decimalSeparator = separator;
     return so;
 }
@@ -129,7 +140,7 @@ ProgressSlider& MakeBars(Engine& e, std::string name, Transform* parent, const H
     AddGrid(o, d.grid, true);
     auto& ps = o.AddComponent<ProgressSlider>();
     for (int i = 0; i < kPlayerColorCount; ++i) {
-        SliderObject& bar = MakeBar(e, "Bar" + std::to_string(i), &o.transform(), d.bar, separator);
+        SliderObject& bar = MakeBar(e, "Bar" + std::to_string(i), &o.transform(), d.bar, separator, i == 0);
         bar.gameObject().SetActive(false);
         ps.sliders.push_back(&bar);
     }
@@ -213,8 +224,33 @@ TouchIndicatorPlane& MakeTouchPlane(Engine& e, Transform* parent, const HudTouch
     return plane;
 }
 
+HudNotice& MakeNotice(Engine& e, std::string name, Transform* parent, const HudNoticeStyle& d) {
+    GameObject& o = Node(e, std::move(name), parent, d.box.rect);
+    AddImage(o, d.box.image);
+    auto& notice = o.AddComponent<HudNotice>();
+    notice.group = &o.AddComponent<CanvasGroup>();
+    notice.group->alpha = 0.0f;
+    notice.group->blocksRaycasts = false;
+    notice.holdSeconds = d.holdSeconds;
+    notice.fadeSeconds = d.fadeSeconds;
+    o.SetActive(false);
+    return notice;
+}
+
+// The level's intro banner, drawn just above the level label: bold texts in one run.
+void MakeIntroBanner(Engine& e, Transform* parent, const HudIntroBanner& b, Hud& hud) {
+    HudNotice& notice = MakeNotice(e, "IntroBanner", parent, b.notice);
+    auto& banner = notice.gameObject().AddComponent<LevelIntroBanner>();
+    banner.notice = &notice;
+    banner.title = &Label(e, "Title", &notice.transform(), b.title);
+    banner.task = &Label(e, "Task", &notice.transform(), b.task);
+    banner.taskText = b.taskText;
+    banner.taskTextOne = b.taskTextOne;
+    hud.introBanner = &banner;
+}
+
 InGamePanel& MakeInGamePanel(Engine& e, Transform* parent, const HudInGame& d, Canvas& canvas,
-                             const std::string& separator) {
+                             const std::string& separator, Hud& hud) {
     GameObject& o = Node(e, "InGamePanel", parent, Stretch());
     auto& panel = o.AddComponent<InGamePanel>();
     Transform* t = &o.transform();
@@ -222,6 +258,7 @@ InGamePanel& MakeInGamePanel(Engine& e, Transform* parent, const HudInGame& d, C
     GameObject& outline = Node(e, "Outline", t, d.outline.rect);
     panel.outlineScreen = &AddImage(outline, d.outline.image);
     panel.levelText = &Label(e, "LevelLabel", t, d.levelLabel);
+    MakeIntroBanner(e, t, d.introBanner, hud);
     panel.progressSlider = &MakeBars(e, "Bars", t, d.bars, separator);
 
     GameObject& row = Node(e, "Dots", t, d.dots.row.rect);
@@ -247,6 +284,24 @@ InGamePanel& MakeInGamePanel(Engine& e, Transform* parent, const HudInGame& d, C
     panel.Blink->blocksRaycasts = false;
     AddImage(flash, HudImage{d.flashColor, ImageShape::Rectangle, 0.0f, 0.0f});
     return panel;
+}
+
+// The tutorial miss message and the sound switch, drawn above the in-game panel.
+void MakeInGameExtras(Engine& e, Transform* parent, const HudInGame& d, Hud& hud) {
+    HudNotice& miss = MakeNotice(e, "TutorialMiss", parent, d.tutorialMiss.notice);
+    Label(e, "Message", &miss.transform(), d.tutorialMiss.message);
+    hud.tutorialMiss = &miss;
+
+    const HudSoundSwitch& s = d.soundSwitch;
+    Button& button = MakeButton(e, "SoundSwitch", parent, s.button);
+    auto& sw = button.gameObject().AddComponent<SoundSwitch>();
+    sw.button = &button;
+    sw.image = button.gameObject().GetComponent<Image>();
+    sw.label = button.transform().GetChild(0)->gameObject().GetComponent<Text>();
+    sw.onText = s.onText;
+    sw.offText = s.offText;
+    sw.offAlpha = s.offAlpha;
+    hud.soundSwitch = &sw;
 }
 
 DebugLevelPanel& MakeLevelPicker(Engine& e, Transform* parent, const HudLevelPicker& d,
@@ -298,7 +353,8 @@ Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& option
     hud.uiManager = &root.AddComponent<UiManager>();
 
     hud.uiManager->inGamePanel =
-        &MakeInGamePanel(engine, &root.transform(), content.inGame, *hud.canvas, separator);
+        &MakeInGamePanel(engine, &root.transform(), content.inGame, *hud.canvas, separator, hud);
+    MakeInGameExtras(engine, &root.transform(), content.inGame, hud);
     hud.uiManager->winPanel = &MakeResultPanel(engine, "WinPanel", &root.transform(), content.win,
                                                separator, options.onWinContinue);
     hud.uiManager->LosePanel = &MakeResultPanel(engine, "LosePanel", &root.transform(),

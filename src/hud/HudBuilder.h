@@ -14,6 +14,9 @@ class Canvas;
 class DebugLevelPanel;
 class Engine;
 class GameObject;
+class HudNotice;
+class LevelIntroBanner;
+class SoundSwitch;
 class Transform;
 class UiInput;
 class UiManager;
@@ -40,6 +43,9 @@ struct Hud {
     UiInput* input = nullptr;
     UiManager* uiManager = nullptr;
     DebugLevelPanel* levelPanel = nullptr;  // Init it once at start-up with the level loader
+    LevelIntroBanner* introBanner = nullptr;  // hidden until a level starts
+    HudNotice* tutorialMiss = nullptr;        // the tutorial miss message; hidden
+    SoundSwitch* soundSwitch = nullptr;       // Init it once at start-up with the stored state
 };
 
 // Builds the whole HUD subtree from `content` under `parent` (nullptr: the scene root), in its

@@ -211,7 +211,7 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
     bars.grid = ReadGrid(*n, "grid");
     auto b = n->Object("bar");
     if (!b) return bars;
-    b->KnownMembers({"slider", "track", "fill", "point", "point2", "percent"});
+    b->KnownMembers({"slider", "track", "fill", "point", "point2", "percent", "percentBacking", "youTag"});
     HudBarStyle& s = bars.bar;
     s.slider = ReadRect(*b, "slider");
     if (s.slider.anchorMin != s.slider.anchorMax)
@@ -230,11 +230,70 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
         *image = ReadImage(*p, "image");
     }
     if (b->Has("percent") || options.needsPercent) s.percent = ReadLabel(*b, "percent", fonts, {.needsText = false});
+    if (auto pb = b->Object("percentBacking", {.required = false})) {
+        pb->KnownMembers({"rect", "image", "light", "dark"});
+        HudBarStyle::Backing backing;
+        backing.rect = ReadRect(*pb, "rect");
+        backing.image = ReadImage(*pb, "image");
+        backing.light = pb->Color("light");
+        backing.dark = pb->Color("dark");
+        if (!s.percent)
+            pb->Error(ContentErrorKind::Inconsistent, "a percentage backing needs a percent label on the bar");
+        s.percentBacking = backing;
+    }
+    if (b->Has("youTag")) s.youTag = ReadLabel(*b, "youTag", fonts, {.needsText = true});
     return bars;
 }
 
+HudNoticeStyle ReadNotice(const JsonNode& n) {
+    HudNoticeStyle s;
+    s.box = ReadBox(n, "box");
+    s.holdSeconds = n.Float("holdSeconds", {.min = 0.0f, .max = 10.0f, .fallback = s.holdSeconds});
+    s.fadeSeconds = n.Float("fadeSeconds", {.min = 0.05f, .max = 10.0f, .fallback = s.fadeSeconds});
+    return s;
+}
+
+std::string ShownText(const JsonNode& n, std::string_view key) {
+    const std::string text = n.String(key);
+    if (n.Has(key) && text.empty())
+        n.ErrorAt(key, ContentErrorKind::OutOfRange, "this text is shown to the player; write it");
+    return text;
+}
+
+void ReadInGameExtras(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
+    if (auto b = n.Object("introBanner")) {
+        b->KnownMembers({"box", "holdSeconds", "fadeSeconds", "title", "task", "taskText", "taskTextOne"});
+        g.introBanner.notice = ReadNotice(*b);
+        g.introBanner.title = ReadLabel(*b, "title", fonts, {.needsText = false});
+        g.introBanner.task = ReadLabel(*b, "task", fonts, {.needsText = false});
+        g.introBanner.taskText = ShownText(*b, "taskText");
+        g.introBanner.taskTextOne = ShownText(*b, "taskTextOne");
+        // The banner is a greeting, not a pause: it must be gone soon after the first taps.
+        if (g.introBanner.notice.holdSeconds + g.introBanner.notice.fadeSeconds > 2.0f)
+            b->ErrorAt("holdSeconds", ContentErrorKind::OutOfRange,
+                       "the banner must be gone within 2 seconds (holdSeconds + fadeSeconds)");
+    }
+    if (auto m = n.Object("tutorialMiss")) {
+        m->KnownMembers({"box", "holdSeconds", "fadeSeconds", "message"});
+        g.tutorialMiss.notice = ReadNotice(*m);
+        g.tutorialMiss.message = ReadLabel(*m, "message", fonts, {.needsText = true});
+    }
+    if (auto s = n.Object("soundSwitch")) {
+        s->KnownMembers({"rect", "image", "label", "onText", "offText", "offAlpha"});
+        g.soundSwitch.button.rect = ReadRect(*s, "rect");
+        g.soundSwitch.button.image = ReadImage(*s, "image");
+        g.soundSwitch.button.label = ReadText(*s, "label", fonts);
+        g.soundSwitch.onText = ShownText(*s, "onText");
+        g.soundSwitch.offText = ShownText(*s, "offText");
+        g.soundSwitch.offAlpha =
+            s->Float("offAlpha", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = g.soundSwitch.offAlpha});
+    }
+}
+
 void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
-    n.KnownMembers({"outline", "levelLabel", "bars", "dots", "hint", "flash", "touchPlane"});
+    n.KnownMembers({"outline", "levelLabel", "bars", "dots", "hint", "flash", "touchPlane", "introBanner",
+                    "tutorialMiss", "soundSwitch"});
+    ReadInGameExtras(n, fonts, g);
     g.outline = ReadBox(n, "outline");
     g.levelLabel = ReadLabel(n, "levelLabel", fonts, {.needsText = false});
     g.bars = ReadBars(n, "bars", fonts, {.needsPercent = false});

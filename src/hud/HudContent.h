@@ -83,6 +83,17 @@ struct HudBarStyle {
     glm::vec2 point2Size{0.0f};  // marker riding on the end of the fill
     HudImage point2;
     std::optional<HudLabel> percent;  // required on result bars
+    // Behind the percentage: a backing tinted light or dark, whichever reads better against the
+    // bar's colour, so every colour's percentage stays readable on the panel.
+    struct Backing {
+        HudRect rect;
+        HudImage image;  // its colour is replaced by light or dark
+        glm::vec4 light{1.0f};
+        glm::vec4 dark{0.0f, 0.0f, 0.0f, 1.0f};
+    };
+    std::optional<Backing> percentBacking;
+    // A tag on the first bar, which is always the player's: says "You" without relying on colour.
+    std::optional<HudLabel> youTag;
 };
 
 // Eight bars, one per possible colour, in a grid.
@@ -126,6 +137,36 @@ struct HudTouchPlane {
     HudTutorialMarkers tutorialMarkers;
 };
 
+// A message that shows, holds and fades out by itself (seconds of game time).
+struct HudNoticeStyle {
+    HudBox box;  // the backing and where it goes
+    float holdSeconds = 0.8f;
+    float fadeSeconds = 0.6f;
+};
+
+// The banner at each level's start.
+struct HudIntroBanner {
+    HudNoticeStyle notice;
+    HudLabel title;            // the level's name goes here
+    HudLabel task;             // what to do
+    std::string taskText;      // "{count}" stands for the points to place
+    std::string taskTextOne;   // for a single point
+};
+
+// The message of a tutorial miss.
+struct HudTutorialMiss {
+    HudNoticeStyle notice;
+    HudLabel message;  // its text is the message
+};
+
+// The sound on/off control.
+struct HudSoundSwitch {
+    HudButton button;  // the label's text is replaced by onText or offText
+    std::string onText;
+    std::string offText;
+    float offAlpha = 0.6f;  // the button image's opacity factor while off
+};
+
 struct HudInGame {
     HudBox outline;
     HudLabel levelLabel;
@@ -134,6 +175,9 @@ struct HudInGame {
     HudLabel hint;  // firstTutorialText
     glm::vec4 flashColor{1.0f};
     HudTouchPlane touchPlane;
+    HudIntroBanner introBanner;
+    HudTutorialMiss tutorialMiss;
+    HudSoundSwitch soundSwitch;
 };
 
 struct HudResultPanel {

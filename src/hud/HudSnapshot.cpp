@@ -6,6 +6,7 @@
 #include "hud/InGamePanel.h"
 #include "hud/ProgressSlider.h"
 #include "hud/SliderObject.h"
+#include "hud/SoundSwitch.h"
 #include "hud/TouchIndicatorPlane.h"
 #include "hud/TutorialTouchIndicator.h"
 #include "hud/UiManager.h"
@@ -46,7 +47,7 @@ nlohmann::ordered_json Bars(const ProgressSlider& bars, bool withPercent) {
 
 }  // namespace
 
-nlohmann::ordered_json HudSnapshot(const UiManager& ui) {
+nlohmann::ordered_json HudSnapshot(const UiManager& ui, const SoundSwitch* soundSwitch) {
     const InGamePanel& game = *ui.inGamePanel;
     nlohmann::ordered_json j;
     j["levelLabel"] = game.levelText->text;
@@ -82,6 +83,10 @@ nlohmann::ordered_json HudSnapshot(const UiManager& ui) {
     for (const TutorialTouchIndicator* m : game.touchIndicatorPlane->tutorialIndicators)
         markers.push_back({{"visible", Shown(m->gameObject())}});
     j["tutorialMarkers"] = std::move(markers);
+    if (soundSwitch)
+        j["soundSwitch"] = {{"visible", Shown(soundSwitch->gameObject())},
+                            {"on", soundSwitch->isOn()},
+                            {"label", soundSwitch->label->text}};
     return j;
 }
 

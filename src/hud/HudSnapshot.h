@@ -4,6 +4,7 @@
 
 namespace tp {
 
+class SoundSwitch;
 class UiManager;
 
 // The HUD's state as the player would read it, for the headless runner's JSON:
@@ -16,7 +17,8 @@ class UiManager;
 //                    empty when none shows
 //   errorMarker      visible, message, position ([x, y], the touch plane's local units)
 //   tutorialMarkers  each marker: visible
+//   soundSwitch      visible, on, label (its text); only when a switch is given
 // Numbers are the shortest decimals that read back as the same 32-bit floats.
-[[nodiscard]] nlohmann::ordered_json HudSnapshot(const UiManager& ui);
+[[nodiscard]] nlohmann::ordered_json HudSnapshot(const UiManager& ui, const SoundSwitch* soundSwitch = nullptr);
 
 }  // namespace tp

@@ -4,6 +4,7 @@
 
 #include "hud/PercentText.h"
 #include "platform/engine/Engine.h"
+#include "platform/ui/Contrast.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -32,6 +33,11 @@ void SliderObject::InitOnLevel(glm::vec4 color) {
     point->color = color;
     point2->color = color;
     if (procentText != nullptr) procentText->color = color;
+    if (procentBacking != nullptr) {
+        const float alpha = procentBacking->color.a;
+        procentBacking->color = MoreLegibleBacking(color, backingLight, backingDark);
+        procentBacking->color.a = alpha;
+    }
     slider->fillAmount = 0.0f;
     if (point2Rect_ != nullptr) point2Rect_->anchoredPosition = glm::vec2(startRect.x, startRect.y);
 }

@@ -31,6 +31,11 @@ public:
     Text* procentText = nullptr;  // the percentage read-out; result bars need one
     // Written between the whole part and the tenth of the percentage; set when the HUD is built.
     std::string decimalSeparator = ".";
+    // Optional backing behind procentText: InitOnLevel gives it backingLight or backingDark,
+    // whichever reads better against the bar's colour (its own alpha is kept).
+    Image* procentBacking = nullptr;
+    glm::vec4 backingLight{1.0f};
+    glm::vec4 backingDark{0.0f, 0.0f, 0.0f, 1.0f};
 
     // Stops its fill and count-up, shows the bar, tints it, empties it at once and puts point2
     // at the left end.

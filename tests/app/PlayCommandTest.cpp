@@ -87,6 +87,42 @@ TEST(PlayCommand, PlayingOneLevelFileLeavesTheSavedLevelAlone) {
     EXPECT_EQ(nlohmann::json::parse(line)["params"].value("level", -1), 0) << line;
 }
 
+// A player's terminal shows warnings only: the debug log goes to play.log in the data directory
+// (none with --no-save), and --verbose prints it as well.
+TEST(PlayCommand, KeepsTheTerminalQuietAndTheDebugLogInTheDataDirectory) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing";
+    namespace fs = std::filesystem;
+    std::string templ = (fs::path(::testing::TempDir()) / "play-log-XXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    const fs::path root(templ);
+    const std::string display = "xvfb-run -a -s '-screen 0 800x600x24'";
+    const std::string env = "cd '" + root.string() + "' && env ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" +
+                            root.string() + "' ";
+    const std::string play = "play --content '" TP_FIXTURES_DIR "' --frames 5 --window 270x480";
+
+    const test::ProgramRun quiet = test::RunTrackpaint(play, env + display);
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.output;
+    EXPECT_EQ(quiet.output.find("social:"), std::string::npos) << quiet.output;
+    // Only warnings (a machine without a sound card says so once).
+    std::istringstream lines(quiet.output);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) {
+            EXPECT_EQ(line.rfind("warning: ", 0), 0u) << line;
+        }
+    const std::string log = ReadAll(root / "trackpaint" / "play.log");
+    EXPECT_NE(log.find("social: initialised"), std::string::npos) << log;
+
+    const test::ProgramRun verbose = test::RunTrackpaint(play + " --verbose", env + display);
+    ASSERT_EQ(verbose.exitCode, 0) << verbose.output;
+    EXPECT_NE(verbose.output.find("social: initialised"), std::string::npos) << verbose.output;
+
+    fs::remove_all(root / "trackpaint");
+    const test::ProgramRun unsaved = test::RunTrackpaint(play + " --no-save", env + display);
+    ASSERT_EQ(unsaved.exitCode, 0) << unsaved.output;
+    EXPECT_FALSE(fs::exists(root / "trackpaint" / "play.log"));
+    fs::remove_all(root);
+}
+
 TEST(PlayCommand, WithoutADisplayItSaysSo) {
     const test::ProgramRun run = test::RunTrackpaint("play --no-save --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.exitCode, 1) << run.output;

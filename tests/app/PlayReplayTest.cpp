@@ -54,7 +54,7 @@ TEST(PlayReplay, TheWindowPlaysAReplayAndItsOwnRecordingIsTheSameMatchInSim) {
 
     const test::ProgramRun window = test::RunTrackpaint(
         "play --content '" TP_FIXTURES_DIR "' --replay '" + replay + "' --record '" +
-            (dir / "out.json").string() + "' --frames 400 --window 270x480",
+            (dir / "out.json").string() + "' --frames 400 --window 270x480 --verbose",
         "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24'");
     ASSERT_EQ(window.exitCode, 0) << window.output;
     std::vector<std::string> expected;

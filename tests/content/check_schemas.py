@@ -38,6 +38,7 @@ checks = {
     "hud": files("content/hud.json", "tests/fixtures/hud.json"),
     "level": files("content/levels/*.json", "tests/fixtures/levels/*.json", "docs/examples/*.json",
                    "bench/levels/stress-*.json"),
+    "sound": files("content/sound.json", "tests/fixtures/sound.json"),
 }
 validators = {name: validator(name) for name in checks}
 for name, paths in checks.items():

@@ -75,3 +75,26 @@ TEST_F(GameSceneTest, AResizeReachesTheCameraAndTheHud) {
 
 }  // namespace
 }  // namespace tp
+
+namespace tp {
+namespace {
+
+// The shipped game has no debug level picker; designers ask for it on the command line.
+TEST(GameScene, TheLevelPickerShowsOnlyWhenAskedFor) {
+    ContentErrors errors;
+    const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
+    ASSERT_TRUE(errors.empty()) << errors.ToString();
+    EXPECT_FALSE(content.game.levelPicker);
+    for (const bool asked : {false, true}) {
+        Engine engine;
+        engine.log().SetEchoToStderr(false);
+        SceneOptions options;
+        options.levelPicker = asked;
+        GameScene scene(engine, content, options);
+        engine.Frame();
+        EXPECT_EQ(scene.hud().levelPanel->openButton->gameObject().activeInHierarchy(), asked);
+    }
+}
+
+}  // namespace
+}  // namespace tp

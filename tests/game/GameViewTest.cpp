@@ -281,9 +281,14 @@ TEST_F(GameViewPixels, TheLevelLabelShowsOverTheScene) {
     EXPECT_GT(bright, 0.03f);
     EXPECT_GT(changed, bright);
     EXPECT_EQ(Share(scene, rect, [](glm::vec4 p, int, int) { return p.r + p.g + p.b > 2.7f; }), 0.0f);
-    // The middle of the screen, between the bars and the track, is the scene's.
+    // The middle of the screen, between the bars and the track, is the scene's once the level's
+    // intro banner has faded (within 1.5 s).
+    while (match.frame() < 100 && match.Step()) {
+    }
+    const PixelImage hudLater = WithHud(match);
+    const PixelImage sceneLater = SceneOnly(match);
     const UiRect gap{{200.0f, 600.0f}, {140.0f, 100.0f}};
-    EXPECT_EQ(Share(hud, gap, [&](glm::vec4 p, int x, int y) { return p != scene.At(x, y); }), 0.0f);
+    EXPECT_EQ(Share(hudLater, gap, [&](glm::vec4 p, int x, int y) { return p != sceneLater.At(x, y); }), 0.0f);
 }
 
 TEST_F(GameViewPixels, TheResultPanelShowsWhenTheResultIsOnScreen) {

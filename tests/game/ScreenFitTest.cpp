@@ -55,7 +55,8 @@ TEST(ScreenFit, EveryShippedLevelFitsEveryScreen) {
 }
 
 // The clear area is what the player sees while placing: the screen inside the outline, minus
-// the label, the bars, the dots, the first level's hint and the picker's button, each where the
+// the label, the bars, the dots, the first level's hint, the picker's button and the sound
+// switch, each where the
 // HUD draws it on that screen.
 TEST(ScreenFit, MeasuresAgainstEveryHudElementShownWhilePlacing) {
     const ContentSet content = Shipped();
@@ -73,7 +74,8 @@ TEST(ScreenFit, MeasuresAgainstEveryHudElementShownWhilePlacing) {
         }
         const std::vector<std::string> expected{"into the level label", "into the bars",
                                                 "into the dots", "into the hint",
-                                                "into the level picker's button"};
+                                                "into the level picker's button",
+                                                "into the sound switch"};
         EXPECT_EQ(names, expected);
         EXPECT_TRUE(whole.Encloses(fit.clearScreen()));
         EXPECT_GT(fit.clearScreen().min.x, 0.0f) << "the outline is not clear space";

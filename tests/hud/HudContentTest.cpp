@@ -105,6 +105,20 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
          ContentErrorKind::OutOfRange, "/inGame/touchPlane/errorMarker/size"},
         {"hint without text", [](json& j) { j["inGame"]["hint"]["text"].erase("text"); },
          ContentErrorKind::Missing, "/inGame/hint/text/text"},
+        {"banner too long", [](json& j) { j["inGame"]["introBanner"]["holdSeconds"] = 3; },
+         ContentErrorKind::OutOfRange, "/inGame/introBanner/holdSeconds"},
+        {"banner task empty", [](json& j) { j["inGame"]["introBanner"]["taskText"] = ""; },
+         ContentErrorKind::OutOfRange, "/inGame/introBanner/taskText"},
+        {"tutorial miss without message",
+         [](json& j) { j["inGame"]["tutorialMiss"]["message"]["text"].erase("text"); },
+         ContentErrorKind::Missing, "/inGame/tutorialMiss/message/text/text"},
+        {"no sound switch", [](json& j) { j["inGame"].erase("soundSwitch"); }, ContentErrorKind::Missing,
+         "/inGame/soundSwitch"},
+        {"sound switch without off text", [](json& j) { j["inGame"]["soundSwitch"].erase("offText"); },
+         ContentErrorKind::Missing, "/inGame/soundSwitch/offText"},
+        {"backing colour as a word",
+         [](json& j) { j["resultPanels"]["win"]["bars"]["bar"]["percentBacking"]["dark"] = "black"; },
+         ContentErrorKind::WrongType, "/resultPanels/win/bars/bar/percentBacking/dark"},
     };
     for (const Case& c : cases) {
         json j = ShippedJson();

@@ -14,6 +14,7 @@
 #include "game/GameView.h"
 #include "hud/HudSnapshot.h"
 #include "platform/analytics/BrowserAnalyticsClient.h"
+#include "platform/audio/OpenAlAudio.h"
 #include "platform/camera/Camera.h"
 #include "platform/content/JsonWriter.h"
 #include "platform/engine/BrowserPreferenceStore.h"
@@ -123,6 +124,13 @@ int Start() {
     engine.SetPreferenceStore(std::make_unique<BrowserPreferenceStore>(warn));
     engine.SetAnalytics(std::make_unique<BrowserAnalyticsClient>(warn));
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), game->content.game.socialAppId));
+    // Web Audio through emscripten's OpenAL; it starts on the player's first tap.
+    std::string audioError;
+    if (auto audio = OpenAlAudio::OpenDefault(audioError))
+        engine.SetAudio(std::move(audio));
+    else
+        engine.log().Warning("playing without sound: " + audioError);
+    engine.SetHaptics(MakePlatformHaptics());
 
     const glm::ivec2 size = game->window->framebufferSize();
     SceneOptions sceneOptions;

@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/analytics/AnalyticsClient.h"
+#include "platform/audio/AudioOutput.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/PreferenceStore.h"
 #include "platform/engine/Random.h"
 #include "platform/engine/Time.h"
+#include "platform/haptics/Haptics.h"
 #include "platform/social/SocialSdk.h"
 #include "platform/tween/TweenManager.h"
 
@@ -75,6 +77,13 @@ public:
     // The analytics client; an in-memory one unless another is set.
     [[nodiscard]] AnalyticsClient& analytics() { return *analytics_; }
     void SetAnalytics(std::unique_ptr<AnalyticsClient> client) { analytics_ = std::move(client); }
+    // Sound; a silent one that records what it played unless another is set (before the scene
+    // is built, which makes the cues).
+    [[nodiscard]] AudioOutput& audio() { return *audio_; }
+    void SetAudio(std::unique_ptr<AudioOutput> audio) { audio_ = std::move(audio); }
+    // Vibration; none (recording requests) unless another is set.
+    [[nodiscard]] Haptics& haptics() { return *haptics_; }
+    void SetHaptics(std::unique_ptr<Haptics> haptics) { haptics_ = std::move(haptics); }
     [[nodiscard]] SocialSdk& social() { return *social_; }
     void SetSocial(std::unique_ptr<SocialSdk> sdk) { social_ = std::move(sdk); }
 
@@ -133,6 +142,8 @@ private:
     Random random_;
     TweenManager tweens_{kFrameSeconds};
     std::unique_ptr<AnalyticsClient> analytics_ = std::make_unique<MemoryAnalyticsClient>();
+    std::unique_ptr<AudioOutput> audio_ = std::make_unique<NullAudio>(time_);
+    std::unique_ptr<Haptics> haptics_ = std::make_unique<NullHaptics>();
     std::unique_ptr<SocialSdk> social_ = std::make_unique<SocialSdk>(log_, "");
     std::unique_ptr<PreferenceStore> prefs_ = std::make_unique<MemoryPreferenceStore>();
     std::unique_ptr<Physics> physics_;

@@ -1,0 +1,8 @@
+#include "platform/haptics/Haptics.h"
+
+namespace tp {
+
+// A desktop has nothing to vibrate.
+std::unique_ptr<Haptics> MakePlatformHaptics() { return std::make_unique<NullHaptics>(); }
+
+}  // namespace tp
