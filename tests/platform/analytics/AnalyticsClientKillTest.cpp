@@ -7,8 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -63,10 +65,16 @@ TEST(AnalyticsClientKill, EveryEventWhoseSendReturnedSurvivesAKill) {
         ::close(pipeFds[0]);
         next += 1000;  // numbers a killed child may have written unacknowledged are never reused
 
+        // A kill inside write() may leave the unacknowledged last event cut short (the kernel stops
+        // a write between pages for a fatal signal); the next open cuts that tail off. Every line
+        // ended by a newline must be whole.
         std::set<int> found;
-        std::ifstream in(file);
+        std::ifstream in(file, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
+        std::istringstream whole(text);
         int lineNumber = 0;
-        for (std::string line; std::getline(in, line);) {
+        for (std::string line; std::getline(whole, line);) {
             ++lineNumber;
             const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
             ASSERT_FALSE(event.is_discarded()) << "round " << round << ", line " << lineNumber << ": " << line;
@@ -75,6 +83,15 @@ TEST(AnalyticsClientKill, EveryEventWhoseSendReturnedSurvivesAKill) {
         for (const int n : acked) ASSERT_TRUE(found.count(n)) << "round " << round << ": event " << n << " was lost";
     }
     EXPECT_GT(acked.size(), 200u);
+
+    {
+        FileAnalyticsClient client(file, nullptr);
+        client.ReportEvent("level_start", {{"n", next}});
+        client.SendBufferedEvents();
+    }
+    std::ifstream repaired(file);
+    for (std::string line; std::getline(repaired, line);)
+        ASSERT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << "after reopening: " << line;
 }
 
 }  // namespace
