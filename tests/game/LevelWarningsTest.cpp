@@ -8,6 +8,7 @@
 
 #include "game/GameContent.h"
 #include "game/LevelWarnings.h"
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
@@ -15,9 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<ContentError> WarningsOfLevel(const nlohmann::json& level) {
-    std::string pattern = (fs::path(::testing::TempDir()) / "warn-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path file = fs::path(pattern) / "warn.json";
+    const test::TempFolder folder;
+    const fs::path file = folder / "warn.json";
     std::ofstream(file) << level.dump();
     ContentErrors errors;
     ContentSet set = LoadContent(TP_FIXTURES_DIR, errors);
@@ -87,8 +87,7 @@ TEST(LevelWarnings, TracksCloserThanAFingerAreWarnedOfExceptWhereTheyCrossOrJoin
 // A level whose "cross" track has its middle control point on the "main" track, with or without
 // a junction there; `gap` moves that point off main along y.
 std::vector<ContentError> WarningsOf(bool joined, float gap) {
-    std::string pattern = (fs::path(::testing::TempDir()) / "warn-XXXXXX").string();
-    EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+    const test::TempFolder folder;
     nlohmann::json level = {
         {"name", "Warn"},
         {"playerColor", "ORANGE"},
@@ -102,7 +101,7 @@ std::vector<ContentError> WarningsOf(bool joined, float gap) {
         level["junctions"] = nlohmann::json::array({nlohmann::json::array(
             {nlohmann::json::array({"main", 1}), nlohmann::json::array({"cross", 1})})});
     }
-    const fs::path file = fs::path(pattern) / "warn.json";
+    const fs::path file = folder / "warn.json";
     std::ofstream(file) << level.dump();
     ContentErrors errors;
     ContentSet set = LoadContent(TP_FIXTURES_DIR, errors);
