@@ -30,12 +30,18 @@ namespace {
 std::atomic<std::size_t> gAllocations{0};
 std::atomic<std::size_t> gFrees{0};
 
-[[maybe_unused]] void CountAllocation() { gAllocations.fetch_add(1, std::memory_order_relaxed); }
+[[maybe_unused]] void CountAllocation() {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace
 
 namespace tp::bench {
-std::size_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
-std::size_t FreeCount() { return gFrees.load(std::memory_order_relaxed); }
+std::size_t AllocationCount() {
+    return gAllocations.load(std::memory_order_relaxed);
+}
+std::size_t FreeCount() {
+    return gFrees.load(std::memory_order_relaxed);
+}
 }  // namespace tp::bench
 
 #if TP_COUNT_HEAP

@@ -82,7 +82,6 @@ struct Track {
     }
 };
 
-
 // Per rebuild: the trail's vertices, the vertices written (a rebuild may keep some) and heap
 // allocations; and the vertices written per second ("M/s" is thousands per millisecond).
 struct Tally {

@@ -38,7 +38,8 @@ struct RunningMatch {
     void Press(const char* track, float d) {
         SplineContainer* c = FindTrack(*scene->controller().splineContainers, track);
         if (!c) return;
-        const glm::vec3 s = engine.mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
+        const glm::vec3 s =
+            engine.mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
         engine.input().QueuePress({s.x, s.y});
     }
 };
@@ -68,7 +69,8 @@ void BM_MatchFrame(benchmark::State& state) {
     }
     state.counters["quiet_frames"] = static_cast<double>(quietFrames);
     state.counters["allocs_per_quiet_frame"] =
-        quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames) : 0.0;
+        quietFrames ? static_cast<double>(quietAllocations) / static_cast<double>(quietFrames)
+                    : 0.0;
 }
 BENCHMARK(BM_MatchFrame)->Iterations(600);
 

@@ -17,7 +17,6 @@ using tp::TweenManager;
 
 constexpr float kForever = 1.0e6f;  // seconds: long enough never to end during a run
 
-
 // Seconds per tween per step (shown with an SI prefix, "n" for nanoseconds) and heap
 // allocations per step.
 void Report(benchmark::State& state, std::size_t tweensPerStep, const AllocationTally& tally) {

@@ -13,6 +13,7 @@ TP_PACKAGES=(
   libegl-mesa0 libgl1-mesa-dri
   xvfb xauth
   python3 python3-jsonschema
+  clang-format
 )
 
 # The libFuzzer targets (scripts/fuzz.sh): Debian's clang with its sanitizer and fuzzer runtimes.

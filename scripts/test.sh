@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the dev preset (sanitizers on) and runs every test, runs the
+# Installs what is missing, checks the sources' formatting, builds the dev preset (sanitizers on) and runs every test, runs the
 # checks that need a release build and a short run of the fuzz targets, then builds the browser
 # version and runs the suite again as WebAssembly under Node.
 # TP_SKIP_WEB=1 skips the browser part, for quick native runs; TP_SKIP_FUZZ=1 the fuzz targets.
@@ -7,6 +7,7 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 tp_ensure_packages "${TP_PACKAGES[@]}"
+"$ROOT/scripts/format.sh" --check
 tp_build dev
 cd "$ROOT"
 ctest --preset dev -j "$(tp_jobs)"

@@ -32,7 +32,9 @@ using namespace tp;
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameBudget = 1.0 / 60.0;  // seconds
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double>(b - a).count();
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0.0;
@@ -79,9 +81,10 @@ void PlayLevel(const std::string& name, const MatchOptions& options, int rounds)
     getrusage(RUSAGE_SELF, &usage);
     const double mean = frames.empty() ? 0.0 : running / static_cast<double>(frames.size());
     std::printf("%-30s %6zu %7zu %9.0f %8.4f %8.4f %6zu %7zu %8.1f %7.1f\n", name.c_str(), balls,
-                frames.size() / static_cast<std::size_t>(rounds), mean > 0.0 ? kFrameBudget / mean : 0.0,
-                Percentile(frames, 0.5) / kFrameBudget, Percentile(frames, 0.99) / kFrameBudget, most, total,
-                startup * 1000.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
+                frames.size() / static_cast<std::size_t>(rounds),
+                mean > 0.0 ? kFrameBudget / mean : 0.0, Percentile(frames, 0.5) / kFrameBudget,
+                Percentile(frames, 0.99) / kFrameBudget, most, total, startup * 1000.0,
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
 // Both passes on one frozen moment: every ball launched and moving, none near another yet, so a
@@ -103,8 +106,10 @@ void EncounterPass() {
             for (int r = 0; r < reps; ++r) c.ListenPoints();
             took[which] = Seconds(a, Clock::now()) / reps;
         }
-        std::printf("\nencounter pass, %zu balls, %zu moving: pairwise %.3f ms, nearby lookup %.3f ms (%.1fx)\n",
-                    c.balls.size(), moving, took[0] * 1000.0, took[1] * 1000.0, took[0] / took[1]);
+        std::printf(
+            "\nencounter pass, %zu balls, %zu moving: pairwise %.3f ms, nearby lookup %.3f ms "
+            "(%.1fx)\n",
+            c.balls.size(), moving, took[0] * 1000.0, took[1] * 1000.0, took[0] / took[1]);
     }
 }
 
@@ -131,10 +136,10 @@ int main(int argc, char** argv) {
         cases.emplace_back(level.file.substr(level.file.rfind('/') + 1), test::StressMatch(level));
 
     std::printf("headless matches, %d rounds each; frame cost as a share of 16.7 ms\n", rounds);
-    std::printf("%-30s %6s %7s %9s %8s %8s %6s %7s %8s %7s\n", "level", "balls", "frames", "x real", "median",
-                "p99", "alloc", "allocs", "start ms", "peak MB");
-    std::printf("%-30s %6s %7s %9s %8s %8s %6s %7s %8s %7s\n", "", "", "running", "time", "", "", "/frame",
-                "/match", "", "");
+    std::printf("%-30s %6s %7s %9s %8s %8s %6s %7s %8s %7s\n", "level", "balls", "frames", "x real",
+                "median", "p99", "alloc", "allocs", "start ms", "peak MB");
+    std::printf("%-30s %6s %7s %9s %8s %8s %6s %7s %8s %7s\n", "", "", "running", "time", "", "",
+                "/frame", "/match", "", "");
     std::fflush(stdout);
     for (const auto& [name, options] : cases) {
         const pid_t child = fork();

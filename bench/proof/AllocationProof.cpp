@@ -52,7 +52,8 @@ bool Play(MatchOptions options, bool drawn, Tally& tally, std::string& error) {
         ++tally.frames;
         tally.total += made;
         if (made > tally.most) tally.most = made;
-        if (made > 0 && tally.offenders.size() < 8) tally.offenders.emplace_back(match.frame(), made);
+        if (made > 0 && tally.offenders.size() < 8)
+            tally.offenders.emplace_back(match.frame(), made);
     }
     if (match.Report().exitCode != 0) error = "the match did not end";
     return error.empty();
@@ -90,12 +91,14 @@ int main() {
             Tally t;
             std::string error;
             const bool ok = Play(c.options, drawn, t, error);
-            std::printf("%-34s %6s %8d %8zu %8zu%s%s\n", c.name.c_str(), drawn ? "yes" : "no", t.frames, t.total,
-                        t.most, ok ? "" : "  ERROR: ", error.c_str());
-            for (const auto& [frame, made] : t.offenders) std::printf("    frame %d: %zu\n", frame, made);
+            std::printf("%-34s %6s %8d %8zu %8zu%s%s\n", c.name.c_str(), drawn ? "yes" : "no",
+                        t.frames, t.total, t.most, ok ? "" : "  ERROR: ", error.c_str());
+            for (const auto& [frame, made] : t.offenders)
+                std::printf("    frame %d: %zu\n", frame, made);
             if (!ok || t.total > 0) ++failures;
         }
     }
-    std::printf(failures ? "%d runs allocated in a frame\n" : "no frame of any match allocated\n", failures);
+    std::printf(failures ? "%d runs allocated in a frame\n" : "no frame of any match allocated\n",
+                failures);
     return failures ? 1 : 0;
 }

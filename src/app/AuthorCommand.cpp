@@ -58,28 +58,31 @@ bool WriteBack(const std::string& file, const nlohmann::ordered_json& json) {
 }
 
 // One line per JSON path whose value differs: "/playerPointCount: 3 -> 2".
-void ListChanges(const nlohmann::ordered_json& before, const nlohmann::ordered_json& after, const std::string& path,
-                 std::vector<std::string>& out) {
+void ListChanges(const nlohmann::ordered_json& before, const nlohmann::ordered_json& after,
+                 const std::string& path, std::vector<std::string>& out) {
     if (before == after) return;
     if (before.is_object() && after.is_object()) {
         for (auto it = before.begin(); it != before.end(); ++it)
             if (!after.contains(it.key())) out.push_back(path + "/" + it.key() + ": removed");
         for (auto it = after.begin(); it != after.end(); ++it) {
-            if (!before.contains(it.key())) out.push_back(path + "/" + it.key() + ": added " + it.value().dump());
-            else ListChanges(before[it.key()], it.value(), path + "/" + it.key(), out);
+            if (!before.contains(it.key()))
+                out.push_back(path + "/" + it.key() + ": added " + it.value().dump());
+            else
+                ListChanges(before[it.key()], it.value(), path + "/" + it.key(), out);
         }
         return;
     }
     if (before.is_array() && after.is_array() && before.size() == after.size()) {
-        for (std::size_t i = 0; i < before.size(); ++i) ListChanges(before[i], after[i], path + "/" + std::to_string(i), out);
+        for (std::size_t i = 0; i < before.size(); ++i)
+            ListChanges(before[i], after[i], path + "/" + std::to_string(i), out);
         return;
     }
     out.push_back(path + ": " + before.dump() + " -> " + after.dump());
 }
 
 // Writes the new form of a level file when anything changed and says what did.
-int Rewrite(const std::string& path, const std::string& oldText, const nlohmann::ordered_json& before,
-            const nlohmann::ordered_json& after) {
+int Rewrite(const std::string& path, const std::string& oldText,
+            const nlohmann::ordered_json& before, const nlohmann::ordered_json& after) {
     std::vector<std::string> changes;
     ListChanges(before, after, "", changes);
     if (changes.empty() && DumpContentJson(after) == oldText) {
@@ -147,8 +150,10 @@ int Paintable(const std::string& path, bool add) {
     auto loaded = Load(path);
     if (!loaded) return 2;
     Level& level = *loaded->instance;
-    if (add) level.CreatePainted();
-    else level.DestroyPainted();
+    if (add)
+        level.CreatePainted();
+    else
+        level.DestroyPainted();
     loaded->engine->CollectDestroyed();
     const nlohmann::ordered_json before = loaded->json;
     nlohmann::ordered_json json = before;
@@ -157,18 +162,24 @@ int Paintable(const std::string& path, bool add) {
         const std::string id = json["tracks"][i]["id"];
         bool painted = false;
         if (SplineContainer* c = FindTrack(level.levelInfo->containers, id))
-            for (Transform* m : c->meshes) painted = painted || m->gameObject().GetComponent<PaintableComponent>();
-        if (painted) json["tracks"][i]["paintable"] = true;
-        else json["tracks"][i].erase("paintable");
-        if (json["tracks"][i].value("paintable", false) != before["tracks"][i].value("paintable", false))
+            for (Transform* m : c->meshes)
+                painted = painted || m->gameObject().GetComponent<PaintableComponent>();
+        if (painted)
+            json["tracks"][i]["paintable"] = true;
+        else
+            json["tracks"][i].erase("paintable");
+        if (json["tracks"][i].value("paintable", false) !=
+            before["tracks"][i].value("paintable", false))
             changed.push_back(id);
     }
     std::string list;
     for (const std::string& id : changed) list += (list.empty() ? "" : ", ") + id;
     if (changed.empty())
-        std::cout << path << ": every track is already " << (add ? "paintable" : "not paintable") << "\n";
+        std::cout << path << ": every track is already " << (add ? "paintable" : "not paintable")
+                  << "\n";
     else
-        std::cout << path << ": " << (add ? "made paintable: " : "no longer paintable: ") << list << "\n";
+        std::cout << path << ": " << (add ? "made paintable: " : "no longer paintable: ") << list
+                  << "\n";
     if (changed.empty()) return 0;
     return WriteBack(path, json) ? 0 : 2;
 }
@@ -179,14 +190,20 @@ void AddAuthorCommand(CLI::App& app) {
     CLI::App* author = app.add_subcommand("author", "Authoring operations on level files");
     author->require_subcommand(1);
     auto collectPath = std::make_shared<std::string>();
-    CLI::App* collect = author->add_subcommand("collect", "Rebuild a level's record from its objects; say what changed (keeps LEVEL.bak.N)");
+    CLI::App* collect = author->add_subcommand(
+        "collect",
+        "Rebuild a level's record from its objects; say what changed (keeps LEVEL.bak.N)");
     collect->add_option("LEVEL", *collectPath, "Level file")->required();
     collect->callback([collectPath] { SetExitCode(Collect(*collectPath)); });
 
     auto paintPath = std::make_shared<std::string>();
     auto mode = std::make_shared<std::string>();
-    CLI::App* paintable = author->add_subcommand("paintable", "Add or remove paintable surfaces; say which tracks changed (keeps LEVEL.bak.N)");
-    paintable->add_option("MODE", *mode, "add or remove")->required()->check(CLI::IsMember({"add", "remove"}));
+    CLI::App* paintable = author->add_subcommand(
+        "paintable",
+        "Add or remove paintable surfaces; say which tracks changed (keeps LEVEL.bak.N)");
+    paintable->add_option("MODE", *mode, "add or remove")
+        ->required()
+        ->check(CLI::IsMember({"add", "remove"}));
     paintable->add_option("LEVEL", *paintPath, "Level file")->required();
     paintable->callback([paintPath, mode] { SetExitCode(Paintable(*paintPath, *mode == "add")); });
 }

@@ -11,7 +11,8 @@ namespace tp::app {
 // headless with in-memory preferences so the player's saved game is never touched. Nothing about
 // the level is written here, so the demo follows the content when the first level changes.
 void AddDemoCommand(CLI::App& app) {
-    CLI::App* demo = app.add_subcommand("demo", "Play a scripted demo match headless and print its result");
+    CLI::App* demo =
+        app.add_subcommand("demo", "Play a scripted demo match headless and print its result");
     auto content = std::make_shared<std::string>(DefaultContentDir());
     demo->add_option("--content", *content, "Content directory")->capture_default_str();
     demo->callback([content] {
@@ -32,7 +33,8 @@ void AddDemoCommand(CLI::App& app) {
                 return;
             }
             std::vector<TapSpec> specs;
-            for (const std::string& arg : PlacementTapArgs(solved, solved.best)) specs.push_back({true, arg});
+            for (const std::string& arg : PlacementTapArgs(solved, solved.best))
+                specs.push_back({true, arg});
             ParseTaps(specs, options.taps);
         }
         MatchReport report = RunMatch(options);
@@ -41,7 +43,8 @@ void AddDemoCommand(CLI::App& app) {
             SetExitCode(2);
             return;
         }
-        std::cout << "trackpaint demo: a scripted match on the first level\n" << SummarizeMatch(report.document);
+        std::cout << "trackpaint demo: a scripted match on the first level\n"
+                  << SummarizeMatch(report.document);
         SetExitCode(report.exitCode);
     });
 }

@@ -13,24 +13,30 @@ namespace tp::app {
 void AddSharedOptions(CLI::App& cmd, SharedArgs& args, const SharedDefaults& defaults) {
     args.content = DefaultContentDir();
     cmd.add_option("--content", args.content, "Content directory")->capture_default_str();
-    cmd.add_option("--level-index", args.levelIndex, "Start at this level of the play sequence (0 to 1000000)")
+    cmd.add_option("--level-index", args.levelIndex,
+                   "Start at this level of the play sequence (0 to 1000000)")
         ->check(CLI::Validator(
             [](const std::string& text) {
                 if (!text.empty() && text[0] == '-') return std::string("must be 0 or more");
                 // Anything but digits is for the conversion to refuse.
-                if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::string();
+                if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+                    return std::string();
                 if (text.size() > 7 || std::stol(text) > ClickController::kMaxLevelCount)
-                    return "must be at most " + std::to_string(ClickController::kMaxLevelCount) + ", not in range";
+                    return "must be at most " + std::to_string(ClickController::kMaxLevelCount) +
+                           ", not in range";
                 return std::string();
             },
             "0..1000000"));
     cmd.add_option("--level", args.level,
                    "Play this one level file (counter at 0 and kept in memory, empty rotation)");
-    cmd.add_option("--prefs", args.prefs,
-                   std::string("Preference file to read and write (default: ") + defaults.prefs + ")");
-    cmd.add_option("--analytics", args.analytics,
-                   std::string("Append the level events to this file (default: ") + defaults.analytics + ")");
-    cmd.add_option("--seed", args.seed, std::string("Seed of the random source (default: ") + defaults.seed + ")");
+    cmd.add_option(
+        "--prefs", args.prefs,
+        std::string("Preference file to read and write (default: ") + defaults.prefs + ")");
+    cmd.add_option(
+        "--analytics", args.analytics,
+        std::string("Append the level events to this file (default: ") + defaults.analytics + ")");
+    cmd.add_option("--seed", args.seed,
+                   std::string("Seed of the random source (default: ") + defaults.seed + ")");
     cmd.add_option("--replay", args.replay,
                    "Play the match recorded in this replay file (refused when the content changed)")
         ->excludes("--level")
@@ -94,14 +100,16 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
         options.content = std::move(content);
     }
     if (args.shared.levelIndex) {
-        if (*args.shared.levelIndex < 0 || *args.shared.levelIndex > ClickController::kMaxLevelCount)
+        if (*args.shared.levelIndex < 0 ||
+            *args.shared.levelIndex > ClickController::kMaxLevelCount)
             return "--level-index must be 0 to " + std::to_string(ClickController::kMaxLevelCount);
         options.levelIndex = args.shared.levelIndex;
     }
     if (!args.shared.level.empty()) options.levelFile = args.shared.level;
     if (!args.shared.prefs.empty()) options.prefsFile = args.shared.prefs;
     if (!args.shared.analytics.empty()) options.analyticsFile = args.shared.analytics;
-    if (options.tail < 0 || options.tail > kMaxFrames) return "--tail must be 0 to " + std::to_string(kMaxFrames);
+    if (options.tail < 0 || options.tail > kMaxFrames)
+        return "--tail must be 0 to " + std::to_string(kMaxFrames);
     if (options.frames < 1 || options.frames > kMaxFrames)
         return "--frames must be 1 to " + std::to_string(kMaxFrames);
     if (!args.screen.empty() &&

@@ -47,7 +47,8 @@ public:
         log.SetEchoToStderr(false);
         if (file) {
             file_ = std::make_unique<LogFile>(*file);
-            file_->SetErrorSink([](std::string_view m, void*) { std::cerr << "warning: " << m << "\n"; }, nullptr);
+            file_->SetErrorSink(
+                [](std::string_view m, void*) { std::cerr << "warning: " << m << "\n"; }, nullptr);
         }
         sink_ = log.AddSink([this](const LogLine& line) { Write(line); });
     }
@@ -78,7 +79,8 @@ private:
 // FILE.json -> FILE-N.json
 std::string NumberedPath(const std::string& path, int n) {
     const fs::path p(path);
-    const fs::path name = p.stem().string() + "-" + std::to_string(n) + (p.has_extension() ? p.extension().string() : ".json");
+    const fs::path name = p.stem().string() + "-" + std::to_string(n) +
+                          (p.has_extension() ? p.extension().string() : ".json");
     return (p.parent_path() / name).string();
 }
 
@@ -93,12 +95,14 @@ struct FrameStats {
     void Print(double now, glm::ivec2 size, const RenderStats& render, long dropped) {
         const double period = now - since;
         std::cout << std::fixed << std::setprecision(2) << "frame: simulation "
-                  << (simFrames ? 1000.0 * simSeconds / static_cast<double>(simFrames) : 0.0) << " ms, rendering "
+                  << (simFrames ? 1000.0 * simSeconds / static_cast<double>(simFrames) : 0.0)
+                  << " ms, rendering "
                   << (draws ? 1000.0 * renderSeconds / static_cast<double>(draws) : 0.0) << " ms; "
-                  << std::setprecision(1) << static_cast<double>(simFrames) / period << " game frames/s, "
-                  << static_cast<double>(draws) / period << " draws/s at " << size.x << "x" << size.y << ", "
-                  << render.drawCalls() << " draw calls, " << render.triangles() << " triangles, " << dropped
-                  << " frames dropped" << std::endl;
+                  << std::setprecision(1) << static_cast<double>(simFrames) / period
+                  << " game frames/s, " << static_cast<double>(draws) / period << " draws/s at "
+                  << size.x << "x" << size.y << ", " << render.drawCalls() << " draw calls, "
+                  << render.triangles() << " triangles, " << dropped << " frames dropped"
+                  << std::endl;
         *this = FrameStats{};
         since = now;
     }
@@ -138,10 +142,12 @@ int Play(PlayArgs args) {
         if (replay.levelFile) args.shared.level = *replay.levelFile;
         if (replay.rotationFile) rotationOnly = content.FindFile(*replay.rotationFile);
         args.shared.seed = replay.seed;
-        if (replay.screenWidth > 0) winW = std::max(16, winH * replay.screenWidth / replay.screenHeight);
+        if (replay.screenWidth > 0)
+            winW = std::max(16, winH * replay.screenWidth / replay.screenHeight);
     }
     int onlyLevel = -1;
-    if (!args.shared.level.empty()) onlyLevel = FindOrAddLevelFile(content, args.shared.level, errors);
+    if (!args.shared.level.empty())
+        onlyLevel = FindOrAddLevelFile(content, args.shared.level, errors);
     if (!errors.empty()) {
         std::cerr << errors.ToString();
         return 2;
@@ -168,29 +174,34 @@ int Play(PlayArgs args) {
         return 1;
     }
     if (args.stats)
-        std::cout << "OpenGL ES: " << gpu->description() << ", " << windowOptions.samples << "x multisampling"
-                  << std::endl;
+        std::cout << "OpenGL ES: " << gpu->description() << ", " << windowOptions.samples
+                  << "x multisampling" << std::endl;
 
     Engine engine;
     std::optional<fs::path> logFile;
     if (!args.memoryPrefs) logFile = FilePreferenceStore::DefaultDirectory() / LogFile::kFileName;
     PlayLog playLog(engine.log(), logFile, args.verbose);
     const std::uint64_t seed =
-        args.shared.seed ? *args.shared.seed : static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull;
+        args.shared.seed ? *args.shared.seed
+                         : static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull;
     engine.random().Seed(seed);
     if (!args.memoryPrefs) {
         // The level counter and the level events live in the user's data directory; the stores
         // create it when they first write.
         const fs::path data = FilePreferenceStore::DefaultDirectory();
-        const fs::path prefsFile = args.shared.prefs.empty() ? data / FilePreferenceStore::kFileName : fs::path(args.shared.prefs);
-        const fs::path eventsFile =
-            args.shared.analytics.empty() ? data / FileAnalyticsClient::kFileName : fs::path(args.shared.analytics);
+        const fs::path prefsFile = args.shared.prefs.empty() ? data / FilePreferenceStore::kFileName
+                                                             : fs::path(args.shared.prefs);
+        const fs::path eventsFile = args.shared.analytics.empty()
+                                        ? data / FileAnalyticsClient::kFileName
+                                        : fs::path(args.shared.analytics);
         Log* log = &engine.log();
         const auto warn = [log](std::string_view w) { log->Warning(w); };
-        std::unique_ptr<PreferenceStore> prefs = std::make_unique<FilePreferenceStore>(prefsFile, warn);
+        std::unique_ptr<PreferenceStore> prefs =
+            std::make_unique<FilePreferenceStore>(prefsFile, warn);
         // One level file is no place in the play sequence: the saved counter stays as it is.
         if (onlyLevel >= 0)
-            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs), std::vector<std::string>{"level"});
+            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs),
+                                                             std::vector<std::string>{"level"});
         engine.SetPreferenceStore(std::move(prefs));
         engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(eventsFile, warn));
     }
@@ -202,8 +213,10 @@ int Play(PlayArgs args) {
     else
         engine.log().Warning("playing without sound: " + audioError);
     engine.SetHaptics(MakePlatformHaptics());
-    if (args.shared.levelIndex) engine.prefs().SetInt("level", *args.shared.levelIndex);
-    else if (onlyLevel >= 0) engine.prefs().SetInt("level", 0);
+    if (args.shared.levelIndex)
+        engine.prefs().SetInt("level", *args.shared.levelIndex);
+    else if (onlyLevel >= 0)
+        engine.prefs().SetInt("level", 0);
 
     glm::ivec2 size = window->framebufferSize();
     SceneOptions sceneOptions;
@@ -221,11 +234,14 @@ int Play(PlayArgs args) {
         recorder = std::make_unique<ReplayRecorder>(
             engine, scene, seed, onlyLevel >= 0, [&args, &recorded](const Replay& r) {
                 const std::string path = NumberedPath(args.record, ++recorded);
-                if (std::string e = WriteReplayFile(path, r); !e.empty()) std::cerr << "trackpaint play: " << e << "\n";
-                else std::cout << "recorded " << path << std::endl;
+                if (std::string e = WriteReplayFile(path, r); !e.empty())
+                    std::cerr << "trackpaint play: " << e << "\n";
+                else
+                    std::cout << "recorded " << path << std::endl;
             });
     std::size_t nextPress = 0;
-    if (args.shared.replay.empty()) window->onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
+    if (args.shared.replay.empty())
+        window->onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
     window->onPointerMove = [&engine](glm::vec2 p) { engine.input().SetPointerPosition(p); };
 
     const int fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
@@ -244,11 +260,14 @@ int Play(PlayArgs args) {
         size = window->framebufferSize();
         if (size.x > 0 && size.y > 0) scene.SetScreenSize(size.x, size.y);
         const double simStart = window->Now();
-        for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames); ++i, ++framesRun) {
+        for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames);
+             ++i, ++framesRun) {
             // A replay's presses, scaled from the screen they were made on to this one.
-            if (nextPress < replay.taps.size() && replay.taps[nextPress].frame == engine.time().frameCount + 1) {
+            if (nextPress < replay.taps.size() &&
+                replay.taps[nextPress].frame == engine.time().frameCount + 1) {
                 const ScriptedTap& tap = replay.taps[nextPress++];
-                engine.input().QueuePress(*tap.screen * glm::vec2(size) / glm::vec2(tap.screenSize));
+                engine.input().QueuePress(*tap.screen * glm::vec2(size) /
+                                          glm::vec2(tap.screenSize));
             }
             engine.Frame();
         }
@@ -263,12 +282,14 @@ int Play(PlayArgs args) {
             stats.draws++;
             window->SwapBuffers();
         }
-        if (std::string e = gpu->TakeError(); !e.empty()) std::cerr << "trackpaint play: OpenGL: " << e << "\n";
+        if (std::string e = gpu->TakeError(); !e.empty())
+            std::cerr << "trackpaint play: OpenGL: " << e << "\n";
         if (args.stats && window->Now() - stats.since >= 2.0)
             stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
         if (args.frames > 0 && framesRun >= args.frames) break;
     }
-    if (args.stats && stats.simFrames > 0) stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
+    if (args.stats && stats.simFrames > 0)
+        stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
     if (recorder) recorder->Finish();
     return 0;
 }
@@ -277,16 +298,22 @@ int Play(PlayArgs args) {
 
 void AddPlayCommand(CLI::App& app) {
     auto args = std::make_shared<PlayArgs>();
-    CLI::App* play = app.add_subcommand("play", "Play the game in a window (mouse: left button; Escape quits)");
+    CLI::App* play =
+        app.add_subcommand("play", "Play the game in a window (mouse: left button; Escape quits)");
     AddSharedOptions(*play, args->shared,
                      {"the user's data directory", "the user's data directory", "the clock"});
     play->add_flag("--no-save", args->memoryPrefs,
                    "Keep the level counter and the level events in memory only; write no log file");
-    play->add_option("--window", args->window, "Window size WxH in screen units")->capture_default_str();
-    play->add_option("--msaa", args->samples, "Multisampling samples, 0 for none (default: 4, none on a software renderer)");
-    play->add_flag("--no-vsync", args->noVsync, "Do not wait for the display's refresh (frames are still paced)");
-    play->add_flag("--stats", args->stats, "Print frame times (simulation and rendering) every two seconds");
-    play->add_option("--frames", args->frames, "Quit after this many game frames")->check(CLI::Range(0L, kMaxFrames));
+    play->add_option("--window", args->window, "Window size WxH in screen units")
+        ->capture_default_str();
+    play->add_option("--msaa", args->samples,
+                     "Multisampling samples, 0 for none (default: 4, none on a software renderer)");
+    play->add_flag("--no-vsync", args->noVsync,
+                   "Do not wait for the display's refresh (frames are still paced)");
+    play->add_flag("--stats", args->stats,
+                   "Print frame times (simulation and rendering) every two seconds");
+    play->add_option("--frames", args->frames, "Quit after this many game frames")
+        ->check(CLI::Range(0L, kMaxFrames));
     play->add_flag("--verbose", args->verbose, "Also print the debug log on the terminal");
     play->add_option("--record", args->record,
                      "Write a replay of every match played: FILE-1.json, FILE-2.json...");

@@ -36,8 +36,10 @@ void AddSimCommand(CLI::App& app) {
         }
         // As play does: a damaged save or a failed write is worth seeing whatever the output.
         for (const std::string& w : report.warnings) std::cerr << "warning: " << w << "\n";
-        if (args->json) std::cout << DumpJson(report.document) << "\n";
-        else std::cout << SummarizeMatch(report.document);
+        if (args->json)
+            std::cout << DumpJson(report.document) << "\n";
+        else
+            std::cout << SummarizeMatch(report.document);
         SetExitCode(report.exitCode);
     });
 }

@@ -6,8 +6,12 @@ namespace tp::app {
 namespace {
 int gExitCode = 0;  // what the subcommand that ran leaves for main to return
 }  // namespace
-void SetExitCode(int code) { gExitCode = code; }
-int ExitCode() { return gExitCode; }
+void SetExitCode(int code) {
+    gExitCode = code;
+}
+int ExitCode() {
+    return gExitCode;
+}
 }  // namespace tp::app
 
 int main(int argc, char** argv) {

@@ -30,13 +30,18 @@ constexpr float kRefreshSeconds = 0.1f;
 
 ClickController::~ClickController() = default;
 
-void ClickController::Awake() { engine().targetFrameRate = kFrameRateCap; }
+void ClickController::Awake() {
+    engine().targetFrameRate = kFrameRateCap;
+}
 
 void ClickController::Start() {
-    debugLevelPanel->Init(static_cast<int>(levels.size()), [this](int index) { LoadLevelDebug(index); });
+    debugLevelPanel->Init(static_cast<int>(levels.size()),
+                          [this](int index) { LoadLevelDebug(index); });
     SocialSdk& social = engine().social();
-    if (social.IsInitialized()) social.ActivateApp();
-    else social.Init();
+    if (social.IsInitialized())
+        social.ActivateApp();
+    else
+        social.Init();
     Init();
 }
 
@@ -49,7 +54,9 @@ void ClickController::Init() {
                                std::to_string(kMaxLevelCount) + "; starting at 0");
         levelCount = 0;
     }
-    onTouch = [this](PlayerPointPlacedType type, TouchIndicatorInfo info) { uiManager->OnTouch(type, info); };
+    onTouch = [this](PlayerPointPlacedType type, TouchIndicatorInfo info) {
+        uiManager->OnTouch(type, info);
+    };
     meshPool->Init();
     extrusionPool->Init();
     createMeshPool->Init();
@@ -91,7 +98,8 @@ void ClickController::StartNewLevel() {
     SelectLevel();
     ColorDataMap colors = InitPlayersStarts();
     std::vector<TouchIndicatorInfo> touches = InitTUtorialTouches();
-    SessionInfoData info(levelCount, playerColor, colors, playerPointCount, false, std::move(touches));
+    SessionInfoData info(levelCount, playerColor, colors, playerPointCount, false,
+                         std::move(touches));
     uiManager->OnLevelInit(info, colors);
     isListening = true;
     gameOver = false;

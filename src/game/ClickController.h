@@ -8,15 +8,15 @@
 
 #include <glm/vec2.hpp>
 
+#include "game/EncounterGrid.h"
 #include "game/FeedbackEvent.h"
+#include "painters/MovingPair.h"
 #include "platform/analytics/AnalyticsClient.h"
 #include "platform/engine/Component.h"
 #include "platform/tween/TweenManager.h"
 #include "shared/ColorMaps.h"
 #include "shared/PlayerColor.h"
 #include "shared/TouchIndicatorInfo.h"
-#include "game/EncounterGrid.h"
-#include "painters/MovingPair.h"
 #include "track/MeshSettings.h"
 #include "track/ModulesFromPoolActions.h"
 
@@ -113,8 +113,8 @@ public:
     void GameOver(bool win, ColorResultMap winProgressData);
     // Launch and branching
     void StartMove();
-    ColorBall* CreateBall(glm::vec3 pose, SplineContainer* container, float distance, bool isForward,
-                          PlayerColor color, const PlayerData& data);
+    ColorBall* CreateBall(glm::vec3 pose, SplineContainer* container, float distance,
+                          bool isForward, PlayerColor color, const PlayerData& data);
     void OnConnect(ColorBall& cur_ball, SplinePoint& segment);
     void UpdateSpeed();
     // Encounters

@@ -13,8 +13,10 @@
 namespace tp {
 
 void ClickController::ListenPoints() {
-    if (balls.size() >= encounterGridFrom) ListenPointsNear();
-    else ListenPointsPairwise();
+    if (balls.size() >= encounterGridFrom)
+        ListenPointsNear();
+    else
+        ListenPointsPairwise();
 }
 
 void ClickController::ListenPointsPairwise() {
@@ -28,7 +30,9 @@ void ClickController::ListenPointsPairwise() {
             ColorBall* B = balls[j];
             A = balls[i];
             if (A == B || A->spline != B->spline || A->forward == B->forward) continue;
-            if (glm::distance(A->transform().position(), B->transform().position()) >= kMeetDistance) continue;
+            if (glm::distance(A->transform().position(), B->transform().position()) >=
+                kMeetDistance)
+                continue;
             ColorBall* R = A->CheckBallCollision(B);
             if (!R) continue;
             R->StopMove();
@@ -58,7 +62,9 @@ void ClickController::ListenPointsNear() {
             ColorBall* B = balls[j];
             A = balls[i];
             if (A == B || A->spline != B->spline || A->forward == B->forward) continue;
-            if (glm::distance(A->transform().position(), B->transform().position()) >= kMeetDistance) continue;
+            if (glm::distance(A->transform().position(), B->transform().position()) >=
+                kMeetDistance)
+                continue;
             ColorBall* R = A->CheckBallCollision(B);
             if (!R) continue;
             R->StopMove();

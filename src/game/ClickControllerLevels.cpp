@@ -17,7 +17,8 @@ void ClickController::SelectLevel() {
     const int authored = static_cast<int>(levels.size());
     if (levelCount > authored - 1) {
         std::size_t drawable = randLevels.size();
-        if (curLevel && std::find(randLevels.begin(), randLevels.end(), curLevelPrefab) != randLevels.end())
+        if (curLevel &&
+            std::find(randLevels.begin(), randLevels.end(), curLevelPrefab) != randLevels.end())
             --drawable;
         const Template* drawn = nullptr;
         if (drawable == 0) {
@@ -84,7 +85,8 @@ std::vector<TouchIndicatorInfo> ClickController::InitTUtorialTouches() {
     if (!curLevelInfo->tutorialsPoint) return touches;
     Camera* main = engine().mainCamera();
     for (TutorialPoint* t : *curLevelInfo->tutorialsPoint) {
-        const glm::vec3 screen = main ? main->WorldToScreenPoint(t->transform().position()) : glm::vec3(0.0f);
+        const glm::vec3 screen =
+            main ? main->WorldToScreenPoint(t->transform().position()) : glm::vec3(0.0f);
         touches.emplace_back(screen, t->id);
     }
     return touches;

@@ -26,11 +26,13 @@ void ClickController::PlacePlayerPoint() {
     auto report = [&](PlayerPointPlacedType type, int id) {
         if (touchObserver) touchObserver(type, TouchIndicatorInfo(P, id));
         if (onTouch) onTouch(type, TouchIndicatorInfo(P, id));
-        const bool accepted = type == PlayerPointPlacedType::Hit || type == PlayerPointPlacedType::HitTutorial;
+        const bool accepted =
+            type == PlayerPointPlacedType::Hit || type == PlayerPointPlacedType::HitTutorial;
         Feedback(accepted ? FeedbackEvent::PointPlaced : FeedbackEvent::PressRefused);
     };
     auto offTrack = [&] {
-        report(tutorial ? PlayerPointPlacedType::MissTutorial : PlayerPointPlacedType::OutOfLine, -1);
+        report(tutorial ? PlayerPointPlacedType::MissTutorial : PlayerPointPlacedType::OutOfLine,
+               -1);
     };
 
     RaycastHit hit;
@@ -52,7 +54,8 @@ void ClickController::PlacePlayerPoint() {
     for (StartPoint* s : playerStarts) {
         if (glm::distance(s->transform().position(), hit.point) <= CheckDistanceStartPoints) {
             engine().log().Game("CLOSE");
-            report(tutorial ? PlayerPointPlacedType::MissTutorial : PlayerPointPlacedType::TooClose, -1);
+            report(tutorial ? PlayerPointPlacedType::MissTutorial : PlayerPointPlacedType::TooClose,
+                   -1);
             return;
         }
     }
@@ -96,7 +99,8 @@ void ClickController::PlaceBotPoints() {
     for (StartPoint* s : playerStarts) {
         const glm::vec3 origin = s->transform().position() - glm::vec3(0.0f, 0.0f, 1.0f);
         RaycastHit hit;
-        if (!engine().physics().Raycast(origin, glm::vec3(0.0f, 0.0f, 1.0f), hit, raycastLayer)) continue;
+        if (!engine().physics().Raycast(origin, glm::vec3(0.0f, 0.0f, 1.0f), hit, raycastLayer))
+            continue;
         for (SplineContainer* c : *splineContainers)
             if (c->CheckCastOnMesh(hit.transform)) s->splineContainer = c;
     }

@@ -12,7 +12,6 @@
 
 namespace tp {
 
-
 void ClickController::CalculateProgressnew() {
     if (gameOver || !isListening || balls.empty()) return;
     bool allStopped = true;
@@ -30,7 +29,8 @@ void ClickController::CalculateProgressnew() {
     for (const auto& [color, progress] : playerProgress) sorted.push_back(progress);
     SortByProgress(sorted);
     const float leader = sorted.back().progress;
-    for (std::size_t i = 0; i < sorted.size(); ++i) uiManager->CalculateProgress(sorted[i].color, BarValue(sorted, i));
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        uiManager->CalculateProgress(sorted[i].color, BarValue(sorted, i));
     if (!allStopped) return;
 
     Log& log = engine().log();
@@ -39,10 +39,13 @@ void ClickController::CalculateProgressnew() {
     const std::vector<float> shares = SharesOf(sorted, allPoints);
     ColorResultMap result;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        log.Game("P " + std::string(PlayerColorName(sorted[i].color)) + " " + FormatFloat(shares[i]));
+        log.Game("P " + std::string(PlayerColorName(sorted[i].color)) + " " +
+                 FormatFloat(shares[i]));
         float slider;
-        if (i + 1 == sorted.size()) slider = 1.0f;
-        else slider = leader == 0.0f ? 0.0f : sorted[i].progress / leader;
+        if (i + 1 == sorted.size())
+            slider = 1.0f;
+        else
+            slider = leader == 0.0f ? 0.0f : sorted[i].progress / leader;
         result.Insert(sorted[i].color, PlayersProgressStatus(slider, shares[i]));
     }
     GameOver(sorted.back().color == playerColor, std::move(result));
@@ -63,11 +66,12 @@ void ClickController::GameOver(bool win, ColorResultMap winProgressData) {
     gameOver = true;
     gameOverFrame_ = engine().time().frameCount;
     Feedback(FeedbackEvent::MatchEnd);
-    gameOverTween = tweens.DelayedCall(win ? 1.5f : 0.5f, [this, win, result = std::move(winProgressData)] {
-        resultShownFrame_ = engine().time().frameCount;
-        uiManager->OnFinish(win, result);
-        Feedback(win ? FeedbackEvent::WinPanel : FeedbackEvent::LosePanel);
-    });
+    gameOverTween =
+        tweens.DelayedCall(win ? 1.5f : 0.5f, [this, win, result = std::move(winProgressData)] {
+            resultShownFrame_ = engine().time().frameCount;
+            uiManager->OnFinish(win, result);
+            Feedback(win ? FeedbackEvent::WinPanel : FeedbackEvent::LosePanel);
+        });
 }
 
 }  // namespace tp

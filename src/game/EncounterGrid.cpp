@@ -26,15 +26,18 @@ std::size_t BucketCountFor(std::size_t balls) {
 EncounterGrid::Cell EncounterGrid::CellAt(glm::vec3 p) {
     auto index = [](float v) {
         float c = std::floor(v * kCellsPerUnit);
-        if (!(c > -kMaxCell)) c = c <= -kMaxCell ? -kMaxCell : 0.0f;  // NaN lands in cell 0
-        else if (c > kMaxCell) c = kMaxCell;
+        if (!(c > -kMaxCell))
+            c = c <= -kMaxCell ? -kMaxCell : 0.0f;  // NaN lands in cell 0
+        else if (c > kMaxCell)
+            c = kMaxCell;
         return static_cast<std::int32_t>(c);
     };
     return {index(p.x), index(p.y)};
 }
 
 std::size_t EncounterGrid::Bucket(Cell c) const {
-    const auto h = static_cast<std::uint32_t>(c.x) * 73856093u ^ static_cast<std::uint32_t>(c.y) * 19349663u;
+    const auto h =
+        static_cast<std::uint32_t>(c.x) * 73856093u ^ static_cast<std::uint32_t>(c.y) * 19349663u;
     return h & mask_;
 }
 
@@ -76,7 +79,8 @@ void EncounterGrid::Move(std::uint32_t index, glm::vec3 at) {
     if (to == cellOf_[index]) return;
     // Unlink from the old bucket's chain; chains are a few balls long.
     std::int32_t* link = &heads_[Bucket(cellOf_[index])];
-    while (*link != static_cast<std::int32_t>(index)) link = &next_[static_cast<std::size_t>(*link)];
+    while (*link != static_cast<std::int32_t>(index))
+        link = &next_[static_cast<std::size_t>(*link)];
     *link = next_[index];
     Enter(index, at);
 }
@@ -87,7 +91,8 @@ void EncounterGrid::Near(glm::vec3 at, std::size_t limit, std::vector<std::uint3
     for (std::int32_t dy = -1; dy <= 1; ++dy) {
         for (std::int32_t dx = -1; dx <= 1; ++dx) {
             const Cell probe{c.x + dx, c.y + dy};
-            for (std::int32_t i = heads_[Bucket(probe)]; i != kNone; i = next_[static_cast<std::size_t>(i)]) {
+            for (std::int32_t i = heads_[Bucket(probe)]; i != kNone;
+                 i = next_[static_cast<std::size_t>(i)]) {
                 const auto u = static_cast<std::uint32_t>(i);
                 // Another cell may share the bucket; its balls are found when that cell is probed.
                 if (u < limit && cellOf_[u] == probe) out.push_back(u);

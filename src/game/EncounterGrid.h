@@ -45,7 +45,7 @@ private:
     std::vector<std::int32_t> heads_;  // first ball of each bucket
     std::vector<std::int32_t> next_;   // next ball in the same bucket
     std::vector<Cell> cellOf_;
-    std::size_t mask_ = 0;             // bucket count - 1, a power of two minus one
+    std::size_t mask_ = 0;  // bucket count - 1, a power of two minus one
 };
 
 }  // namespace tp

@@ -33,7 +33,8 @@ MaterialRef ReadMaterial(const JsonNode& node, const std::string& fallbackName) 
     node.KnownMembers({"name", "color", "ambient", "rim", "unlit"});
     m->name = node.String("name", {.required = false, .fallback = fallbackName});
     m->color = node.Color("color");
-    m->ambient = node.Float("ambient", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = m->ambient});
+    m->ambient = node.Float("ambient",
+                            {.required = false, .min = 0.0f, .max = 1.0f, .fallback = m->ambient});
     m->rim = node.Float("rim", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = m->rim});
     m->unlit = node.Bool("unlit", {.required = false, .fallback = m->unlit});
     return m;
@@ -50,8 +51,8 @@ ParticleSettings ReadParticles(const JsonNode& parent, std::string_view key) {
     ParticleSettings p;
     auto n = parent.Object(key, {.required = false});
     if (!n) return p;
-    n->KnownMembers({"burst", "rate", "loop", "duration", "lifetime", "speed", "spread", "startSize", "endSize",
-                     "endAlpha", "gravity", "additive", "maxParticles"});
+    n->KnownMembers({"burst", "rate", "loop", "duration", "lifetime", "speed", "spread",
+                     "startSize", "endSize", "endAlpha", "gravity", "additive", "maxParticles"});
     auto number = [&](std::string_view name, float& value, float min, float max) {
         value = n->Float(name, {.required = false, .min = min, .max = max, .fallback = value});
     };
@@ -67,7 +68,8 @@ ParticleSettings ReadParticles(const JsonNode& parent, std::string_view key) {
     number("endAlpha", p.endAlpha, 0.0f, 1.0f);
     number("gravity", p.gravity, -100.0f, 100.0f);
     p.additive = n->Bool("additive", {.required = false, .fallback = p.additive});
-    p.maxParticles = n->Int("maxParticles", {.required = false, .min = 1, .max = 10000, .fallback = p.maxParticles});
+    p.maxParticles = n->Int(
+        "maxParticles", {.required = false, .min = 1, .max = 10000, .fallback = p.maxParticles});
     return p;
 }
 
@@ -87,8 +89,10 @@ std::vector<GameContent::ViewPoint> ReadViewPoints(const JsonNode& parent, std::
                 v->Error(ContentErrorKind::WrongType, "expected [x, y], fractions of the screen");
             } else {
                 p.viewport = glm::vec2(j[0].get<float>(), j[1].get<float>());
-                if (p.viewport.x < 0.0f || p.viewport.x > 1.0f || p.viewport.y < 0.0f || p.viewport.y > 1.0f)
-                    v->Error(ContentErrorKind::OutOfRange, "viewport points are fractions 0..1 of the screen");
+                if (p.viewport.x < 0.0f || p.viewport.x > 1.0f || p.viewport.y < 0.0f ||
+                    p.viewport.y > 1.0f)
+                    v->Error(ContentErrorKind::OutOfRange,
+                             "viewport points are fractions 0..1 of the screen");
             }
         }
         p.depth = e.Float("depth", {.min = 0.5f, .max = 1000.0f, .fallback = p.depth});
@@ -97,26 +101,31 @@ std::vector<GameContent::ViewPoint> ReadViewPoints(const JsonNode& parent, std::
     return out;
 }
 
-std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key, const std::string& dir) {
+std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key,
+                                      const std::string& dir) {
     std::vector<std::string> out;
     for (const JsonNode& e : root.Array(key)) {
         auto s = e.AsString();
         if (!s) continue;
         const fs::path rel(*s);
         if (rel.is_absolute() || s->find("..") != std::string::npos) {
-            e.Error(ContentErrorKind::OutOfRange, "level files are named relative to the content directory, "
-                                                  "without \"..\": \"" + *s + "\"");
+            e.Error(ContentErrorKind::OutOfRange,
+                    "level files are named relative to the content directory, "
+                    "without \"..\": \"" +
+                        *s + "\"");
             continue;
         }
         // Never throws: a name too long, a symlink loop or an unreadable folder is an error here.
         std::error_code ec;
         const fs::file_status status = fs::status(fs::path(dir) / rel, ec);
         if (ec && ec != std::errc::no_such_file_or_directory) {
-            e.Error(ContentErrorKind::Unreadable, "cannot reach level file \"" + *s + "\": " + ec.message());
+            e.Error(ContentErrorKind::Unreadable,
+                    "cannot reach level file \"" + *s + "\": " + ec.message());
             continue;
         }
         if (fs::is_directory(status)) {
-            e.Error(ContentErrorKind::UnknownReference, "\"" + *s + "\" is a directory, not a level file");
+            e.Error(ContentErrorKind::UnknownReference,
+                    "\"" + *s + "\" is a directory, not a level file");
             continue;
         }
         if (!fs::is_regular_file(status)) {
@@ -128,11 +137,10 @@ std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key
     return out;
 }
 
-
 }  // namespace
 
-GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir, const std::string& shown,
-                      ContentErrors& errors) {
+GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
+                             const std::string& shown, ContentErrors& errors) {
     GameContent g;
     g.dir = dir;
     g.file = shown;
@@ -141,43 +149,57 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         root.Error(ContentErrorKind::WrongType, "game.json holds one JSON object");
         return g;
     }
-    root.KnownMembers({"controller", "meshSettings", "playerMaterial", "levels", "randLevels", "pools", "portal",
-                       "finishParticles", "finishBursts", "celebration", "camera", "referenceScreen", "look", "social", "levelPicker"});
+    root.KnownMembers({"controller", "meshSettings", "playerMaterial", "levels", "randLevels",
+                       "pools", "portal", "finishParticles", "finishBursts", "celebration",
+                       "camera", "referenceScreen", "look", "social", "levelPicker"});
     if (auto c = root.Object("controller")) {
-        c->KnownMembers({"startSpeed", "FinalSpeed", "Aceleration", "CheckToWpDistangce", "CheckDistanceStartPoints"});
+        c->KnownMembers({"startSpeed", "FinalSpeed", "Aceleration", "CheckToWpDistangce",
+                         "CheckDistanceStartPoints"});
         g.controller.startSpeed = c->Float("startSpeed", {.fallback = g.controller.startSpeed});
         g.controller.FinalSpeed = c->Float("FinalSpeed", {.fallback = g.controller.FinalSpeed});
         g.controller.Aceleration = c->Float("Aceleration", {.fallback = g.controller.Aceleration});
-        g.controller.CheckToWpDistangce =
-            c->Float("CheckToWpDistangce", {.min = 0.0f, .fallback = g.controller.CheckToWpDistangce});
+        g.controller.CheckToWpDistangce = c->Float(
+            "CheckToWpDistangce", {.min = 0.0f, .fallback = g.controller.CheckToWpDistangce});
         g.controller.CheckDistanceStartPoints =
-            c->Float("CheckDistanceStartPoints", {.min = 0.0f, .fallback = g.controller.CheckDistanceStartPoints});
+            c->Float("CheckDistanceStartPoints",
+                     {.min = 0.0f, .fallback = g.controller.CheckDistanceStartPoints});
         if (g.controller.startSpeed <= 0.0f)
-            c->ErrorAt("startSpeed", ContentErrorKind::OutOfRange, "startSpeed must be above 0, or balls never move");
+            c->ErrorAt("startSpeed", ContentErrorKind::OutOfRange,
+                       "startSpeed must be above 0, or balls never move");
         if (g.controller.Aceleration < 0.0f)
-            c->ErrorAt("Aceleration", ContentErrorKind::OutOfRange, "Aceleration must be at least 0, or balls slow down");
-        const float top = std::max(g.controller.startSpeed, g.controller.FinalSpeed + g.controller.Aceleration);
+            c->ErrorAt("Aceleration", ContentErrorKind::OutOfRange,
+                       "Aceleration must be at least 0, or balls slow down");
+        const float top =
+            std::max(g.controller.startSpeed, g.controller.FinalSpeed + g.controller.Aceleration);
         if (top >= kMaxBallSpeed)
-            c->ErrorAt("FinalSpeed", ContentErrorKind::OutOfRange,
-                       "balls could reach " + FormatFloat(top) +
-                           " units per second; keep the larger of startSpeed and FinalSpeed + Aceleration "
-                           "below " + FormatFloat(kMaxBallSpeed) + " so head-on balls cannot pass each other between two frames");
+            c->ErrorAt(
+                "FinalSpeed", ContentErrorKind::OutOfRange,
+                "balls could reach " + FormatFloat(top) +
+                    " units per second; keep the larger of startSpeed and FinalSpeed + Aceleration "
+                    "below " +
+                    FormatFloat(kMaxBallSpeed) +
+                    " so head-on balls cannot pass each other between two frames");
     }
     if (auto m = root.Object("meshSettings")) {
         m->KnownMembers({"resolution", "ScaleX"});
-        g.meshSettings.resolution = m->Int("resolution", {.min = 1, .max = 100, .fallback = g.meshSettings.resolution});
-        g.meshSettings.ScaleX = m->Float("ScaleX", {.min = 0.01f, .max = 10.0f, .fallback = g.meshSettings.ScaleX});
+        g.meshSettings.resolution =
+            m->Int("resolution", {.min = 1, .max = 100, .fallback = g.meshSettings.resolution});
+        g.meshSettings.ScaleX =
+            m->Float("ScaleX", {.min = 0.01f, .max = 10.0f, .fallback = g.meshSettings.ScaleX});
     }
     if (auto pm = root.Object("playerMaterial")) {
         for (auto& [name, node] : pm->Members()) {
             auto color = PlayerColorFromName(name);
             if (!color) {
-                node.Error(ContentErrorKind::UnknownReference,
-                           "unknown colour \"" + name + "\" (colours: ORANGE, RED, BLUE, GREEN, PINK, BLACK, VIOLET, BROWN)");
+                node.Error(
+                    ContentErrorKind::UnknownReference,
+                    "unknown colour \"" + name +
+                        "\" (colours: ORANGE, RED, BLUE, GREEN, PINK, BLACK, VIOLET, BROWN)");
                 continue;
             }
             if (!node.IsObject()) {
-                node.Error(ContentErrorKind::WrongType, "expected an object with mat, DotMat and paintColor");
+                node.Error(ContentErrorKind::WrongType,
+                           "expected an object with mat, DotMat and paintColor");
                 continue;
             }
             node.KnownMembers({"mat", "DotMat", "paintColor"});
@@ -193,7 +215,8 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
     if (root.Has("randLevels") && root.Member("randLevels")->IsArray()) {
         std::vector<std::string> distinct;
         for (const auto& f : g.randLevels)
-            if (std::find(distinct.begin(), distinct.end(), fs::path(f).lexically_normal().string()) == distinct.end())
+            if (std::find(distinct.begin(), distinct.end(),
+                          fs::path(f).lexically_normal().string()) == distinct.end())
                 distinct.push_back(fs::path(f).lexically_normal().string());
         if (distinct.size() < 2)
             root.ErrorAt("randLevels", ContentErrorKind::OutOfRange,
@@ -204,34 +227,48 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         pools->KnownMembers({"ball", "startPoint", "extrusion", "volumeMesh", "meshOutput"});
         if (auto b = pools->Object("ball")) {
             b->KnownMembers({"poolCount", "speed", "radius", "particles"});
-            g.ballPool.poolCount = b->Int("poolCount", {.min = 0, .max = kMaxPoolCount, .fallback = g.ballPool.poolCount});
+            g.ballPool.poolCount = b->Int(
+                "poolCount", {.min = 0, .max = kMaxPoolCount, .fallback = g.ballPool.poolCount});
             g.ballPool.speed = b->Float("speed", {.min = 0.0f, .fallback = g.ballPool.speed});
             if (g.ballPool.speed >= kMaxBallSpeed)
-                b->ErrorAt("speed", ContentErrorKind::OutOfRange, "the ball's speed must stay below " + FormatFloat(kMaxBallSpeed) + " units per second");
-            g.ballPool.radius =
-                b->Float("radius", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = g.ballPool.radius});
+                b->ErrorAt("speed", ContentErrorKind::OutOfRange,
+                           "the ball's speed must stay below " + FormatFloat(kMaxBallSpeed) +
+                               " units per second");
+            g.ballPool.radius = b->Float(
+                "radius",
+                {.required = false, .min = 0.01f, .max = 5.0f, .fallback = g.ballPool.radius});
             g.ballPool.particles = ReadParticles(*b, "particles");
         }
         if (auto s = pools->Object("startPoint")) {
             s->KnownMembers({"poolCount", "StartScale", "finalScale", "radius"});
-            g.startPointPool.poolCount = s->Int("poolCount", {.min = 0, .max = kMaxPoolCount, .fallback = g.startPointPool.poolCount});
-            g.startPointPool.StartScale = s->Vec3("StartScale", {.fallback = g.startPointPool.StartScale});
-            g.startPointPool.finalScale = s->Vec3("finalScale", {.fallback = g.startPointPool.finalScale});
-            g.startPointPool.radius =
-                s->Float("radius", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = g.startPointPool.radius});
+            g.startPointPool.poolCount =
+                s->Int("poolCount",
+                       {.min = 0, .max = kMaxPoolCount, .fallback = g.startPointPool.poolCount});
+            g.startPointPool.StartScale =
+                s->Vec3("StartScale", {.fallback = g.startPointPool.StartScale});
+            g.startPointPool.finalScale =
+                s->Vec3("finalScale", {.fallback = g.startPointPool.finalScale});
+            g.startPointPool.radius = s->Float("radius", {.required = false,
+                                                          .min = 0.01f,
+                                                          .max = 5.0f,
+                                                          .fallback = g.startPointPool.radius});
         }
         const std::pair<const char*, GameContent::ModulePool*> modulePools[] = {
-            {"extrusion", &g.extrusionPool}, {"volumeMesh", &g.volumeMeshPool}, {"meshOutput", &g.meshOutputPool}};
+            {"extrusion", &g.extrusionPool},
+            {"volumeMesh", &g.volumeMeshPool},
+            {"meshOutput", &g.meshOutputPool}};
         for (auto [name, pool] : modulePools) {
             if (auto m = pools->Object(name)) {
                 m->KnownMembers({"poolCount"});
-                pool->poolCount = m->Int("poolCount", {.min = 0, .max = kMaxPoolCount, .fallback = pool->poolCount});
+                pool->poolCount = m->Int(
+                    "poolCount", {.min = 0, .max = kMaxPoolCount, .fallback = pool->poolCount});
             }
         }
     }
     if (auto p = root.Object("portal", {.required = false})) {
         p->KnownMembers({"radius", "material", "particles"});
-        g.portal.radius = p->Float("radius", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = g.portal.radius});
+        g.portal.radius = p->Float(
+            "radius", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = g.portal.radius});
         g.portal.material = ReadMaterialAt(*p, "material", "portal", false);
         g.portal.particles = ReadParticles(*p, "particles");
     } else {
@@ -248,33 +285,46 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         c->KnownMembers({"position", "lookAt", "fieldOfView", "near", "far"});
         g.camera.position = c->Vec3("position");
         g.camera.lookAt = c->Vec3("lookAt");
-        g.camera.fieldOfView = c->Float("fieldOfView", {.min = 1.0f, .max = 170.0f, .fallback = g.camera.fieldOfView});
-        g.camera.nearClip =
-            c->Float("near", {.required = false, .min = 0.001f, .max = 100.0f, .fallback = g.camera.nearClip});
-        g.camera.farClip = c->Float("far", {.required = false, .min = 1.0f, .max = 100000.0f, .fallback = g.camera.farClip});
+        g.camera.fieldOfView =
+            c->Float("fieldOfView", {.min = 1.0f, .max = 170.0f, .fallback = g.camera.fieldOfView});
+        g.camera.nearClip = c->Float(
+            "near",
+            {.required = false, .min = 0.001f, .max = 100.0f, .fallback = g.camera.nearClip});
+        g.camera.farClip = c->Float(
+            "far",
+            {.required = false, .min = 1.0f, .max = 100000.0f, .fallback = g.camera.farClip});
         if (g.camera.position == g.camera.lookAt)
-            c->ErrorAt("lookAt", ContentErrorKind::Inconsistent, "the camera cannot look at its own position");
+            c->ErrorAt("lookAt", ContentErrorKind::Inconsistent,
+                       "the camera cannot look at its own position");
     }
     if (auto s = root.Object("referenceScreen")) {
         s->KnownMembers({"width", "height"});
-        g.referenceScreen.x = s->Int("width", {.min = 16, .max = 16384, .fallback = g.referenceScreen.x});
-        g.referenceScreen.y = s->Int("height", {.min = 16, .max = 16384, .fallback = g.referenceScreen.y});
+        g.referenceScreen.x =
+            s->Int("width", {.min = 16, .max = 16384, .fallback = g.referenceScreen.x});
+        g.referenceScreen.y =
+            s->Int("height", {.min = 16, .max = 16384, .fallback = g.referenceScreen.y});
     }
     if (auto l = root.Object("look", {.required = false})) {
-        l->KnownMembers({"track", "trackEdge", "decoration", "shadow", "foliage", "backgroundTop", "backgroundBottom"});
+        l->KnownMembers({"track", "trackEdge", "decoration", "shadow", "foliage", "backgroundTop",
+                         "backgroundBottom"});
         g.look.track = ReadMaterialAt(*l, "track", "track", false);
         g.look.trackEdge = ReadMaterialAt(*l, "trackEdge", "track edge", false);
         g.look.decoration = ReadMaterialAt(*l, "decoration", "decoration", false);
         g.look.shadow = ReadMaterialAt(*l, "shadow", "shadow", false);
         g.look.foliage = ReadMaterialAt(*l, "foliage", "foliage", false);
-        g.look.backgroundTop = l->Color("backgroundTop", {.required = false, .fallback = g.look.backgroundTop});
-        g.look.backgroundBottom = l->Color("backgroundBottom", {.required = false, .fallback = g.look.backgroundBottom});
+        g.look.backgroundTop =
+            l->Color("backgroundTop", {.required = false, .fallback = g.look.backgroundTop});
+        g.look.backgroundBottom =
+            l->Color("backgroundBottom", {.required = false, .fallback = g.look.backgroundBottom});
     }
-    if (!g.look.track) g.look.track = std::make_shared<Material>(Material{.name = "track", .color = glm::vec4(0.85f, 0.87f, 0.9f, 1.0f)});
+    if (!g.look.track)
+        g.look.track = std::make_shared<Material>(
+            Material{.name = "track", .color = glm::vec4(0.85f, 0.87f, 0.9f, 1.0f)});
     if (!g.look.trackEdge) g.look.trackEdge = g.look.track;
     if (!g.look.decoration) g.look.decoration = g.look.track;
     if (!g.look.shadow)
-        g.look.shadow = std::make_shared<Material>(Material{"shadow", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 1.0f, 0.0f, true});
+        g.look.shadow = std::make_shared<Material>(
+            Material{"shadow", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 1.0f, 0.0f, true});
     if (!g.look.foliage) g.look.foliage = g.look.decoration;
     if (auto s = root.Object("social", {.required = false})) {
         s->KnownMembers({"appId"});
@@ -296,7 +346,9 @@ std::string DefaultContentDir() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
-        for (const fs::path& candidate : {exe.parent_path() / "content", exe.parent_path().parent_path() / "share/trackpaint/content"})
+        for (const fs::path& candidate :
+             {exe.parent_path() / "content",
+              exe.parent_path().parent_path() / "share/trackpaint/content"})
             if (fs::is_regular_file(candidate / "game.json", ec)) return candidate.string();
     }
     return TP_SOURCE_CONTENT_DIR;
@@ -317,7 +369,8 @@ void CheckLevelAgainstGame(const GameContent& game, const LevelFile& level, Cont
     auto needColor = [&](PlayerColor c, const std::string& path) {
         if (!game.playerMaterial.Contains(c))
             errors.Add(ContentErrorKind::UnknownReference, level.file, path,
-                       "colour " + std::string(PlayerColorName(c)) + " has no entry in playerMaterial of " + game.file);
+                       "colour " + std::string(PlayerColorName(c)) +
+                           " has no entry in playerMaterial of " + game.file);
     };
     needColor(level.playerColor, "/playerColor");
     for (const auto& sp : level.startPoints) needColor(sp.color, sp.path + "/color");
@@ -333,38 +386,43 @@ void CheckLevelAgainstGame(const GameContent& game, const LevelFile& level, Cont
     for (const auto& [name, count] : pools)
         if (count < modules)
             errors.Add(ContentErrorKind::OutOfRange, level.file, "/tracks",
-                       "the level's " + std::to_string(level.tracks.size()) + " tracks need " + std::to_string(modules) +
-                           " modules but pools/" + name + "/poolCount in " + game.file + " is " + std::to_string(count));
+                       "the level's " + std::to_string(level.tracks.size()) + " tracks need " +
+                           std::to_string(modules) + " modules but pools/" + name +
+                           "/poolCount in " + game.file + " is " + std::to_string(count));
 }
 
 namespace {
 // Parses a level file once (a file listed twice is one template) with every check that involves
 // it, and returns its index in set.levelFiles. `key` names it for FindFile.
-int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPath, const std::string& shown,
-             ContentErrors& errors) {
+int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPath,
+             const std::string& shown, ContentErrors& errors) {
     if (const int existing = set.FindFile(key); existing >= 0) return existing;
     LevelFile level = ParseLevelFile(diskPath, shown, errors);
     CheckLevelAgainstGame(set.game, level, errors);
     // The HUD shows one dot per point the player places.
     if (level.playerPointCount > set.hud.inGame.dots.count)
         errors.Add(ContentErrorKind::OutOfRange, level.file, "/playerPointCount",
-                   "the level asks for " + std::to_string(level.playerPointCount) + " player points but " +
-                       set.hud.file + " has " + std::to_string(set.hud.inGame.dots.count) + " dots");
+                   "the level asks for " + std::to_string(level.playerPointCount) +
+                       " player points but " + set.hud.file + " has " +
+                       std::to_string(set.hud.inGame.dots.count) + " dots");
     // A tutorial shows one marker per tutorial point; a point beyond the markers would never show.
     const int markers = set.hud.inGame.touchPlane.tutorialMarkers.count;
     if (level.tutorialLevel && level.tutorialPoints &&
         level.tutorialPoints->size() > static_cast<std::size_t>(std::max(markers, 0)))
         errors.Add(ContentErrorKind::OutOfRange, level.file, "/tutorialPoints",
-                   "the tutorial has " + std::to_string(level.tutorialPoints->size()) + " tutorial points but " +
-                       set.hud.file + " has " + std::to_string(markers) + " tutorial markers");
+                   "the tutorial has " + std::to_string(level.tutorialPoints->size()) +
+                       " tutorial points but " + set.hud.file + " has " + std::to_string(markers) +
+                       " tutorial markers");
     // An inactive track is neither shown nor reset, so a portal on it would hang in the air and
     // stay closed after a replay.
     for (std::size_t i = 0; i < level.portals.size(); ++i) {
         const int t = level.portals[i].at.track;
-        if (t >= 0 && static_cast<std::size_t>(t) < level.tracks.size() && !level.tracks[static_cast<std::size_t>(t)].active)
-            errors.Add(ContentErrorKind::OutOfRange, level.file, "/portals/" + std::to_string(i) + "/at",
-                       "the portal stands on track \"" + level.tracks[static_cast<std::size_t>(t)].id +
-                           "\", which is inactive");
+        if (t >= 0 && static_cast<std::size_t>(t) < level.tracks.size() &&
+            !level.tracks[static_cast<std::size_t>(t)].active)
+            errors.Add(ContentErrorKind::OutOfRange, level.file,
+                       "/portals/" + std::to_string(i) + "/at",
+                       "the portal stands on track \"" +
+                           level.tracks[static_cast<std::size_t>(t)].id + "\", which is inactive");
     }
     CheckGeometry(level, errors);
     set.levelFiles.push_back(std::move(level));
@@ -389,7 +447,8 @@ int FindOrAddLevelFile(ContentSet& set, const std::string& nameOrPath, ContentEr
 
 ContentSet LoadGameAndHud(const std::string& dir, ContentErrors& errors) {
     ContentSet set;
-    auto json = ReadJsonFile((fs::path(dir) / "game.json").string(), ShownContentFile(dir, "game.json"), errors);
+    auto json = ReadJsonFile((fs::path(dir) / "game.json").string(),
+                             ShownContentFile(dir, "game.json"), errors);
     if (!json) return set;
     set.game = ParseGameContent(*json, dir, ShownContentFile(dir, "game.json"), errors);
     set.hud = LoadHudContent(dir, errors);
@@ -401,7 +460,8 @@ ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
     ContentSet set = LoadGameAndHud(dir, errors);
     auto add = [&](const std::string& rel) {
         const std::string norm = fs::path(rel).lexically_normal().string();
-        return AddLevel(set, norm, (fs::path(dir) / norm).string(), ShownContentFile(dir, norm), errors);
+        return AddLevel(set, norm, (fs::path(dir) / norm).string(), ShownContentFile(dir, norm),
+                        errors);
     };
     for (const auto& f : set.game.levels) set.levels.push_back(add(f));
     for (const auto& f : set.game.randLevels) set.randLevels.push_back(add(f));

@@ -8,12 +8,12 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include "game/SoundContent.h"
+#include "hud/HudContent.h"
 #include "platform/content/ContentErrors.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Material.h"
 #include "shared/ColorMaps.h"
-#include "game/SoundContent.h"
-#include "hud/HudContent.h"
 #include "track/LevelFile.h"
 
 namespace tp {
@@ -106,13 +106,13 @@ struct GameContent {
 // (a file listed twice is one template).
 struct ContentSet {
     GameContent game;
-    HudContent hud;                             // content/hud.json
-    SoundContent sound;                         // content/sound.json, when there is one
-    std::vector<LevelFile> levelFiles;          // one per distinct file, in first-listed order
-    std::vector<int> levels;                    // indices into levelFiles
-    std::vector<int> randLevels;                // indices into levelFiles
+    HudContent hud;                     // content/hud.json
+    SoundContent sound;                 // content/sound.json, when there is one
+    std::vector<LevelFile> levelFiles;  // one per distinct file, in first-listed order
+    std::vector<int> levels;            // indices into levelFiles
+    std::vector<int> randLevels;        // indices into levelFiles
     [[nodiscard]] int FindFile(const std::string& relative) const;
-    std::vector<std::string> levelFileNames;    // relative names of levelFiles
+    std::vector<std::string> levelFileNames;  // relative names of levelFiles
 };
 
 // The content directory: a given one, $TRACKPAINT_CONTENT, the installed one next to the
@@ -120,8 +120,8 @@ struct ContentSet {
 std::string DefaultContentDir();
 
 // Reads a parsed game.json; `dir` is the content directory its level lists are relative to.
-GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir, const std::string& shown,
-                             ContentErrors& errors);
+GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
+                             const std::string& shown, ContentErrors& errors);
 // Reads game.json and the levels it lists and checks them, also against each other.
 ContentSet LoadContent(const std::string& dir, ContentErrors& errors);
 // Reads and checks game.json and hud.json only; levels are then added with AddLevelFile.

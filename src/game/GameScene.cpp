@@ -3,14 +3,12 @@
 #include "game/ClickController.h"
 #include "game/Finish.h"
 #include "game/GameFeedback.h"
-#include "platform/camera/ViewportAnchor.h"
 #include "hud/HudBuilder.h"
 #include "hud/SoundSwitch.h"
 #include "hud/UiManager.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/UiInput.h"
 #include "painters/ColorBall.h"
 #include "platform/camera/Camera.h"
+#include "platform/camera/ViewportAnchor.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/geometry/Shapes.h"
@@ -20,6 +18,8 @@
 #include "platform/spline/ShapeExtrusion.h"
 #include "platform/spline/SplineFollower.h"
 #include "platform/spline/VolumeMesh.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiInput.h"
 #include "pools/BallPool.h"
 #include "pools/ModulePools.h"
 #include "pools/StartPointPool.h"
@@ -33,57 +33,62 @@ namespace {
 std::unique_ptr<Template> BallTemplate(const GameContent& game) {
     auto mesh = std::make_shared<Mesh>(MakeSphere(game.ballPool.radius, 12, 20));
     const GameContent::BallPool settings = game.ballPool;
-    return std::make_unique<Template>("ball", [mesh, settings](Engine& engine, Transform* parent) -> GameObject& {
-        GameObject& obj = engine.CreateGameObject("ball", parent);
-        obj.SetLayer(kPaintLayer);
-        // The follower comes first, so a ball has moved before its own update checks its neighbour.
-        auto& follower = obj.AddComponent<SplineFollower>();
-        follower.speed = 0.0f;
-        auto& ball = obj.AddComponent<ColorBall>();
-        ball.splineController = &follower;
-        ball.speed = settings.speed;
-        obj.AddComponent<MeshFilter>(mesh);
-        ball.mr = &obj.AddComponent<MeshRenderer>();
-        GameObject& fx = engine.CreateGameObject("flow", &obj.transform());
-        fx.SetLayer(kPaintLayer);
-        auto& ps = fx.AddComponent<ParticleSystem>();
-        ps.settings = settings.particles;
-        ps.Play();
-        ball.flowPs = &ps;
-        return obj;
-    });
+    return std::make_unique<Template>(
+        "ball", [mesh, settings](Engine& engine, Transform* parent) -> GameObject& {
+            GameObject& obj = engine.CreateGameObject("ball", parent);
+            obj.SetLayer(kPaintLayer);
+            // The follower comes first, so a ball has moved before its own update checks its
+            // neighbour.
+            auto& follower = obj.AddComponent<SplineFollower>();
+            follower.speed = 0.0f;
+            auto& ball = obj.AddComponent<ColorBall>();
+            ball.splineController = &follower;
+            ball.speed = settings.speed;
+            obj.AddComponent<MeshFilter>(mesh);
+            ball.mr = &obj.AddComponent<MeshRenderer>();
+            GameObject& fx = engine.CreateGameObject("flow", &obj.transform());
+            fx.SetLayer(kPaintLayer);
+            auto& ps = fx.AddComponent<ParticleSystem>();
+            ps.settings = settings.particles;
+            ps.Play();
+            ball.flowPs = &ps;
+            return obj;
+        });
 }
 
 std::unique_ptr<Template> StartPointTemplate(const GameContent& game) {
     auto mesh = std::make_shared<Mesh>(MakeSphere(game.startPointPool.radius, 10, 16));
     const GameContent::StartPointPool settings = game.startPointPool;
-    return std::make_unique<Template>("start marker", [mesh, settings](Engine& engine, Transform* parent) -> GameObject& {
-        GameObject& obj = engine.CreateGameObject("start marker", parent);
-        obj.SetLayer(kPaintLayer);
-        auto& follower = obj.AddComponent<SplineFollower>();
-        follower.speed = 0.0f;
-        auto& start = obj.AddComponent<StartPoint>();
-        start.controller = &follower;
-        start.StartScale = settings.StartScale;
-        start.finalScale = settings.finalScale;
-        obj.AddComponent<MeshFilter>(mesh);
-        start.mr = &obj.AddComponent<MeshRenderer>();
-        return obj;
-    });
+    return std::make_unique<Template>(
+        "start marker", [mesh, settings](Engine& engine, Transform* parent) -> GameObject& {
+            GameObject& obj = engine.CreateGameObject("start marker", parent);
+            obj.SetLayer(kPaintLayer);
+            auto& follower = obj.AddComponent<SplineFollower>();
+            follower.speed = 0.0f;
+            auto& start = obj.AddComponent<StartPoint>();
+            start.controller = &follower;
+            start.StartScale = settings.StartScale;
+            start.finalScale = settings.finalScale;
+            obj.AddComponent<MeshFilter>(mesh);
+            start.mr = &obj.AddComponent<MeshRenderer>();
+            return obj;
+        });
 }
 
 template <class Module>
 std::unique_ptr<Template> ModuleTemplate(const char* name) {
-    return std::make_unique<Template>(name, [name](Engine& engine, Transform* parent) -> GameObject& {
-        GameObject& obj = engine.CreateGameObject(name, parent);
-        obj.SetLayer(kPaintLayer);
-        obj.AddComponent<Module>();
-        return obj;
-    });
+    return std::make_unique<Template>(name,
+                                      [name](Engine& engine, Transform* parent) -> GameObject& {
+                                          GameObject& obj = engine.CreateGameObject(name, parent);
+                                          obj.SetLayer(kPaintLayer);
+                                          obj.AddComponent<Module>();
+                                          return obj;
+                                      });
 }
 
 template <class Pool>
-Pool& MakePool(Engine& engine, GameObject& pools, const char* name, const Template* prefab, int count) {
+Pool& MakePool(Engine& engine, GameObject& pools, const char* name, const Template* prefab,
+               int count) {
     GameObject& obj = engine.CreateGameObject(name, &pools.transform());
     auto& pool = obj.AddComponent<Pool>();
     GameObject& idle = engine.CreateGameObject(std::string(name) + " (idle)", &obj.transform());
@@ -144,20 +149,22 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     poolTemplates_.push_back(ModuleTemplate<VolumeMesh>("volume mesh"));
     poolTemplates_.push_back(ModuleTemplate<MeshOutput>("mesh output"));
     GameObject& pools = engine.CreateGameObject("Pools");
-    auto& ballPool = MakePool<BallPool>(engine, pools, "BallPool", poolTemplates_[0].get(), game.ballPool.poolCount);
-    auto& startPool = MakePool<StartPointPool>(engine, pools, "StartPointPool", poolTemplates_[1].get(),
-                                               game.startPointPool.poolCount);
-    auto& extrusionPool = MakePool<BuildExtrusionPool>(engine, pools, "BuildExtrusionPool", poolTemplates_[2].get(),
-                                                       game.extrusionPool.poolCount);
-    auto& meshPool = MakePool<BuildMeshPool>(engine, pools, "BuildMeshPool", poolTemplates_[3].get(),
-                                             game.volumeMeshPool.poolCount);
-    auto& outputPool = MakePool<CreateMeshPool>(engine, pools, "CreateMeshPool", poolTemplates_[4].get(),
-                                                game.meshOutputPool.poolCount);
+    auto& ballPool = MakePool<BallPool>(engine, pools, "BallPool", poolTemplates_[0].get(),
+                                        game.ballPool.poolCount);
+    auto& startPool = MakePool<StartPointPool>(
+        engine, pools, "StartPointPool", poolTemplates_[1].get(), game.startPointPool.poolCount);
+    auto& extrusionPool = MakePool<BuildExtrusionPool>(
+        engine, pools, "BuildExtrusionPool", poolTemplates_[2].get(), game.extrusionPool.poolCount);
+    auto& meshPool = MakePool<BuildMeshPool>(
+        engine, pools, "BuildMeshPool", poolTemplates_[3].get(), game.volumeMeshPool.poolCount);
+    auto& outputPool = MakePool<CreateMeshPool>(
+        engine, pools, "CreateMeshPool", poolTemplates_[4].get(), game.meshOutputPool.poolCount);
 
     // Finish effects where game.json puts them in the view, following the camera.
     GameObject& finishObj = engine.CreateGameObject("Finish");
     auto& finish = finishObj.AddComponent<Finish>();
-    const auto burstAt = [&](const char* name, const GameContent::ViewPoint& at, const ParticleSettings& settings) {
+    const auto burstAt = [&](const char* name, const GameContent::ViewPoint& at,
+                             const ParticleSettings& settings) {
         GameObject& fx = engine.CreateGameObject(name, &finishObj.transform());
         auto& anchor = fx.AddComponent<ViewportAnchor>();
         anchor.viewport = at.viewport;
@@ -166,7 +173,8 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         ps.settings = settings;
         return &ps;
     };
-    for (const auto& at : game.finishBursts) finish.finishPs.push_back(burstAt("finish burst", at, game.finishParticles));
+    for (const auto& at : game.finishBursts)
+        finish.finishPs.push_back(burstAt("finish burst", at, game.finishParticles));
     std::vector<ParticleSystem*> celebration;
     for (const auto& at : game.celebration.at)
         celebration.push_back(burstAt("celebration", at, game.celebration.particles));
@@ -204,11 +212,13 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     if (options.onlyLevel >= 0) {
         c.levels = {levelTemplates_[static_cast<std::size_t>(options.onlyLevel)].get()};
     } else {
-        for (int i : content.levels) c.levels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
+        for (int i : content.levels)
+            c.levels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
         if (options.rotationOnly >= 0)
             c.randLevels = {levelTemplates_[static_cast<std::size_t>(options.rotationOnly)].get()};
         else
-            for (int i : content.randLevels) c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
+            for (int i : content.randLevels)
+                c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
     }
     UiInput* input = hud.input;
     c.pressTakenByHud = [input](glm::vec2) { return input && input->PressTakenThisFrame(); };
@@ -229,7 +239,8 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         if (!name) continue;
         for (const SoundCueContent& cue : content.sound.cues) {
             if (cue.name != name) continue;
-            feedback.cues[i] = audio.AddCue(cue.name, cue.samples, content.sound.sampleRate, cue.volume, cue.pitch);
+            feedback.cues[i] = audio.AddCue(cue.name, cue.samples, content.sound.sampleRate,
+                                            cue.volume, cue.pitch);
         }
     }
     c.onFeedback = [&feedback](FeedbackEvent e) { feedback.OnEvent(e); };
@@ -255,7 +266,8 @@ void GameScene::SetScreenSize(int width, int height) {
 }
 
 const Template* GameScene::LevelTemplate(int fileIndex) const {
-    if (fileIndex < 0 || static_cast<std::size_t>(fileIndex) >= levelTemplates_.size()) return nullptr;
+    if (fileIndex < 0 || static_cast<std::size_t>(fileIndex) >= levelTemplates_.size())
+        return nullptr;
     return levelTemplates_[static_cast<std::size_t>(fileIndex)].get();
 }
 

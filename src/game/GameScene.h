@@ -26,7 +26,7 @@ inline constexpr const char* kSoundPreference = "sound";
 
 // Options of one run of the game that are not content.
 struct SceneOptions {
-    int screenWidth = 0;   // pixels; 0 takes the content's reference size
+    int screenWidth = 0;  // pixels; 0 takes the content's reference size
     int screenHeight = 0;
     std::string decimalSeparator;  // for percentages; empty asks the locale
     // When set, levels = {this file} and an empty rotation (index into ContentSet::levelFiles).

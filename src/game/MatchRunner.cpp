@@ -1,10 +1,10 @@
 #include "game/MatchRunner.h"
 
 #include <charconv>
-#include <filesystem>
-#include <memory>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 #include "game/ScriptedMatch.h"
@@ -41,20 +41,23 @@ std::string ParseTaps(const std::vector<TapSpec>& specs, std::vector<ScriptedTap
         std::string_view text = spec.text;
         int frame = 0;
         if (auto at = text.rfind('@'); at != std::string_view::npos) {
-            if (!ParseInt(text.substr(at + 1), frame)) return "bad frame in tap \"" + spec.text + "\"";
+            if (!ParseInt(text.substr(at + 1), frame))
+                return "bad frame in tap \"" + spec.text + "\"";
             text = text.substr(0, at);
         } else {
-            // No frame after the last one there is: the same refusal as a frame that does not increase.
+            // No frame after the last one there is: the same refusal as a frame that does not
+            // increase.
             frame = previous < std::numeric_limits<int>::max() ? previous + 1 : previous;
         }
         if (frame < 1) return "tap frames start at 1: \"" + spec.text + "\"";
         if (frame <= previous)
-            return "tap frames must increase (one press per frame): \"" + spec.text + "\" after frame " +
-                   std::to_string(previous);
+            return "tap frames must increase (one press per frame): \"" + spec.text +
+                   "\" after frame " + std::to_string(previous);
         if (spec.onTrack) {
             const auto colon = text.rfind(':');
             float d = 0.0f;
-            if (colon == std::string_view::npos || colon == 0 || !ParseFiniteFloat(text.substr(colon + 1), d))
+            if (colon == std::string_view::npos || colon == 0 ||
+                !ParseFiniteFloat(text.substr(colon + 1), d))
                 return "expected ID:D[@F] in \"" + spec.text + "\"";
             if (d < 0.0f) return "distances along a track start at 0: \"" + spec.text + "\"";
             tap.track = std::string(text.substr(0, colon));
@@ -88,18 +91,22 @@ std::string SummarizeMatch(const nlohmann::ordered_json& doc) {
     out << "Level " << level["index"].get<int>() + 1 << ": " << level["name"].get<std::string>()
         << (level["tutorial"].get<bool>() ? " (tutorial)" : "") << "\n";
     out << "Touches: " << doc["touches"].size();
-    if (!doc["launchFrame"].is_null()) out << ", launched on frame " << doc["launchFrame"].get<int>();
+    if (!doc["launchFrame"].is_null())
+        out << ", launched on frame " << doc["launchFrame"].get<int>();
     out << "\n";
     for (const auto& t : doc["touches"])
-        out << "  frame " << t["frame"].get<int>() << ": " << t["outcome"].get<std::string>() << "\n";
+        out << "  frame " << t["frame"].get<int>() << ": " << t["outcome"].get<std::string>()
+            << "\n";
     if (doc["endFrame"].is_null()) {
         out << "The match did not end within the frames allowed.\n";
         return out.str();
     }
-    out << "Ended on frame " << doc["endFrame"].get<int>() << " with " << doc["balls"].get<std::size_t>()
-        << " balls; " << DumpJson(doc["allPoints"]) << " units in all\n";
+    out << "Ended on frame " << doc["endFrame"].get<int>() << " with "
+        << doc["balls"].get<std::size_t>() << " balls; " << DumpJson(doc["allPoints"])
+        << " units in all\n";
     for (const auto& r : doc["result"])
-        out << "  " << r["color"].get<std::string>() << ": " << DumpJson(r["percentCompleteValue"]) << "%\n";
+        out << "  " << r["color"].get<std::string>() << ": " << DumpJson(r["percentCompleteValue"])
+            << "%\n";
     out << (doc["win"].get<bool>() ? "You win!" : "You lose.") << "\n";
     return out.str();
 }

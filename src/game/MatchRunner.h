@@ -25,29 +25,29 @@ struct ContentSet;
 
 struct MatchOptions {
     std::string contentDir;
-    std::optional<int> levelIndex;          // the stored counter before start-up
-    std::optional<std::string> levelFile;   // play this one level file (content name or path)
-    std::optional<std::string> rotationFile; // the rotation holds only this content level file
+    std::optional<int> levelIndex;              // the stored counter before start-up
+    std::optional<std::string> levelFile;       // play this one level file (content name or path)
+    std::optional<std::string> rotationFile;    // the rotation holds only this content level file
     std::shared_ptr<const ContentSet> content;  // already loaded content (contentDir unused)
-    std::optional<std::string> prefsFile;   // a file-backed preference store
+    std::optional<std::string> prefsFile;       // a file-backed preference store
     std::optional<std::string> analyticsFile;
     std::uint64_t seed = 0;
-    std::vector<ScriptedTap> taps;          // frames strictly increasing
-    int tail = 90;                          // frames after the result panel is shown
-    int frames = 36000;                     // at most this many frames
-    int screenWidth = 0;                    // 0: the content's reference size
+    std::vector<ScriptedTap> taps;  // frames strictly increasing
+    int tail = 90;                  // frames after the result panel is shown
+    int frames = 36000;             // at most this many frames
+    int screenWidth = 0;            // 0: the content's reference size
     int screenHeight = 0;
     std::string decimalSeparator = ".";
-    bool levelPicker = false;               // show the debug level picker
+    bool levelPicker = false;  // show the debug level picker
     // Frames will be drawn (shot, tests that look at the picture): trail meshes and particles
     // are computed. The match plays out the same either way.
     bool drawn = false;
 };
 
 struct MatchReport {
-    int exitCode = 0;   // 0 ended, 3 frames ran out, 2 bad arguments or content
-    std::string error;  // for exit code 2
-    nlohmann::ordered_json document;  // the run's result, keys in a fixed order
+    int exitCode = 0;                   // 0 ended, 3 frames ran out, 2 bad arguments or content
+    std::string error;                  // for exit code 2
+    nlohmann::ordered_json document;    // the run's result, keys in a fixed order
     std::vector<std::string> warnings;  // the log's warnings (a damaged save, a failed write...)
 };
 

@@ -16,7 +16,8 @@ struct ContentSet;
 
 // Bumped whenever a fix changes how matches play out, so replays recorded before it are refused
 // instead of silently playing a different match.
-inline constexpr int kRulesVersion = 2;  // 2: branched balls start at their control point's own distance
+inline constexpr int kRulesVersion =
+    2;  // 2: branched balls start at their control point's own distance
 // The layout of the replay file itself.
 inline constexpr int kReplayFormat = 1;
 

@@ -10,8 +10,8 @@
 #include "hud/Dotindicator.h"
 #include "hud/HudBuilder.h"
 #include "hud/InGamePanel.h"
-#include "hud/SoundSwitch.h"
 #include "hud/ProgressSlider.h"
+#include "hud/SoundSwitch.h"
 #include "hud/UiManager.h"
 #include "painters/ColorBall.h"
 #include "platform/camera/Camera.h"
@@ -101,7 +101,8 @@ ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen)
         obstacles_.push_back({"into the level picker's button",
                               ScreenRectOf(hud.levelPanel->openButton->gameObject())});
     if (hud.soundSwitch)
-        obstacles_.push_back({"into the sound switch", ScreenRectOf(hud.soundSwitch->gameObject())});
+        obstacles_.push_back(
+            {"into the sound switch", ScreenRectOf(hud.soundSwitch->gameObject())});
 
     const float outline = content.hud.inGame.outline.image.outlineWidth * canvasScale_;
     clearScreen_.min = glm::vec2(outline);

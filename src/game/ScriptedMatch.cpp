@@ -42,20 +42,24 @@ constexpr float kTapEndInset = 0.01f;
 
 // The screen point of a track's centre line in the live level, through the main camera; an
 // error text (and no point) for a track the level does not have.
-std::optional<glm::vec2> TrackScreenPoint(Engine& engine, ClickController& controller, const std::string& id,
-                                          float distance, std::string& error) {
-    SplineContainer* c = controller.splineContainers ? FindTrack(*controller.splineContainers, id) : nullptr;
+std::optional<glm::vec2> TrackScreenPoint(Engine& engine, ClickController& controller,
+                                          const std::string& id, float distance,
+                                          std::string& error) {
+    SplineContainer* c =
+        controller.splineContainers ? FindTrack(*controller.splineContainers, id) : nullptr;
     if (!c) {
         std::string tracks;
         if (controller.splineContainers)
             for (const SplineContainer* t : *controller.splineContainers)
-                tracks += (tracks.empty() ? "" : ", ") + t->gameObject().name().substr(TrackObjectName("").size());
+                tracks += (tracks.empty() ? "" : ", ") +
+                          t->gameObject().name().substr(TrackObjectName("").size());
         error = "--tap-track: the level has no track \"" + id + "\" (tracks: " + tracks + ")";
         return std::nullopt;
     }
     const SplineCurve& curve = c->spline->curve();
     // A loop wraps the distance by itself; an open track keeps the press on the track.
-    if (!curve.Closed()) distance = std::clamp(distance, kTapEndInset, curve.Length() - kTapEndInset);
+    if (!curve.Closed())
+        distance = std::clamp(distance, kTapEndInset, curve.Length() - kTapEndInset);
     const glm::vec3 world = curve.PositionAtDistance(distance);
     const glm::vec3 screen = engine.mainCamera()->WorldToScreenPoint(world);
     return glm::vec2(screen.x, screen.y);
@@ -74,14 +78,17 @@ ScriptedMatch::~ScriptedMatch() {
 
 bool ScriptedMatch::Start() {
     ContentErrors errors;
-    if (options_.content) content_ = *options_.content;
-    else content_ = LoadContent(options_.contentDir, errors);
+    if (options_.content)
+        content_ = *options_.content;
+    else
+        content_ = LoadContent(options_.contentDir, errors);
     int onlyLevel = -1;
     if (options_.levelFile) onlyLevel = FindOrAddLevelFile(content_, *options_.levelFile, errors);
     int rotationOnly = -1;
     if (options_.rotationFile && errors.empty()) {
         rotationOnly = content_.FindFile(*options_.rotationFile);
-        if (rotationOnly < 0) error_ = "the content has no level file " + *options_.rotationFile + "\n";
+        if (rotationOnly < 0)
+            error_ = "the content has no level file " + *options_.rotationFile + "\n";
     }
     if (!errors.empty() || !error_.empty()) {
         error_ = errors.ToString() + error_;
@@ -100,14 +107,16 @@ bool ScriptedMatch::Start() {
             *options_.prefsFile, [log](std::string_view w) { log->Warning(w); });
         // One level file is no place in the play sequence: the saved counter stays as it is.
         if (options_.levelFile)
-            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs), std::vector<std::string>{"level"});
+            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs),
+                                                             std::vector<std::string>{"level"});
         engine.SetPreferenceStore(std::move(prefs));
     }
     if (options_.analyticsFile) {
         Log* log = &engine.log();
         auto analytics = std::make_unique<FileAnalyticsClient>(
             *options_.analyticsFile, [log](std::string_view w) { log->Warning(w); });
-        analytics->KeepReported(AnalyticsClient::kKeepAll);  // the document lists every event of the run
+        analytics->KeepReported(
+            AnalyticsClient::kKeepAll);  // the document lists every event of the run
         engine.SetAnalytics(std::move(analytics));
     }
     engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content_.game.socialAppId));
@@ -149,7 +158,8 @@ bool ScriptedMatch::Step() {
     const int frame = ++frame_;
     if (nextTap_ < options_.taps.size() && options_.taps[nextTap_].frame == frame) {
         const ScriptedTap tap = options_.taps[nextTap_++];
-        if (tap.screenSize.x > 0 && tap.screenSize.y > 0) scene_->SetScreenSize(tap.screenSize.x, tap.screenSize.y);
+        if (tap.screenSize.x > 0 && tap.screenSize.y > 0)
+            scene_->SetScreenSize(tap.screenSize.x, tap.screenSize.y);
         if (tap.screen)
             engine.input().QueuePress(*tap.screen);
         else
@@ -169,15 +179,16 @@ bool ScriptedMatch::Step() {
     }
     const bool pressesLanded = nextTap_ >= options_.taps.size();
     const int shown = controller.resultShownFrame();
-    if ((pressesLanded && shown > 0 && frame >= shown + options_.tail) || frame >= options_.frames ||
-        !tapError_.empty())
+    if ((pressesLanded && shown > 0 && frame >= shown + options_.tail) ||
+        frame >= options_.frames || !tapError_.empty())
         done_ = true;
     if (done_ && !pressesLanded && tapError_.empty()) {
         const std::size_t left = options_.taps.size() - nextTap_;
-        engine.log().Warning(std::to_string(left) + (left == 1 ? " scripted press was" : " scripted presses were") +
+        engine.log().Warning(std::to_string(left) +
+                             (left == 1 ? " scripted press was" : " scripted presses were") +
                              " never delivered (the first for frame " +
-                             std::to_string(options_.taps[nextTap_].frame) + "): the run ended on frame " +
-                             std::to_string(frame));
+                             std::to_string(options_.taps[nextTap_].frame) +
+                             "): the run ended on frame " + std::to_string(frame));
     }
     return true;
 }
@@ -195,7 +206,8 @@ nlohmann::ordered_json ScriptedMatch::MatchJson() const {
     level["tutorial"] = controller.tutorial;
     doc["level"] = level;
     nlohmann::ordered_json touches = nlohmann::ordered_json::array();
-    for (std::size_t i = matchTouchesFrom_; i < touches_.size(); ++i) touches.push_back(touches_[i]);
+    for (std::size_t i = matchTouchesFrom_; i < touches_.size(); ++i)
+        touches.push_back(touches_[i]);
     doc["touches"] = touches;
     doc["launchFrame"] =
         controller.launchFrame() > 0 ? nlohmann::ordered_json(controller.launchFrame()) : nullptr;

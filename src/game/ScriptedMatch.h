@@ -54,8 +54,9 @@ private:
     [[nodiscard]] nlohmann::ordered_json MatchJson() const;
 
     nlohmann::ordered_json touches_ = nlohmann::ordered_json::array();  // of the whole run
-    nlohmann::ordered_json matches_ = nlohmann::ordered_json::array();  // the matches before this one
-    std::size_t matchTouchesFrom_ = 0;  // the first of touches_ in the match under way
+    nlohmann::ordered_json matches_ =
+        nlohmann::ordered_json::array();  // the matches before this one
+    std::size_t matchTouchesFrom_ = 0;    // the first of touches_ in the match under way
     bool matchOpen_ = false;
     bool startPending_ = false;
     int levelIndexAtStart_ = 0;

@@ -35,7 +35,8 @@ std::vector<int> ReadVibration(const JsonNode& parent, std::string_view key) {
 }
 
 void ReadCue(const JsonNode& n, SoundCueContent& cue) {
-    n.KnownMembers({"volume", "pitch", "wave", "notes", "noteSeconds", "slide", "attack", "release"});
+    n.KnownMembers(
+        {"volume", "pitch", "wave", "notes", "noteSeconds", "slide", "attack", "release"});
     cue.volume = n.Float("volume", {.min = 0.0f, .max = 1.0f, .fallback = cue.volume});
     cue.pitch = n.Float("pitch", {.min = 0.25f, .max = 4.0f, .fallback = cue.pitch});
     const std::string wave = n.String("wave", {.required = false, .fallback = "sine"});
@@ -62,10 +63,14 @@ void ReadCue(const JsonNode& n, SoundCueContent& cue) {
     }
     if (n.Has("notes") && n.Member("notes")->IsArray() && n.Member("notes")->json().empty())
         n.ErrorAt("notes", ContentErrorKind::OutOfRange, "a cue needs at least one note");
-    cue.tone.noteSeconds = n.Float("noteSeconds", {.min = 0.005f, .max = 2.0f, .fallback = cue.tone.noteSeconds});
-    cue.tone.slide = n.Float("slide", {.required = false, .min = 0.25f, .max = 4.0f, .fallback = cue.tone.slide});
-    cue.tone.attack = n.Float("attack", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = cue.tone.attack});
-    cue.tone.release = n.Float("release", {.required = false, .min = 0.0f, .max = 2.0f, .fallback = cue.tone.release});
+    cue.tone.noteSeconds =
+        n.Float("noteSeconds", {.min = 0.005f, .max = 2.0f, .fallback = cue.tone.noteSeconds});
+    cue.tone.slide = n.Float(
+        "slide", {.required = false, .min = 0.25f, .max = 4.0f, .fallback = cue.tone.slide});
+    cue.tone.attack = n.Float(
+        "attack", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = cue.tone.attack});
+    cue.tone.release = n.Float(
+        "release", {.required = false, .min = 0.0f, .max = 2.0f, .fallback = cue.tone.release});
     if (cue.tone.attack + cue.tone.release > cue.tone.noteSeconds)
         n.ErrorAt("release", ContentErrorKind::Inconsistent,
                   "attack and release together must fit in noteSeconds");
@@ -83,7 +88,8 @@ SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& sh
         return s;
     }
     root.KnownMembers({"comment", "sampleRate", "cues", "vibration"});
-    s.sampleRate = root.Int("sampleRate", {.required = false, .min = 8000, .max = 96000, .fallback = s.sampleRate});
+    s.sampleRate = root.Int(
+        "sampleRate", {.required = false, .min = 8000, .max = 96000, .fallback = s.sampleRate});
     if (auto cues = root.Object("cues")) {
         for (auto& [key, node] : cues->Members()) {
             const std::string& name = key;  // a plain name: lambdas cannot capture bindings here

@@ -7,8 +7,8 @@
 #include "hud/Dotindicator.h"
 #include "hud/HudNotice.h"
 #include "hud/InGamePanel.h"
-#include "hud/LevelIntroBanner.h"
 #include "hud/LevelDebugButton.h"
+#include "hud/LevelIntroBanner.h"
 #include "hud/ProgressSlider.h"
 #include "hud/SliderObject.h"
 #include "hud/SoundSwitch.h"
@@ -140,7 +140,8 @@ ProgressSlider& MakeBars(Engine& e, std::string name, Transform* parent, const H
     AddGrid(o, d.grid, true);
     auto& ps = o.AddComponent<ProgressSlider>();
     for (int i = 0; i < kPlayerColorCount; ++i) {
-        SliderObject& bar = MakeBar(e, "Bar" + std::to_string(i), &o.transform(), d.bar, separator, i == 0);
+        SliderObject& bar =
+            MakeBar(e, "Bar" + std::to_string(i), &o.transform(), d.bar, separator, i == 0);
         bar.gameObject().SetActive(false);
         ps.sliders.push_back(&bar);
     }

@@ -42,7 +42,7 @@ struct Hud {
     // Ask it, in Update, whether the frame's press was the HUD's before touching the world.
     UiInput* input = nullptr;
     UiManager* uiManager = nullptr;
-    DebugLevelPanel* levelPanel = nullptr;  // Init it once at start-up with the level loader
+    DebugLevelPanel* levelPanel = nullptr;    // Init it once at start-up with the level loader
     LevelIntroBanner* introBanner = nullptr;  // hidden until a level starts
     HudNotice* tutorialMiss = nullptr;        // the tutorial miss message; hidden
     SoundSwitch* soundSwitch = nullptr;       // Init it once at start-up with the stored state

@@ -68,7 +68,8 @@ HudRect ReadRect(const JsonNode& parent, std::string_view key) {
     r.pivot = OptionalVec2(*n, "pivot", r.pivot);
     r.position = OptionalVec2(*n, "position", r.position);
     r.size = OptionalVec2(*n, "size", r.size);
-    r.scale = n->Float("scale", {.required = false, .min = 0.001f, .max = 1000.0f, .fallback = r.scale});
+    r.scale =
+        n->Float("scale", {.required = false, .min = 0.001f, .max = 1000.0f, .fallback = r.scale});
     const auto fraction = [&](glm::vec2 v, const char* name) {
         if (v.x < 0.0f || v.x > 1.0f || v.y < 0.0f || v.y > 1.0f)
             n->ErrorAt(name, ContentErrorKind::OutOfRange, "anchors and pivots are fractions 0..1");
@@ -139,7 +140,8 @@ HudText ReadText(const JsonNode& parent, std::string_view key, const Fonts& font
         n->ErrorAt("align", ContentErrorKind::OutOfRange,
                    "unknown alignment \"" + align + "\" (left, center, right)");
     }
-    const std::string valign = n->String("verticalAlign", {.required = false, .fallback = "middle"});
+    const std::string valign =
+        n->String("verticalAlign", {.required = false, .fallback = "middle"});
     if (valign == "top") {
         t.verticalAlign = TextVerticalAlign::Top;
     } else if (valign == "bottom") {
@@ -149,7 +151,8 @@ HudText ReadText(const JsonNode& parent, std::string_view key, const Fonts& font
                    "unknown vertical alignment \"" + valign + "\" (top, middle, bottom)");
     }
     t.wrap = n->Bool("wrap", {.required = false});
-    t.lineSpacing = n->Float("lineSpacing", {.required = false, .min = 0.1f, .max = 10.0f, .fallback = 1.0f});
+    t.lineSpacing =
+        n->Float("lineSpacing", {.required = false, .min = 0.1f, .max = 10.0f, .fallback = 1.0f});
     return t;
 }
 
@@ -203,7 +206,8 @@ struct BarsOptions {
     bool needsPercent = false;  // the bars show their share as a label
 };
 
-HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& fonts, const BarsOptions& options) {
+HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& fonts,
+                 const BarsOptions& options) {
     HudBars bars;
     auto n = parent.Object(key);
     if (!n) return bars;
@@ -211,7 +215,8 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
     bars.grid = ReadGrid(*n, "grid");
     auto b = n->Object("bar");
     if (!b) return bars;
-    b->KnownMembers({"slider", "track", "fill", "point", "point2", "percent", "percentBacking", "youTag"});
+    b->KnownMembers(
+        {"slider", "track", "fill", "point", "point2", "percent", "percentBacking", "youTag"});
     HudBarStyle& s = bars.bar;
     s.slider = ReadRect(*b, "slider");
     if (s.slider.anchorMin != s.slider.anchorMax)
@@ -229,7 +234,8 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
         *size = Size2(*p, "size");
         *image = ReadImage(*p, "image");
     }
-    if (b->Has("percent") || options.needsPercent) s.percent = ReadLabel(*b, "percent", fonts, {.needsText = false});
+    if (b->Has("percent") || options.needsPercent)
+        s.percent = ReadLabel(*b, "percent", fonts, {.needsText = false});
     if (auto pb = b->Object("percentBacking", {.required = false})) {
         pb->KnownMembers({"rect", "image", "light", "dark"});
         HudBarStyle::Backing backing;
@@ -238,7 +244,8 @@ HudBars ReadBars(const JsonNode& parent, std::string_view key, const Fonts& font
         backing.light = pb->Color("light");
         backing.dark = pb->Color("dark");
         if (!s.percent)
-            pb->Error(ContentErrorKind::Inconsistent, "a percentage backing needs a percent label on the bar");
+            pb->Error(ContentErrorKind::Inconsistent,
+                      "a percentage backing needs a percent label on the bar");
         s.percentBacking = backing;
     }
     if (b->Has("youTag")) s.youTag = ReadLabel(*b, "youTag", fonts, {.needsText = true});
@@ -262,7 +269,8 @@ std::string ShownText(const JsonNode& n, std::string_view key) {
 
 void ReadInGameExtras(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
     if (auto b = n.Object("introBanner")) {
-        b->KnownMembers({"box", "holdSeconds", "fadeSeconds", "title", "task", "taskText", "taskTextOne"});
+        b->KnownMembers(
+            {"box", "holdSeconds", "fadeSeconds", "title", "task", "taskText", "taskTextOne"});
         g.introBanner.notice = ReadNotice(*b);
         g.introBanner.title = ReadLabel(*b, "title", fonts, {.needsText = false});
         g.introBanner.task = ReadLabel(*b, "task", fonts, {.needsText = false});
@@ -285,14 +293,15 @@ void ReadInGameExtras(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
         g.soundSwitch.button.label = ReadText(*s, "label", fonts);
         g.soundSwitch.onText = ShownText(*s, "onText");
         g.soundSwitch.offText = ShownText(*s, "offText");
-        g.soundSwitch.offAlpha =
-            s->Float("offAlpha", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = g.soundSwitch.offAlpha});
+        g.soundSwitch.offAlpha = s->Float(
+            "offAlpha",
+            {.required = false, .min = 0.0f, .max = 1.0f, .fallback = g.soundSwitch.offAlpha});
     }
 }
 
 void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
-    n.KnownMembers({"outline", "levelLabel", "bars", "dots", "hint", "flash", "touchPlane", "introBanner",
-                    "tutorialMiss", "soundSwitch"});
+    n.KnownMembers({"outline", "levelLabel", "bars", "dots", "hint", "flash", "touchPlane",
+                    "introBanner", "tutorialMiss", "soundSwitch"});
     ReadInGameExtras(n, fonts, g);
     g.outline = ReadBox(n, "outline");
     g.levelLabel = ReadLabel(n, "levelLabel", fonts, {.needsText = false});
@@ -319,7 +328,7 @@ void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
         if (auto e = tp->Object("errorMarker")) {
             HudErrorMarker& m = g.touchPlane.errorMarker;
             e->KnownMembers({"size", "image", "messageBox", "message", "messagePadding",
-                              "screenMargin", "tooCloseText", "OnLineText", "PoseOffset"});
+                             "screenMargin", "tooCloseText", "OnLineText", "PoseOffset"});
             m.size = Size2(*e, "size");
             m.image = ReadImage(*e, "image");
             m.messageBox = ReadBox(*e, "messageBox");
@@ -362,7 +371,8 @@ void ReadResultPanel(const JsonNode& parent, std::string_view key, const Fonts& 
     if (auto a = n->Object("animator")) {
         p.states = ReadAnimationStates(*a);
         if (!a->Has("Appear"))
-            a->ErrorAt("Appear", ContentErrorKind::Missing, "the panel plays the state \"Appear\"; add it");
+            a->ErrorAt("Appear", ContentErrorKind::Missing,
+                       "the panel plays the state \"Appear\"; add it");
         for (const AnimationState& s : p.states) {
             const JsonNode stateNode(a->json()[s.name], a->file(), a->errors(), a->PathOf(s.name));
             const auto tracks =

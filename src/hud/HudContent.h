@@ -147,10 +147,10 @@ struct HudNoticeStyle {
 // The banner at each level's start.
 struct HudIntroBanner {
     HudNoticeStyle notice;
-    HudLabel title;            // the level's name goes here
-    HudLabel task;             // what to do
-    std::string taskText;      // "{count}" stands for the points to place
-    std::string taskTextOne;   // for a single point
+    HudLabel title;           // the level's name goes here
+    HudLabel task;            // what to do
+    std::string taskText;     // "{count}" stands for the points to place
+    std::string taskTextOne;  // for a single point
 };
 
 // The message of a tutorial miss.

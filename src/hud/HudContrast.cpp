@@ -39,8 +39,8 @@ struct Checker {
 
 }  // namespace
 
-std::vector<TextContrastWarning> TextContrastWarnings(const HudContent& hud, const ColorDataMap& colors,
-                                              glm::vec4 scene) {
+std::vector<TextContrastWarning> TextContrastWarnings(const HudContent& hud,
+                                                      const ColorDataMap& colors, glm::vec4 scene) {
     Checker c;
     for (const auto& [name, panel] :
          {std::pair<std::string, const HudResultPanel*>{"win", &hud.win},

@@ -18,11 +18,12 @@ namespace tp {
 // the in-game notices (the background's).
 struct TextContrastWarning {
     std::string path;     // JSON pointer in hud.json of the text (or of its backing)
-    std::string message;  // "BLACK's percentage #26333A on the panel #1F2740 has a contrast of 1.3:1, below 3:1"
+    std::string message;  // "BLACK's percentage #26333A on the panel #1F2740 has a contrast
+                          // of 1.3:1, below 3:1"
 };
 
 [[nodiscard]] std::vector<TextContrastWarning> TextContrastWarnings(const HudContent& hud,
-                                                            const ColorDataMap& colors,
-                                                            glm::vec4 scene);
+                                                                    const ColorDataMap& colors,
+                                                                    glm::vec4 scene);
 
 }  // namespace tp

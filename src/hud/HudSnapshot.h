@@ -19,6 +19,7 @@ class UiManager;
 //   tutorialMarkers  each marker: visible
 //   soundSwitch      visible, on, label (its text); only when a switch is given
 // Numbers are the shortest decimals that read back as the same 32-bit floats.
-[[nodiscard]] nlohmann::ordered_json HudSnapshot(const UiManager& ui, const SoundSwitch* soundSwitch = nullptr);
+[[nodiscard]] nlohmann::ordered_json HudSnapshot(const UiManager& ui,
+                                                 const SoundSwitch* soundSwitch = nullptr);
 
 }  // namespace tp

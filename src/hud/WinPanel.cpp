@@ -43,7 +43,8 @@ void WinPanel::CalculateSliders(const ColorResultMap& playersProgress) {
     winProgressSlider->CalculateSliders(playersProgress);
     // Real time, as the result display's own delay is.
     nextDelay_ = engine().tweens().DelayedCall(
-        0.4f, [this] { nextGrow_ = TweenLocalScale(*nextButton, glm::vec3(1.0f), 0.3f, Ease::CircOut); },
+        0.4f,
+        [this] { nextGrow_ = TweenLocalScale(*nextButton, glm::vec3(1.0f), 0.3f, Ease::CircOut); },
         &gameObject());
 }
 

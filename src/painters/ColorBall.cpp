@@ -38,7 +38,8 @@ void ColorBall::InitOnPath(SplineContainer* container, float val, bool isForward
     TweenManager& tweens = engine().tweens();
     tweens.Kill(ScaleTween_);
     transform().localScale = glm::vec3(0.0f);
-    ScaleTween_ = TweenLocalScale(transform(), glm::vec3(kMovingScale), kGrowSeconds, Ease::CircOut);
+    ScaleTween_ =
+        TweenLocalScale(transform(), glm::vec3(kMovingScale), kGrowSeconds, Ease::CircOut);
     forward = isForward;
     spline = container->spline;
     splineController->SetSpline(spline);

@@ -28,9 +28,9 @@ public:
     SplineFollower* splineController = nullptr;  // the follower on the ball's own object
     MeshRenderer* mr = nullptr;
     PlayerColor playerColor = PlayerColor::ORANGE;
-    float speed = 0.0f;     // follower speed given across the seam of a loop, world units/s
-    bool forward = false;   // toward growing distance
-    bool endMove = false;   // stopped for the rest of the match
+    float speed = 0.0f;            // follower speed given across the seam of a loop, world units/s
+    bool forward = false;          // toward growing distance
+    bool endMove = false;          // stopped for the rest of the match
     bool crossClosedEdge = false;  // crossed, or was launched across, the seam of a loop
     ColorBall* neighbour = nullptr;  // launched together from the same spot, the other way
     ParticleSystem* flowPs = nullptr;

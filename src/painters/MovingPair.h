@@ -19,9 +19,9 @@ public:
     ColorBall* tr1 = nullptr;
     ColorBall* tr2 = nullptr;
     GeneratorMeshData* extruction = nullptr;
-    float startPose = 0.0f;  // relative position of the first ball at creation
-    float range = 0.0f;      // last computed From of a loop trail, fraction of the loop
-    float lenght = 0.0f;     // last computed Length of a loop trail, fraction of the loop
+    float startPose = 0.0f;         // relative position of the first ball at creation
+    float range = 0.0f;             // last computed From of a loop trail, fraction of the loop
+    float lenght = 0.0f;            // last computed Length of a loop trail, fraction of the loop
     float lastAbsolute1 = 1000.0f;  // tr1's distance when the loop trail was last computed
     float lastAbsolute2 = 1000.0f;
 

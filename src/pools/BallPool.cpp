@@ -15,6 +15,8 @@ void BallPool::OnReturn(ColorBall& ball) {
     if (ball.splineController) ball.splineController->speed = 0.0f;
 }
 
-void BallPool::PrepareGrown(ColorBall& ball) { ball.Init(connect_); }
+void BallPool::PrepareGrown(ColorBall& ball) {
+    ball.Init(connect_);
+}
 
 }  // namespace tp

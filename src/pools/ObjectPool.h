@@ -21,10 +21,10 @@ namespace tp {
 template <class T>
 class ObjectPool : public Component {
 public:
-    const Template* startPointPrefab = nullptr;  // the template CreatePool copies
-    std::deque<T*> pool;                         // idle objects, first in, first out
-    int poolCount = 0;                           // how many copies CreatePool makes
-    Transform* parent = nullptr;                 // where idle objects wait
+    const Template* startPointPrefab = nullptr;   // the template CreatePool copies
+    std::deque<T*> pool;                          // idle objects, first in, first out
+    int poolCount = 0;                            // how many copies CreatePool makes
+    Transform* parent = nullptr;                  // where idle objects wait
     OrderedMap<Transform*, T*> activeBulletsDic;  // lent objects by their own transform
 
     // Lends the object at the head of the queue, detached from `parent` (world position kept).

@@ -10,7 +10,8 @@ namespace tp {
 struct PlayerData {
     MaterialRef mat;     // balls and trails of the colour
     MaterialRef DotMat;  // start markers of the colour
-    glm::vec4 paintColor{0.0f};  // RGBA 0..1: start colour of the ball's particles, tint of HUD elements
+    glm::vec4 paintColor{
+        0.0f};  // RGBA 0..1: start colour of the ball's particles, tint of HUD elements
 };
 
 }  // namespace tp

@@ -20,11 +20,11 @@ struct SessionInfoData {
           playersStartCount(startCount),
           tutorialsTouches(std::move(touches)) {}
 
-    bool isTutorial = false;       // always false; read by nothing
+    bool isTutorial = false;  // always false; read by nothing
     PlayerColor playerColor = PlayerColor::ORANGE;
-    std::int32_t levelcount = 0;   // the 0-based level counter
-    ColorDataMap playerProgress;   // the colour map
-    std::int32_t playersStartCount = 0;  // points the player places
+    std::int32_t levelcount = 0;                       // the 0-based level counter
+    ColorDataMap playerProgress;                       // the colour map
+    std::int32_t playersStartCount = 0;                // points the player places
     std::vector<TouchIndicatorInfo> tutorialsTouches;  // empty outside tutorial levels
 };
 

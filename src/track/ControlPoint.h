@@ -8,7 +8,8 @@ class Portal;
 
 // The junction mark of a control point: whether it was used for branching in this match.
 struct ControlPoint {
-    bool Checked = false;  // set when a ball passes it or branches through it; cleared by ResetPoint
+    bool Checked =
+        false;  // set when a ball passes it or branches through it; cleared by ResetPoint
 };
 
 // What the game keeps with every control point of a track: its mark and its portal.

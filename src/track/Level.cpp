@@ -16,12 +16,15 @@ LevelInfo* Level::Init(const MeshSettings& settings, const ModulesFromPoolAction
     return levelInfo.get();
 }
 
-void Level::Reset() { levelInfo->Reset(); }
+void Level::Reset() {
+    levelInfo->Reset();
+}
 
 void Level::GetLevelInfo() {
     const int count = levelInfo ? levelInfo->playerPointCount : 1;
-    levelInfo = std::make_unique<LevelInfo>(gameObject().GetComponentsInChildren<SplineContainer>(),
-                                            gameObject().GetComponentsInChildren<StartPoint>(), count);
+    levelInfo =
+        std::make_unique<LevelInfo>(gameObject().GetComponentsInChildren<SplineContainer>(),
+                                    gameObject().GetComponentsInChildren<StartPoint>(), count);
 }
 
 void Level::CreatePainted() {

@@ -28,11 +28,11 @@ namespace tp {
 namespace {
 
 // The looks around a road, world units.
-constexpr float kRimWidth = 0.05f;         // rim showing on each side of the road
-constexpr float kRimDepth = 0.015f;        // how far behind the road the rim and pads sit
-constexpr float kShadowWidth = 1.5f;       // a bridge's shadow, times the road's width
+constexpr float kRimWidth = 0.05f;    // rim showing on each side of the road
+constexpr float kRimDepth = 0.015f;   // how far behind the road the rim and pads sit
+constexpr float kShadowWidth = 1.5f;  // a bridge's shadow, times the road's width
 constexpr glm::vec3 kShadowOffset{0.06f, -0.09f, 0.06f};  // down, right and behind the bridge
-constexpr float kJointPadRadius = 0.85f;   // a junction's pad, times the widest road's width
+constexpr float kJointPadRadius = 0.85f;  // a junction's pad, times the widest road's width
 
 // Rings per world unit of the touch band: its chords stay within a hair of the centre line.
 constexpr int kTouchBandSamplesPerUnit = 12;
@@ -41,7 +41,8 @@ GameObject& Child(Engine& engine, GameObject& parent, std::string name) {
     return engine.CreateGameObject(std::move(name), &parent.transform());
 }
 
-GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file, const LevelLook& look) {
+GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
+                       const LevelLook& look) {
     GameObject& root = engine.CreateGameObject("Level " + file.name, parent);
     Level& level = root.AddComponent<Level>();
     level.tutorialLevel = file.tutorialLevel;
@@ -94,7 +95,8 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         rim.AddComponent<MeshFilter>(rimMesh);
         rim.AddComponent<MeshRenderer>(look.trackEdge);
         // A track lifted over the others casts a soft shadow down and to the right onto them.
-        const bool lifted = std::all_of(t.points.begin(), t.points.end(), [](glm::vec3 p) { return p.z < 0.0f; });
+        const bool lifted =
+            std::all_of(t.points.begin(), t.points.end(), [](glm::vec3 p) { return p.z < 0.0f; });
         if (lifted && look.shadow) {
             RoadSurfaceStyle shadowStyle = rimStyle;
             shadowStyle.width = t.width * kShadowWidth;
@@ -121,7 +123,8 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
     // A place on a built track (its centre line at a distance) or a free position.
     auto positionOf = [&](const LevelFile::Place& place) {
         if (place.position || !place.track) return place.position.value_or(glm::vec3(0.0f));
-        return splines[static_cast<std::size_t>(*place.track)]->curve().PositionAtDistance(place.distance);
+        return splines[static_cast<std::size_t>(*place.track)]->curve().PositionAtDistance(
+            place.distance);
     };
     // The active track nearest to a free position, for a start point authored by position; the
     // launch's ray cast sets the real one.
@@ -156,16 +159,19 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         const auto& first = file.junctions[j].front();
         GameObject& pad = Child(engine, joint, "pad");
         pad.SetLayer(kPaintLayer);
-        pad.transform().localPosition = file.tracks[static_cast<std::size_t>(first.track)].points[static_cast<std::size_t>(first.point)] +
+        pad.transform().localPosition = file.tracks[static_cast<std::size_t>(first.track)]
+                                            .points[static_cast<std::size_t>(first.point)] +
                                         glm::vec3(0.0f, 0.0f, kRimDepth);
-        pad.AddComponent<MeshFilter>(std::make_shared<Mesh>(MakeRing(widest * kJointPadRadius, 0.0f, 32)));
+        pad.AddComponent<MeshFilter>(
+            std::make_shared<Mesh>(MakeRing(widest * kJointPadRadius, 0.0f, 32)));
         pad.AddComponent<MeshRenderer>(look.trackEdge);
     }
 
     // Portals.
     GameObject& portalsObj = Child(engine, root, "portals");
     std::vector<Portal*> portals;
-    auto portalMesh = std::make_shared<Mesh>(MakeRing(look.portalRadius, look.portalRadius * 0.72f, 40));
+    auto portalMesh =
+        std::make_shared<Mesh>(MakeRing(look.portalRadius, look.portalRadius * 0.72f, 40));
     for (std::size_t i = 0; i < file.portals.size(); ++i) {
         const auto& p = file.portals[i];
         Spline* s = splines[static_cast<std::size_t>(p.at.track)];
@@ -188,7 +194,8 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
     }
     for (std::size_t i = 0; i < file.portals.size(); ++i) {
         const int n = file.portals[i].neightbour;
-        if (n >= 0 && static_cast<std::size_t>(n) < portals.size()) portals[i]->neightbour = portals[static_cast<std::size_t>(n)];
+        if (n >= 0 && static_cast<std::size_t>(n) < portals.size())
+            portals[i]->neightbour = portals[static_cast<std::size_t>(n)];
     }
 
     // The level's own start points.
@@ -212,8 +219,10 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         start.StartScale = look.startPointScale;
         start.splineContainer = sp.place.track ? byIndex[static_cast<std::size_t>(*sp.place.track)]
                                                : nearestTrack(obj.transform().localPosition);
-        if (!sp.active) obj.SetActive(false);
-        else starts.push_back(&start);
+        if (!sp.active)
+            obj.SetActive(false);
+        else
+            starts.push_back(&start);
     }
 
     level.levelInfo = std::make_unique<LevelInfo>(containers, starts, file.playerPointCount);
@@ -250,12 +259,15 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
             const float clump = radius * (clumps == 3 ? 0.55f : 0.6f);
             auto clumpMesh = std::make_shared<Mesh>(MakeSphere(clump, 8, 16));
             for (int k = 0; k < clumps; ++k) {
-                const float angle = 2.0f * 3.14159265f * static_cast<float>(k) / static_cast<float>(clumps) + 1.2f;
+                const float angle =
+                    2.0f * 3.14159265f * static_cast<float>(k) / static_cast<float>(clumps) + 1.2f;
                 GameObject& leaves = Child(engine, obj, "leaves " + std::to_string(k));
                 leaves.SetLayer(kPaintLayer);
                 leaves.transform().localPosition =
-                    glm::vec3(std::cos(angle), std::sin(angle), 0.0f) * (radius - clump) * glm::vec3(d.size.x / (2.0f * radius), d.size.y / (2.0f * radius), 0.0f);
-                leaves.transform().localScale = glm::vec3(1.0f, 1.0f, std::max(d.size.z, 0.01f) / (2.0f * clump));
+                    glm::vec3(std::cos(angle), std::sin(angle), 0.0f) * (radius - clump) *
+                    glm::vec3(d.size.x / (2.0f * radius), d.size.y / (2.0f * radius), 0.0f);
+                leaves.transform().localScale =
+                    glm::vec3(1.0f, 1.0f, std::max(d.size.z, 0.01f) / (2.0f * clump));
                 leaves.AddComponent<MeshFilter>(clumpMesh);
                 leaves.AddComponent<MeshRenderer>(look.foliage);
             }
@@ -269,7 +281,9 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
 
 }  // namespace
 
-std::string TrackObjectName(std::string_view id) { return "track " + std::string(id); }
+std::string TrackObjectName(std::string_view id) {
+    return "track " + std::string(id);
+}
 
 SplineContainer* FindTrack(const std::vector<SplineContainer*>& tracks, std::string_view id) {
     const std::string name = TrackObjectName(id);
@@ -278,11 +292,13 @@ SplineContainer* FindTrack(const std::vector<SplineContainer*>& tracks, std::str
     return nullptr;
 }
 
-std::unique_ptr<Template> MakeLevelTemplate(std::shared_ptr<const LevelFile> level, LevelLook look) {
+std::unique_ptr<Template> MakeLevelTemplate(std::shared_ptr<const LevelFile> level,
+                                            LevelLook look) {
     const std::string name = level->name;
-    return std::make_unique<Template>(name, [level, look](Engine& engine, Transform* parent) -> GameObject& {
-        return BuildLevel(engine, parent, *level, look);
-    });
+    return std::make_unique<Template>(
+        name, [level, look](Engine& engine, Transform* parent) -> GameObject& {
+            return BuildLevel(engine, parent, *level, look);
+        });
 }
 
 }  // namespace tp

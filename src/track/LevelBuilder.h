@@ -22,7 +22,7 @@ struct LevelLook {
     MaterialRef portal;
     float portalRadius = 0.5f;  // world units at scale 1 (portals rest at half size)
     ParticleSettings portalParticles;
-    float startPointRadius = 0.24f;  // world units at scale 1
+    float startPointRadius = 0.24f;   // world units at scale 1
     glm::vec3 startPointScale{1.0f};  // resting scale of the level's own start markers
 };
 

@@ -22,7 +22,8 @@ void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErr
     std::vector<SplineContainer*> tracks = root.GetComponentsInChildren<SplineContainer>(true);
     auto trackHitFrom = [&](glm::vec3 p) -> int {
         RaycastHit hit;
-        if (!engine.physics().Raycast(p - glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f), hit, kTouchLayerMask))
+        if (!engine.physics().Raycast(p - glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f),
+                                      hit, kTouchLayerMask))
             return -2;
         int found = -1;
         for (std::size_t i = 0; i < tracks.size(); ++i)
@@ -30,7 +31,8 @@ void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErr
         return found;
     };
     // The inactive track a place lies on, if any: such a track is built hidden and takes no ray.
-    auto inactiveTrackAt = [&](const LevelFile::Place& place, glm::vec3 p) -> const LevelFile::Track* {
+    auto inactiveTrackAt = [&](const LevelFile::Place& place,
+                               glm::vec3 p) -> const LevelFile::Track* {
         if (place.track) {
             const LevelFile::Track& t = file.tracks[static_cast<std::size_t>(*place.track)];
             return t.active ? nullptr : &t;
@@ -53,16 +55,19 @@ void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErr
         }
         const int hit = trackHitFrom(p);
         if (hit == -2) {
-            errors.Add(ContentErrorKind::Geometry, file.file, path,
-                       std::string(what) + " lies on no track: a ray from it along +z hits nothing");
+            errors.Add(
+                ContentErrorKind::Geometry, file.file, path,
+                std::string(what) + " lies on no track: a ray from it along +z hits nothing");
         } else if (hit == -1) {
             errors.Add(ContentErrorKind::Geometry, file.file, path,
-                       std::string(what) + " lies on no track: the first thing in front of it is not a track");
+                       std::string(what) +
+                           " lies on no track: the first thing in front of it is not a track");
         } else if (place.track && hit != *place.track) {
             errors.Add(ContentErrorKind::Geometry, file.file, path,
-                       std::string(what) + " on track \"" + file.tracks[static_cast<std::size_t>(*place.track)].id +
-                           "\" would start on track \"" + file.tracks[static_cast<std::size_t>(hit)].id +
-                           "\", which covers it");
+                       std::string(what) + " on track \"" +
+                           file.tracks[static_cast<std::size_t>(*place.track)].id +
+                           "\" would start on track \"" +
+                           file.tracks[static_cast<std::size_t>(hit)].id + "\", which covers it");
         }
     };
     for (const auto& sp : file.startPoints)
@@ -79,23 +84,25 @@ void WarnAboutLevel(const LevelFile& file, ContentErrors& errors) {
     std::vector<glm::vec3> junctionPoints;
     for (const auto& junction : file.junctions)
         for (const LevelFile::PointRef& ref : junction)
-            junctionPoints.push_back(
-                file.tracks[static_cast<std::size_t>(ref.track)].points[static_cast<std::size_t>(ref.point)]);
+            junctionPoints.push_back(file.tracks[static_cast<std::size_t>(ref.track)]
+                                         .points[static_cast<std::size_t>(ref.point)]);
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const auto& [sp, p] = starts[i];
         if (sp->color == file.playerColor)
             errors.Warn(ContentErrorKind::Inconsistent, file.file, sp->path + "/color",
-                        "start point in the player's colour " + std::string(PlayerColorName(sp->color)) +
+                        "start point in the player's colour " +
+                            std::string(PlayerColorName(sp->color)) +
                             ": it paints for the player, who did not place it");
         for (std::size_t j = 0; j < i; ++j)
             if (glm::distance(p, starts[j].second) < kMeetDistance)
                 errors.Warn(ContentErrorKind::Geometry, file.file, sp->path,
-                            "start point on the spot of the start point at " + starts[j].first->path +
-                                ": their balls meet as they leave");
+                            "start point on the spot of the start point at " +
+                                starts[j].first->path + ": their balls meet as they leave");
         for (const glm::vec3& q : junctionPoints)
             if (glm::length(glm::vec2(p - q)) < kMeetDistance) {
                 errors.Warn(ContentErrorKind::Geometry, file.file, sp->path,
-                            "start point on a junction point: whether its balls branch there depends on the "
+                            "start point on a junction point: whether its balls branch there "
+                            "depends on the "
                             "first frame's step");
                 break;
             }

@@ -27,8 +27,8 @@ constexpr float kJunctionTolerance = 0.01f;
 // Bounds far beyond any playable level, so that a typo (1e6 for 1.6, a pasted list) is an error
 // found at once instead of minutes of mesh building and gigabytes of memory. The camera shows a
 // few tens of units; the schema states the same numbers.
-constexpr float kMaxCoordinate = 100.0f;       // |x| and |y| of any position, world units
-constexpr float kMaxTrackLength = 200.0f;      // one track, world units
+constexpr float kMaxCoordinate = 100.0f;         // |x| and |y| of any position, world units
+constexpr float kMaxTrackLength = 200.0f;        // one track, world units
 constexpr float kMaxLevelTrackLength = 1000.0f;  // all tracks of a level together
 constexpr std::size_t kMaxTracks = 64;
 constexpr std::size_t kMaxTrackPoints = 256;
@@ -39,12 +39,14 @@ constexpr std::size_t kMaxDecorations = 256;
 
 // Reports a point or size beyond kMaxCoordinate; true when it is within.
 bool WithinBounds(const JsonNode& node, glm::vec3 v) {
-    if (std::abs(v.x) <= kMaxCoordinate && std::abs(v.y) <= kMaxCoordinate && std::abs(v.z) <= kMaxCoordinate)
+    if (std::abs(v.x) <= kMaxCoordinate && std::abs(v.y) <= kMaxCoordinate &&
+        std::abs(v.z) <= kMaxCoordinate)
         return true;
     // Built up in steps: "[" + a temporary trips GCC 12's -Wrestrict at -O3.
     std::string text = "[";
     text += FormatFloat(v.x) + ", " + FormatFloat(v.y) + ", " + FormatFloat(v.z);
-    text += "] is beyond " + FormatFloat(kMaxCoordinate) + " units on an axis; levels lie within [-100, 100]";
+    text += "] is beyond " + FormatFloat(kMaxCoordinate) +
+            " units on an axis; levels lie within [-100, 100]";
     node.Error(ContentErrorKind::OutOfRange, text);
     return false;
 }
@@ -74,19 +76,21 @@ std::optional<LevelFile::PointRef> ReadPointRef(const JsonNode& node, const Leve
     const nlohmann::json& index = node.json()[1];
     const auto count = level.tracks[static_cast<std::size_t>(track)].points.size();
     // Read as written: a huge unsigned index must not wrap into a small or negative one.
-    const bool inRange = index.is_number_unsigned() ? index.get<std::uint64_t>() < count
-                                                    : index.get<std::int64_t>() >= 0 &&
-                                                          static_cast<std::uint64_t>(index.get<std::int64_t>()) < count;
+    const bool inRange = index.is_number_unsigned()
+                             ? index.get<std::uint64_t>() < count
+                             : index.get<std::int64_t>() >= 0 &&
+                                   static_cast<std::uint64_t>(index.get<std::int64_t>()) < count;
     if (!inRange) {
         node.errors().Add(ContentErrorKind::OutOfRange, node.file(), node.path() + "/1",
-                          "control point " + index.dump() + " is out of range (track \"" + id + "\" has " +
-                              std::to_string(count) + " points)");
+                          "control point " + index.dump() + " is out of range (track \"" + id +
+                              "\" has " + std::to_string(count) + " points)");
         return std::nullopt;
     }
     return LevelFile::PointRef{track, index.get<int>()};
 }
 
-LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level, const std::vector<SplineCurve>& curves) {
+LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level,
+                           const std::vector<SplineCurve>& curves) {
     LevelFile::Place place;
     const bool hasTrack = node.Has("track");
     const bool hasPosition = node.Has("position");
@@ -113,14 +117,16 @@ LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level, const s
     const std::size_t before = node.errors().size();
     place.distance = node.Float("distance");
     // A broken track (length 0) has its own error already.
-    if (node.errors().size() == before && length > 0.0f && (place.distance < 0.0f || place.distance > length))
+    if (node.errors().size() == before && length > 0.0f &&
+        (place.distance < 0.0f || place.distance > length))
         node.ErrorAt("distance", ContentErrorKind::OutOfRange,
-                     "distance " + FormatFloat(place.distance) + " is outside track \"" + id + "\" (length " +
-                         FormatFloat(length) + ")");
+                     "distance " + FormatFloat(place.distance) + " is outside track \"" + id +
+                         "\" (length " + FormatFloat(length) + ")");
     return place;
 }
 
-LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, ContentErrors& errors) {
+LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
+                    ContentErrors& errors) {
     LevelFile level;
     level.file = shownName;
     JsonNode root(json, shownName, errors);
@@ -128,15 +134,17 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         root.Error(ContentErrorKind::WrongType, "a level file holds one JSON object");
         return level;
     }
-    root.KnownMembers({"name", "playerColor", "playerPointCount", "tutorialLevel", "tracks", "junctions", "portals",
-                       "startPoints", "tutorialPoints", "decorations"});
+    root.KnownMembers({"name", "playerColor", "playerPointCount", "tutorialLevel", "tracks",
+                       "junctions", "portals", "startPoints", "tutorialPoints", "decorations"});
 
     level.name = root.String("name");
     {
         const std::string color = root.String("playerColor");
-        if (auto c = PlayerColorFromName(color)) level.playerColor = *c;
+        if (auto c = PlayerColorFromName(color))
+            level.playerColor = *c;
         else if (root.Has("playerColor") && root.Member("playerColor")->json().is_string())
-            root.ErrorAt("playerColor", ContentErrorKind::UnknownReference, "unknown colour \"" + color + "\"");
+            root.ErrorAt("playerColor", ContentErrorKind::UnknownReference,
+                         "unknown colour \"" + color + "\"");
     }
     level.playerPointCount = root.Int("playerPointCount", {.min = 1, .fallback = 1});
     level.tutorialLevel = root.Bool("tutorialLevel", {.required = false});
@@ -150,15 +158,21 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         root.ErrorAt("tracks", ContentErrorKind::OutOfRange, "a level needs at least one track");
     for (const JsonNode& t : tracks) {
         LevelFile::Track track;
-        t.KnownMembers({"id", "closed", "active", "points", "width", "hitWidth", "shape", "paintable"});
+        t.KnownMembers(
+            {"id", "closed", "active", "points", "width", "hitWidth", "shape", "paintable"});
         track.id = t.String("id");
-        if (t.Has("id") && track.id.empty()) t.ErrorAt("id", ContentErrorKind::OutOfRange, "track id is empty");
+        if (t.Has("id") && track.id.empty())
+            t.ErrorAt("id", ContentErrorKind::OutOfRange, "track id is empty");
         if (!track.id.empty() && !trackIds.insert(track.id).second)
-            t.ErrorAt("id", ContentErrorKind::Duplicate, "track id \"" + track.id + "\" is used twice");
+            t.ErrorAt("id", ContentErrorKind::Duplicate,
+                      "track id \"" + track.id + "\" is used twice");
         track.closed = t.Bool("closed", {.required = false});
         track.active = t.Bool("active", {.required = false, .fallback = true});
-        track.width = t.Float("width", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = track.width});
-        track.hitWidth = t.Float("hitWidth", {.required = false, .min = 0.01f, .max = 10.0f, .fallback = track.hitWidth});
+        track.width = t.Float(
+            "width", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = track.width});
+        track.hitWidth =
+            t.Float("hitWidth",
+                    {.required = false, .min = 0.01f, .max = 10.0f, .fallback = track.hitWidth});
         track.shape = t.String("shape", {.required = false, .fallback = track.shape});
         track.paintable = t.Bool("paintable", {.required = false});
         if (track.shape != "round" && track.shape != "flat")
@@ -170,33 +184,36 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
             if (!v || !WithinBounds(p, *v)) continue;
             if (v->z < kMinTrackZ || v->z > kMaxTrackZ)
                 p.Error(ContentErrorKind::OutOfRange,
-                        "z " + FormatFloat(v->z) + " is outside [-0.2, 0]: tracks lie in the plane z = 0, "
-                        "or a little in front of it where they cross over another track");
+                        "z " + FormatFloat(v->z) +
+                            " is outside [-0.2, 0]: tracks lie in the plane z = 0, "
+                            "or a little in front of it where they cross over another track");
             track.points.push_back(*v);
         }
         const std::size_t minPoints = track.closed ? 3 : 2;
         if (t.Has("points") && t.Member("points")->IsArray() && points.size() < minPoints)
             t.ErrorAt("points", ContentErrorKind::OutOfRange,
-                      std::string(track.closed ? "a closed track" : "a track") + " needs at least " +
-                          std::to_string(minPoints) + " control points, found " +
-                          std::to_string(points.size()));
+                      std::string(track.closed ? "a closed track" : "a track") +
+                          " needs at least " + std::to_string(minPoints) +
+                          " control points, found " + std::to_string(points.size()));
         bool geometryOk = track.points.size() == points.size() && track.points.size() >= minPoints;
         const std::size_t n = track.points.size();
         for (std::size_t i = 0; i + 1 < n + (track.closed ? 1 : 0) && n >= 2; ++i) {
             const std::size_t j = (i + 1) % n;
             if (track.points[i] == track.points[j]) {
-                t.errors().Add(ContentErrorKind::Geometry, shownName, t.path() + "/points/" + std::to_string(j),
-                               "control point " + std::to_string(j) + " is at the same place as point " +
-                                   std::to_string(i));
+                t.errors().Add(ContentErrorKind::Geometry, shownName,
+                               t.path() + "/points/" + std::to_string(j),
+                               "control point " + std::to_string(j) +
+                                   " is at the same place as point " + std::to_string(i));
                 geometryOk = false;
             }
         }
         SplineCurve curve;
         if (geometryOk) curve.SetPoints(track.points, track.closed);
         if (geometryOk && track.closed && curve.Length() < kMinLoopLength)
-            t.ErrorAt("points", ContentErrorKind::Geometry,
-                      "closed track is " + FormatFloat(curve.Length()) +
-                          " units long; loops need at least 1 unit so the two balls of a start can part");
+            t.ErrorAt(
+                "points", ContentErrorKind::Geometry,
+                "closed track is " + FormatFloat(curve.Length()) +
+                    " units long; loops need at least 1 unit so the two balls of a start can part");
         if (geometryOk && curve.Length() > kMaxTrackLength) {
             t.ErrorAt("points", ContentErrorKind::OutOfRange,
                       "track is " + FormatFloat(curve.Length()) + " units long; at most " +
@@ -210,8 +227,9 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
 
     if (levelTrackLength > kMaxLevelTrackLength)
         root.ErrorAt("tracks", ContentErrorKind::OutOfRange,
-                     "the tracks are " + FormatFloat(levelTrackLength) + " units long together; at most " +
-                         FormatFloat(kMaxLevelTrackLength) + " are allowed");
+                     "the tracks are " + FormatFloat(levelTrackLength) +
+                         " units long together; at most " + FormatFloat(kMaxLevelTrackLength) +
+                         " are allowed");
 
     // Junctions.
     std::map<std::pair<int, int>, std::string> junctionOf;  // point -> path of its junction
@@ -230,7 +248,8 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
             }
             const auto key = std::make_pair(ref->track, ref->point);
             if (auto it = junctionOf.find(key); it != junctionOf.end() && it->second != j.path()) {
-                e.Error(ContentErrorKind::Duplicate, "this control point is already in the junction at " + it->second);
+                e.Error(ContentErrorKind::Duplicate,
+                        "this control point is already in the junction at " + it->second);
                 continue;
             }
             junctionOf[key] = j.path();
@@ -243,10 +262,11 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
             const glm::vec3 a = t0.points[static_cast<std::size_t>(refs[0].point)];
             const glm::vec3 b = tk.points[static_cast<std::size_t>(refs[k].point)];
             if (glm::length(glm::vec2(a - b)) > kJunctionTolerance)
-                j.errors().Add(ContentErrorKind::Geometry, shownName, j.path() + "/" + std::to_string(k),
-                               "point " + std::to_string(refs[k].point) + " of track \"" + tk.id +
-                                   "\" is not at the place of point " + std::to_string(refs[0].point) +
-                                   " of track \"" + t0.id + "\" that it joins");
+                j.errors().Add(
+                    ContentErrorKind::Geometry, shownName, j.path() + "/" + std::to_string(k),
+                    "point " + std::to_string(refs[k].point) + " of track \"" + tk.id +
+                        "\" is not at the place of point " + std::to_string(refs[0].point) +
+                        " of track \"" + t0.id + "\" that it joins");
         }
         level.junctions.push_back(std::move(refs));
     }
@@ -264,21 +284,26 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
                 const auto key = std::make_pair(ref->track, ref->point);
                 if (portalAt.count(key))
                     at->Error(ContentErrorKind::Duplicate,
-                              "this control point already carries portal " + std::to_string(portalAt[key]));
-                else portalAt[key] = i;
+                              "this control point already carries portal " +
+                                  std::to_string(portalAt[key]));
+                else
+                    portalAt[key] = i;
                 if (!junctionOf.count(key))
-                    at->Error(ContentErrorKind::Inconsistent,
-                              "a portal sits on a junction point; this control point is in no junction");
+                    at->Error(
+                        ContentErrorKind::Inconsistent,
+                        "a portal sits on a junction point; this control point is in no junction");
             }
         }
         portal.neightbour = p.Int("neightbour", {.fallback = -1});
         if (p.Has("neightbour") && p.Member("neightbour")->json().is_number_integer()) {
-            if (portal.neightbour < 0 || static_cast<std::size_t>(portal.neightbour) >= portals.size())
+            if (portal.neightbour < 0 ||
+                static_cast<std::size_t>(portal.neightbour) >= portals.size())
                 p.ErrorAt("neightbour", ContentErrorKind::UnknownReference,
                           "no portal " + std::to_string(portal.neightbour) + " (the level has " +
                               std::to_string(portals.size()) + ")");
             else if (static_cast<std::size_t>(portal.neightbour) == i)
-                p.ErrorAt("neightbour", ContentErrorKind::Inconsistent, "a portal cannot be its own neightbour");
+                p.ErrorAt("neightbour", ContentErrorKind::Inconsistent,
+                          "a portal cannot be its own neightbour");
         }
         level.portals.push_back(portal);
     }
@@ -289,9 +314,11 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
         sp.path = s.path();
         s.KnownMembers({"color", "active", "track", "distance", "position"});
         const std::string color = s.String("color");
-        if (auto c = PlayerColorFromName(color)) sp.color = *c;
+        if (auto c = PlayerColorFromName(color))
+            sp.color = *c;
         else if (s.Has("color") && s.Member("color")->json().is_string())
-            s.ErrorAt("color", ContentErrorKind::UnknownReference, "unknown colour \"" + color + "\"");
+            s.ErrorAt("color", ContentErrorKind::UnknownReference,
+                      "unknown colour \"" + color + "\"");
         if (s.IsObject()) sp.place = ReadPlace(s, level, curves);
         sp.active = s.Bool("active", {.required = false, .fallback = true});
         level.startPoints.push_back(sp);
@@ -308,17 +335,20 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName, Co
             level.tutorialPoints->push_back(tp);
         }
     } else if (level.tutorialLevel) {
-        root.ErrorAt("tutorialPoints", ContentErrorKind::Missing, "a tutorial level needs a tutorialPoints list");
+        root.ErrorAt("tutorialPoints", ContentErrorKind::Missing,
+                     "a tutorial level needs a tutorialPoints list");
     }
     // In a tutorial every accepted touch uses up one tutorial point.
     if (level.tutorialLevel && level.tutorialPoints &&
         level.tutorialPoints->size() < static_cast<std::size_t>(level.playerPointCount))
         root.ErrorAt("tutorialPoints", ContentErrorKind::OutOfRange,
-                     "a tutorial level needs at least playerPointCount (" + std::to_string(level.playerPointCount) +
-                         ") tutorial points, found " + std::to_string(level.tutorialPoints->size()));
+                     "a tutorial level needs at least playerPointCount (" +
+                         std::to_string(level.playerPointCount) + ") tutorial points, found " +
+                         std::to_string(level.tutorialPoints->size()));
 
     // Decorations.
-    for (const JsonNode& d : root.Array("decorations", {.required = false, .maxSize = kMaxDecorations})) {
+    for (const JsonNode& d :
+         root.Array("decorations", {.required = false, .maxSize = kMaxDecorations})) {
         LevelFile::Decoration deco;
         deco.path = d.path();
         d.KnownMembers({"kind", "position", "size"});
@@ -358,11 +388,13 @@ LevelFile ParseParsed(const std::optional<nlohmann::json>& json, const std::stri
 }
 }  // namespace
 
-LevelFile ParseLevelJson(const std::string& text, const std::string& shownName, ContentErrors& errors) {
+LevelFile ParseLevelJson(const std::string& text, const std::string& shownName,
+                         ContentErrors& errors) {
     return ParseParsed(ParseJsonText(text, shownName, errors), shownName, errors);
 }
 
-LevelFile ParseLevelFile(const std::string& diskPath, const std::string& shownName, ContentErrors& errors) {
+LevelFile ParseLevelFile(const std::string& diskPath, const std::string& shownName,
+                         ContentErrors& errors) {
     return ParseParsed(ReadJsonFile(diskPath, shownName, errors), shownName, errors);
 }
 

@@ -27,9 +27,9 @@ struct LevelFile {
         bool active = true;
         std::vector<glm::vec3> points;  // world units; z = 0, or in [-0.2, 0) on top of another
         float width = 0.32f;            // drawn width, world units
-        float hitWidth = 1.0f;          // width of the touch band, world units (a finger: 44 points)
-        std::string shape = "round";    // cross-section of the drawn road: "round" or "flat"
-        bool paintable = false;         // the surface carries the surface-painting components
+        float hitWidth = 1.0f;        // width of the touch band, world units (a finger: 44 points)
+        std::string shape = "round";  // cross-section of the drawn road: "round" or "flat"
+        bool paintable = false;       // the surface carries the surface-painting components
     };
     // A place on a track (track + distance along it) or a free world position.
     struct Place {

@@ -16,11 +16,12 @@ class TutorialPoint;
 class LevelInfo {
 public:
     // Stores the lists and lets every track find its parts (GetData).
-    LevelInfo(std::vector<SplineContainer*> tracks, std::vector<StartPoint*> starts, int pointCount);
+    LevelInfo(std::vector<SplineContainer*> tracks, std::vector<StartPoint*> starts,
+              int pointCount);
 
-    std::vector<SplineContainer*> containers;  // in authored order
-    std::vector<StartPoint*> playerStarts;     // the level's own start points
-    int playerPointCount = 0;                  // points the player places
+    std::vector<SplineContainer*> containers;                   // in authored order
+    std::vector<StartPoint*> playerStarts;                      // the level's own start points
+    int playerPointCount = 0;                                   // points the player places
     std::optional<std::vector<TutorialPoint*>> tutorialsPoint;  // absent: no list at all
     PlayerColor playerColor = PlayerColor::ORANGE;
 

@@ -34,6 +34,8 @@ void Portal::Activate() {
     if (neightbour && !neightbour->gameObject().destroyed()) neightbour->OnActivated();
 }
 
-void Portal::OnActivated() { ShrinkAway(); }
+void Portal::OnActivated() {
+    ShrinkAway();
+}
 
 }  // namespace tp

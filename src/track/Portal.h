@@ -11,7 +11,7 @@ class ParticleSystem;
 // with its neighbour while their particles play.
 class Portal : public Component {
 public:
-    Portal* neightbour = nullptr;                     // closes together with this one
+    Portal* neightbour = nullptr;                      // closes together with this one
     ParticleSystem* activateParticleSystem = nullptr;  // played when the portal closes
     TweenHandle tween;                                 // the current scale tween, if any
 

@@ -19,7 +19,8 @@ namespace {
 constexpr float kRefreshSeconds = 0.05f;
 }
 
-void SplineContainer::Init(const MeshSettings& settings, const ModulesFromPoolActions& GetVolumeMesh) {
+void SplineContainer::Init(const MeshSettings& settings,
+                           const ModulesFromPoolActions& GetVolumeMesh) {
     GetVolumeMesh_ = GetVolumeMesh;
     generator->SetEnabled(true);
     generator->refreshDelay = kRefreshSeconds;
@@ -69,7 +70,8 @@ GeneratorMeshData* SplineContainer::BuildExtrusion(const ModulesFromPoolActions&
 }
 
 void SplineContainer::AutoGenerateExtructions() {
-    for (int i = 0; i < kPreparedTrails; ++i) extrusions.emplace_back(BuildExtrusion(GetVolumeMesh_));
+    for (int i = 0; i < kPreparedTrails; ++i)
+        extrusions.emplace_back(BuildExtrusion(GetVolumeMesh_));
 }
 
 GeneratorMeshData* SplineContainer::GetExtructions() {

@@ -30,7 +30,8 @@ public:
     // Wears the colour's marker material.
     void SetPlayerData(const PlayerData& data);
     // Places one of the player's points and plays its pop-in.
-    void InitPlayer(PlayerColor color, const PlayerData& data, SplineContainer* container, float pose);
+    void InitPlayer(PlayerColor color, const PlayerData& data, SplineContainer* container,
+                    float pose);
     // Shown again, scale animation stopped where it is.
     void Reset();
     // Hidden at launch.

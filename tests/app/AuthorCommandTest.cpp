@@ -39,7 +39,8 @@ Output RunCliOutput(const std::string& args) {
     const std::string cmd = std::string(TP_TRACKPAINT_BIN) + " " + args + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     char buffer[4096];
-    for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;) o.text.append(buffer, n);
+    for (std::size_t n; pipe && (n = fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        o.text.append(buffer, n);
     o.exitCode = pipe ? WEXITSTATUS(pclose(pipe)) : -1;
     return o;
 }
@@ -54,13 +55,17 @@ TEST(AuthorCommand, CollectKeepsWhatTheDesignerWroteAndSaysWhatChanged) {
     const fs::path level = s.dir / "tutorial.json";
     nlohmann::json j = Read(fs::path(TP_FIXTURES_DIR) / "levels/tutorial.json");
     j["playerColor"] = "BLUE";
-    j["startPoints"].push_back({{"color", "GREEN"}, {"track", "line"}, {"distance", 5.5}, {"active", false}});
+    j["startPoints"].push_back(
+        {{"color", "GREEN"}, {"track", "line"}, {"distance", 5.5}, {"active", false}});
     std::ofstream(level) << j.dump(2);
     const Output first = RunCliOutput("author collect " + level.string());
     ASSERT_EQ(first.exitCode, 0) << first.text;
     // Nothing of the record changed; the file is written in the compact form.
-    EXPECT_NE(first.text.find("same content, written in the compact form"), std::string::npos) << first.text;
-    EXPECT_NE(first.text.find("kept the old file as " + level.string() + ".bak.1"), std::string::npos) << first.text;
+    EXPECT_NE(first.text.find("same content, written in the compact form"), std::string::npos)
+        << first.text;
+    EXPECT_NE(first.text.find("kept the old file as " + level.string() + ".bak.1"),
+              std::string::npos)
+        << first.text;
     EXPECT_EQ(Read(s.dir / "tutorial.json.bak.1"), j);
     const nlohmann::json after = Read(level);
     EXPECT_EQ(after, j) << "tutorial points, colour and the inactive start point are kept";
@@ -88,14 +93,17 @@ TEST(AuthorCommand, PaintableAddAndRemoveAreStoredInTheFile) {
     fs::copy_file(fs::path(TP_FIXTURES_DIR) / "levels/network.json", level);
     const Output add = RunCliOutput("author paintable add " + level.string());
     ASSERT_EQ(add.exitCode, 0) << add.text;
-    EXPECT_NE(add.text.find(level.string() + ": made paintable: main, up, loop\n"), std::string::npos) << add.text;
+    EXPECT_NE(add.text.find(level.string() + ": made paintable: main, up, loop\n"),
+              std::string::npos)
+        << add.text;
     const Output again = RunCliOutput("author paintable add " + level.string());
     EXPECT_NE(again.text.find("every track is already paintable"), std::string::npos) << again.text;
     const nlohmann::json added = Read(level);
     for (const auto& t : added["tracks"]) EXPECT_EQ(t.value("paintable", false), true);
     const Output remove = RunCliOutput("author paintable remove " + level.string());
     ASSERT_EQ(remove.exitCode, 0) << remove.text;
-    EXPECT_NE(remove.text.find("no longer paintable: main, up, loop"), std::string::npos) << remove.text;
+    EXPECT_NE(remove.text.find("no longer paintable: main, up, loop"), std::string::npos)
+        << remove.text;
     const nlohmann::json removed = Read(level);
     for (const auto& t : removed["tracks"]) EXPECT_FALSE(t.contains("paintable"));
     EXPECT_EQ(RunCli("author paintable sideways " + level.string()), 2);

@@ -41,7 +41,8 @@ TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
         test::RunTrackpaint("check --content '" + copy.content().string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* shape : {"1080x1920", "1080x2340", "1080x2400", "1170x2532", "1440x3200"}) {
-        const std::string line = "warning: content/levels/two-lanes.json: /tracks/0: track \"top\" reaches ";
+        const std::string line =
+            "warning: content/levels/two-lanes.json: /tracks/0: track \"top\" reaches ";
         const std::size_t at = run.output.find(std::string(shape) + ", near");
         ASSERT_NE(at, std::string::npos) << shape << "\n" << run.output;
         const std::size_t start = run.output.rfind('\n', at) + 1;
@@ -78,18 +79,21 @@ TEST(CheckCommand, WarningsArePrintedButNeverFail) {
     content.Write("levels/line.json", kLineWithWarning);
     const test::ProgramRun run = test::RunTrackpaint(content.Args());
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("warning: content/levels/line.json: /startPoints/0/color: start point in the "
-                              "player's colour ORANGE"),
+    EXPECT_NE(run.output.find(
+                  "warning: content/levels/line.json: /startPoints/0/color: start point in the "
+                  "player's colour ORANGE"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("content/levels/network.json: \"Network\""), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("content/levels/network.json: \"Network\""), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("\n0 errors, 1 warning\n"), std::string::npos) << run.output;
 }
 
 TEST(CheckCommand, ErrorsComeFirstThenWarningsThenTheSummary) {
     FixtureCopy content;
     content.Write("levels/line.json", kLineWithWarning);
-    content.Write("levels/tutorial.json", R"({"name": "T", "playerColor": "ORANGE", "playerPointCount": 1,
+    content.Write("levels/tutorial.json",
+                  R"({"name": "T", "playerColor": "ORANGE", "playerPointCount": 1,
       "tracks": [{"id": "a", "points": [[0, 0, 0], [1, 0, 0]], "widht": 0.3}], "startPoints": []})");
     const test::ProgramRun run = test::RunTrackpaint(content.Args());
     EXPECT_EQ(run.exitCode, 2) << run.output;
@@ -97,12 +101,14 @@ TEST(CheckCommand, ErrorsComeFirstThenWarningsThenTheSummary) {
     const auto summary = run.output.find("1 error, 1 warning\n");
     ASSERT_NE(warning, std::string::npos) << run.output;
     ASSERT_NE(summary, std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("error: content/levels/tutorial.json: /tracks/0/widht: unknown member \"widht\" "
-                              "(did you mean \"width\"?)\n"),
+    EXPECT_EQ(run.output.find(
+                  "error: content/levels/tutorial.json: /tracks/0/widht: unknown member \"widht\" "
+                  "(did you mean \"width\"?)\n"),
               0u)
         << run.output;
     EXPECT_LT(warning, summary);
-    EXPECT_EQ(run.output.find('\n', summary), run.output.size() - 1) << "the summary is the last line";
+    EXPECT_EQ(run.output.find('\n', summary), run.output.size() - 1)
+        << "the summary is the last line";
     // No level lines when there are errors.
     EXPECT_EQ(run.output.find("\"Network\""), std::string::npos) << run.output;
 }
@@ -111,20 +117,24 @@ TEST(CheckCommand, FilesAreCheckedAloneAgainstTheContentsGameAndHud) {
     FixtureCopy content;
     content.Write("levels/tutorial.json", R"({"name": "broken but not asked for"})");
     content.Write("new.json", kBrokenLine);
-    const test::ProgramRun broken = test::RunTrackpaint(content.Args() + " '" + (content.dir / "new.json").string() + "'");
+    const test::ProgramRun broken =
+        test::RunTrackpaint(content.Args() + " '" + (content.dir / "new.json").string() + "'");
     EXPECT_EQ(broken.exitCode, 2) << broken.output;
-    EXPECT_NE(broken.output.find("/new.json: /tracks/0/Closed: unknown member \"Closed\" (did you mean \"closed\"?)"),
-              std::string::npos)
+    EXPECT_NE(
+        broken.output.find(
+            "/new.json: /tracks/0/Closed: unknown member \"Closed\" (did you mean \"closed\"?)"),
+        std::string::npos)
         << broken.output;
     EXPECT_EQ(broken.output.find("tutorial.json"), std::string::npos) << broken.output;
 
     content.Write("new.json", kLineWithWarning);
     const std::string line = (content.dir / "levels/line.json").string();
-    const test::ProgramRun fine =
-        test::RunTrackpaint(content.Args() + " '" + (content.dir / "new.json").string() + "' '" + line + "'");
+    const test::ProgramRun fine = test::RunTrackpaint(
+        content.Args() + " '" + (content.dir / "new.json").string() + "' '" + line + "'");
     EXPECT_EQ(fine.exitCode, 0) << fine.output;
     EXPECT_NE(fine.output.find("/new.json: \"Line\", 1 track"), std::string::npos) << fine.output;
-    EXPECT_NE(fine.output.find("/levels/line.json: \"Line\", 1 track"), std::string::npos) << fine.output;
+    EXPECT_NE(fine.output.find("/levels/line.json: \"Line\", 1 track"), std::string::npos)
+        << fine.output;
     EXPECT_EQ(fine.output.find("Network"), std::string::npos) << fine.output;
     EXPECT_NE(fine.output.find("0 errors, 1 warning"), std::string::npos) << fine.output;
 
@@ -132,8 +142,9 @@ TEST(CheckCommand, FilesAreCheckedAloneAgainstTheContentsGameAndHud) {
     content.Write("game.json", "{}");
     const test::ProgramRun noGame = test::RunTrackpaint(content.Args() + " '" + line + "'");
     EXPECT_EQ(noGame.exitCode, 2) << noGame.output;
-    EXPECT_NE(noGame.output.find("error: content/game.json: /controller: required member is missing"),
-              std::string::npos)
+    EXPECT_NE(
+        noGame.output.find("error: content/game.json: /controller: required member is missing"),
+        std::string::npos)
         << noGame.output;
 }
 
@@ -141,11 +152,14 @@ TEST(CheckCommand, EveryFileIsNamedTheSameWayWithOrWithoutATrailingSlash) {
     FixtureCopy content;
     content.Write("game.json", "{\"levels\": 1}");
     content.Write("hud.json", "[]");
-    for (const std::string& dir : {content.dir.string(), content.dir.string() + "/", content.dir.string() + "/."}) {
+    for (const std::string& dir :
+         {content.dir.string(), content.dir.string() + "/", content.dir.string() + "/."}) {
         const test::ProgramRun run = test::RunTrackpaint("check --content '" + dir + "'");
-        EXPECT_NE(run.output.find("error: content/game.json: /levels: expected an array"), std::string::npos)
+        EXPECT_NE(run.output.find("error: content/game.json: /levels: expected an array"),
+                  std::string::npos)
             << run.output;
-        EXPECT_NE(run.output.find("error: content/hud.json: hud.json holds one JSON object"), std::string::npos)
+        EXPECT_NE(run.output.find("error: content/hud.json: hud.json holds one JSON object"),
+                  std::string::npos)
             << run.output;
     }
 }
@@ -163,10 +177,13 @@ TEST(CheckCommand, FilesystemTroubleIsAnErrorNotACrash) {
     const test::ProgramRun run = test::RunTrackpaint(content.Args());
     EXPECT_EQ(run.exitCode, 2) << run.output;
     for (const std::string& expected :
-         {"error: content/game.json: /levels/1: cannot reach level file \"" + longName + "\": File name too long",
-          std::string("error: content/game.json: /levels/2: cannot reach level file \"levels/self.json\": Too many "
+         {"error: content/game.json: /levels/1: cannot reach level file \"" + longName +
+              "\": File name too long",
+          std::string("error: content/game.json: /levels/2: cannot reach level file "
+                      "\"levels/self.json\": Too many "
                       "levels of symbolic links"),
-          std::string("error: content/game.json: /levels/3: \"levels/folder.json\" is a directory, not a level file"),
+          std::string("error: content/game.json: /levels/3: \"levels/folder.json\" is a directory, "
+                      "not a level file"),
           std::string("is a directory, not a font file")})
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
 }

@@ -107,7 +107,8 @@ TEST(DocsCommands, EveryCommandShownInTheDocsRunsAsShown) {
         SCOPED_TRACE(c.where + ": trackpaint " + c.arguments);
         std::string arguments = c.arguments;
         std::string prefix = "cd '" + folder.path().string() + "' && TRACKPAINT_CONTENT='" +
-                             (folder / "content").string() + "' XDG_DATA_HOME='" + (folder / "data").string() + "'";
+                             (folder / "content").string() + "' XDG_DATA_HOME='" +
+                             (folder / "data").string() + "'";
         if (arguments.rfind("play", 0) == 0) {
             if (arguments.find("--frames") == std::string::npos) arguments += " --frames 60";
             prefix += " ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24'";

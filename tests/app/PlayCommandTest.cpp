@@ -18,9 +18,9 @@ namespace {
 TEST(PlayCommand, RunsTheGameInAWindowAndReportsFrameTimes) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0)
         << "xvfb-run is missing: install the xvfb and xauth packages to run the window check";
-    const test::ProgramRun run =
-        test::RunTrackpaint("play --content '" TP_FIXTURES_DIR "' --no-save --frames 150 --stats --window 270x480",
-                            "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24'");
+    const test::ProgramRun run = test::RunTrackpaint(
+        "play --content '" TP_FIXTURES_DIR "' --no-save --frames 150 --stats --window 270x480",
+        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("OpenGL ES"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("frame: simulation"), std::string::npos) << run.output;
@@ -54,7 +54,8 @@ TEST(PlayCommand, KeepsTheLevelAndItsEventsInTheUsersDataDirectory) {
     for (const Case& c : cases) {
         const test::ProgramRun run = test::RunTrackpaint(
             "play --content '" TP_FIXTURES_DIR "' --level-index 1 --frames 5 --window 270x480",
-            "cd '" + root.string() + "' && env ASAN_OPTIONS=detect_leaks=0 " + c.env + " xvfb-run -a -s '-screen 0 800x600x24'");
+            "cd '" + root.string() + "' && env ASAN_OPTIONS=detect_leaks=0 " + c.env +
+                " xvfb-run -a -s '-screen 0 800x600x24'");
         ASSERT_EQ(run.exitCode, 0) << run.output;
         const std::string prefs = ReadAll(c.directory / "prefs.json");
         ASSERT_FALSE(prefs.empty()) << c.env << "\n" << run.output;
@@ -76,8 +77,10 @@ TEST(PlayCommand, PlayingOneLevelFileLeavesTheSavedLevelAlone) {
     const std::filesystem::path prefs = folder / "prefs.json";
     std::ofstream(prefs) << "{\"level\": 3}\n";
     const test::ProgramRun run = test::RunTrackpaint(
-        "play --content '" TP_FIXTURES_DIR "' --level '" TP_FIXTURES_DIR "/levels/line.json' --prefs '" +
-            prefs.string() + "' --analytics '" + (folder / "events.jsonl").string() + "' --frames 5 --window 270x480",
+        "play --content '" TP_FIXTURES_DIR "' --level '" TP_FIXTURES_DIR
+        "/levels/line.json' --prefs '" +
+            prefs.string() + "' --analytics '" + (folder / "events.jsonl").string() +
+            "' --frames 5 --window 270x480",
         "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24'");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(nlohmann::json::parse(ReadAll(prefs)).value("level", -1), 3) << ReadAll(prefs);
@@ -96,8 +99,9 @@ TEST(PlayCommand, KeepsTheTerminalQuietAndTheDebugLogInTheDataDirectory) {
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     const fs::path root(templ);
     const std::string display = "xvfb-run -a -s '-screen 0 800x600x24'";
-    const std::string env = "cd '" + root.string() + "' && env ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" +
-                            root.string() + "' ";
+    const std::string env = "cd '" + root.string() +
+                            "' && env ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" + root.string() +
+                            "' ";
     const std::string play = "play --content '" TP_FIXTURES_DIR "' --frames 5 --window 270x480";
 
     const test::ProgramRun quiet = test::RunTrackpaint(play, env + display);
@@ -124,22 +128,25 @@ TEST(PlayCommand, KeepsTheTerminalQuietAndTheDebugLogInTheDataDirectory) {
 }
 
 TEST(PlayCommand, WithoutADisplayItSaysSo) {
-    const test::ProgramRun run = test::RunTrackpaint("play --no-save --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    const test::ProgramRun run =
+        test::RunTrackpaint("play --no-save --frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.exitCode, 1) << run.output;
     EXPECT_NE(run.output.find("cannot open a window"), std::string::npos) << run.output;
 }
 
 TEST(PlayCommand, OutOfRangeNumbersAreRefusedBeforeAnyWindowOpens) {
-    for (const char* bad : {"--level-index 2147483647", "--level-index 1000001", "--frames 10000001"}) {
-        const test::ProgramRun run =
-            test::RunTrackpaint(std::string("play --no-save ") + bad, "env -u DISPLAY -u WAYLAND_DISPLAY");
+    for (const char* bad :
+         {"--level-index 2147483647", "--level-index 1000001", "--frames 10000001"}) {
+        const test::ProgramRun run = test::RunTrackpaint(std::string("play --no-save ") + bad,
+                                                         "env -u DISPLAY -u WAYLAND_DISPLAY");
         EXPECT_EQ(run.exitCode, 2) << bad << "\n" << run.output;
         EXPECT_NE(run.output.find("not in range"), std::string::npos) << run.output;
     }
 }
 
 TEST(PlayCommand, HelpWorksWithoutADisplay) {
-    const test::ProgramRun run = test::RunTrackpaint("play --help", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    const test::ProgramRun run =
+        test::RunTrackpaint("play --help", "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("--stats"), std::string::npos);
 }

@@ -15,17 +15,20 @@ TEST(SharedOptions, PlaySimAndShotCheckTheirSharedOptionsAlike) {
                                                          "env -u DISPLAY -u WAYLAND_DISPLAY");
         EXPECT_EQ(run.exitCode, 2) << command << "\n" << run.output;
         EXPECT_NE(run.output.find("--level-index: must be 0 or more"), std::string::npos)
-            << command << "\n" << run.output;
+            << command << "\n"
+            << run.output;
     }
     const test::ProgramRun play = test::RunTrackpaint("play --help");
     const test::ProgramRun sim = test::RunTrackpaint("sim --help");
-    EXPECT_NE(play.output.find("Preference file to read and write (default: the user's data directory)"),
-              std::string::npos)
+    EXPECT_NE(
+        play.output.find("Preference file to read and write (default: the user's data directory)"),
+        std::string::npos)
         << play.output;
-    EXPECT_NE(sim.output.find("Preference file to read and write (default: in memory)"), std::string::npos)
+    EXPECT_NE(sim.output.find("Preference file to read and write (default: in memory)"),
+              std::string::npos)
         << sim.output;
-    for (const char* option : {"--content", "--level-index", "--level ", "--prefs", "--analytics", "--seed",
-                               "--replay"}) {
+    for (const char* option : {"--content", "--level-index", "--level ", "--prefs", "--analytics",
+                               "--seed", "--replay"}) {
         EXPECT_NE(play.output.find(option), std::string::npos) << option;
         EXPECT_NE(sim.output.find(option), std::string::npos) << option;
     }

@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMatch = "--content '" TP_FIXTURES_DIR "' --tap-track line:4.5@2 --screen 540x960";
+constexpr const char* kMatch =
+    "--content '" TP_FIXTURES_DIR "' --tap-track line:4.5@2 --screen 540x960";
 
 class ShotCommandTest : public ::testing::Test {
 protected:
@@ -33,8 +34,9 @@ protected:
         ContentErrors errors;
         content = LoadContent(TP_FIXTURES_DIR, errors);
         ASSERT_TRUE(errors.empty()) << errors.ToString();
-        for (PlayerColor c : {PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE, PlayerColor::GREEN,
-                              PlayerColor::PINK, PlayerColor::BLACK, PlayerColor::VIOLET, PlayerColor::BROWN})
+        for (PlayerColor c :
+             {PlayerColor::ORANGE, PlayerColor::RED, PlayerColor::BLUE, PlayerColor::GREEN,
+              PlayerColor::PINK, PlayerColor::BLACK, PlayerColor::VIOLET, PlayerColor::BROWN})
             candidates.push_back(content.game.playerMaterial.Find(c)->mat->color);
         candidates.push_back(content.game.look.track->color);
         candidates.push_back(content.game.look.backgroundTop);
@@ -47,8 +49,9 @@ protected:
         const std::string framesArg = frames > 0 ? " --frames " + std::to_string(frames) : "";
         // LeakSanitizer's exit-time scan can die on the software GL driver's threads under load;
         // leaks of our own code are covered by every other test.
-        const test::ProgramRun run = test::RunTrackpaint(std::string("shot ") + kMatch + framesArg + " --out '" + out + "'",
-                                                         "ASAN_OPTIONS=detect_leaks=0");
+        const test::ProgramRun run =
+            test::RunTrackpaint(std::string("shot ") + kMatch + framesArg + " --out '" + out + "'",
+                                "ASAN_OPTIONS=detect_leaks=0");
         EXPECT_EQ(run.exitCode, 0) << run.output;
         std::string error;
         auto image = ReadPng(out, error);
@@ -68,7 +71,8 @@ protected:
         EXPECT_TRUE(match.Start());
         match.Step();
         if (SplineContainer* c = FindTrack(*match.scene().controller().splineContainers, "line")) {
-            const glm::vec3 s = match.engine().mainCamera()->WorldToScreenPoint(c->spline->curve().PositionAtDistance(d));
+            const glm::vec3 s = match.engine().mainCamera()->WorldToScreenPoint(
+                c->spline->curve().PositionAtDistance(d));
             return {static_cast<int>(s.x), 959 - static_cast<int>(s.y)};
         }
         ADD_FAILURE() << "no line track";
@@ -78,8 +82,8 @@ protected:
     // failed shot leaves it empty).
     std::size_t Shows(const PixelImage& image, glm::ivec2 p) const {
         if (!image.Contains(p.x, p.y)) {
-            ADD_FAILURE() << "pixel " << p.x << "," << p.y << " is off the " << image.width << "x" << image.height
-                          << " image";
+            ADD_FAILURE() << "pixel " << p.x << "," << p.y << " is off the " << image.width << "x"
+                          << image.height << " image";
             return candidates.size();
         }
         return test::NearestColor(image.At(p.x, p.y), candidates);
@@ -102,7 +106,8 @@ TEST_F(ShotCommandTest, TheEndOfTheMatchShowsEachStretchInTheColourThatPaintedIt
     ASSERT_EQ(image.height, 960);
     // Red started at 1 and met orange, which started at 4.5, a little before 3.
     for (float d : {0.3f, 1.0f, 2.0f}) EXPECT_EQ(Shows(image, TrackPixel(d)), kRed) << "at " << d;
-    for (float d : {3.6f, 4.5f, 5.7f}) EXPECT_EQ(Shows(image, TrackPixel(d)), kOrange) << "at " << d;
+    for (float d : {3.6f, 4.5f, 5.7f})
+        EXPECT_EQ(Shows(image, TrackPixel(d)), kOrange) << "at " << d;
     EXPECT_NE(output.find("wrote"), std::string::npos) << output;
 }
 
@@ -113,7 +118,8 @@ TEST_F(ShotCommandTest, TheBackgroundIsDrawnNotLeftAtTheClearColour) {
     const glm::vec4 top = content.game.look.backgroundTop;
     const glm::vec4 bottom = content.game.look.backgroundBottom;
     for (const auto& [x, y, expected] :
-         {std::tuple{5, 5, top}, std::tuple{534, 5, top}, std::tuple{270, 950, bottom}, std::tuple{5, 954, bottom}}) {
+         {std::tuple{5, 5, top}, std::tuple{534, 5, top}, std::tuple{270, 950, bottom},
+          std::tuple{5, 954, bottom}}) {
         const glm::vec4 p = image.At(x, y);
         EXPECT_NE(glm::vec3(p), glm::vec3(Renderer::kClearColor)) << x << "," << y;
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], expected[k], 0.06f) << x << "," << y;
@@ -130,9 +136,10 @@ TEST_F(ShotCommandTest, TheFinalFrameShowsTheResultPanel) {
     for (const glm::ivec2 p : {glm::ivec2(55, 480), glm::ivec2(270, 320)})
         EXPECT_LT(glm::distance(glm::vec3(image.At(p.x, p.y)), body), 0.02f) << p.x << "," << p.y;
     // The track under the panel does not show through.
-    EXPECT_GT(glm::distance(glm::vec3(image.At(TrackPixel(4.5f).x, TrackPixel(4.5f).y)),
-                            glm::vec3(content.game.playerMaterial.Find(PlayerColor::ORANGE)->mat->color)),
-              0.2f);
+    EXPECT_GT(
+        glm::distance(glm::vec3(image.At(TrackPixel(4.5f).x, TrackPixel(4.5f).y)),
+                      glm::vec3(content.game.playerMaterial.Find(PlayerColor::ORANGE)->mat->color)),
+        0.2f);
 }
 
 TEST_F(ShotCommandTest, FramesPicksTheFrameThatIsSaved) {
@@ -147,9 +154,10 @@ TEST_F(ShotCommandTest, FramesPicksTheFrameThatIsSaved) {
 
 TEST_F(ShotCommandTest, BadArgumentsAreRefusedWithoutWritingAnything) {
     const std::string out = (dir / "never.png").string();
-    for (const std::string& args : {std::string("shot --content '") + TP_FIXTURES_DIR + "' --screen 10 --out '" + out + "'",
-                                   std::string("shot --content no/such/dir --out '") + out + "'",
-                                   std::string("shot --content '") + TP_FIXTURES_DIR + "'"}) {
+    for (const std::string& args :
+         {std::string("shot --content '") + TP_FIXTURES_DIR + "' --screen 10 --out '" + out + "'",
+          std::string("shot --content no/such/dir --out '") + out + "'",
+          std::string("shot --content '") + TP_FIXTURES_DIR + "'"}) {
         const test::ProgramRun run = test::RunTrackpaint(args);
         EXPECT_EQ(run.exitCode, 2) << args << "\n" << run.output;
         EXPECT_FALSE(fs::exists(out)) << args;

@@ -44,9 +44,12 @@ TEST(SimCommand, WarningsGoToStandardErrorWithOrWithoutJson) {
     const test::TempFolder folder;
     for (const std::string json : {"", " --json"}) {
         std::ofstream(folder / "prefs.json") << "{ \"level\": ";  // cut short by a crash
-        const SimRun run = Sim(folder, std::string(kLine) + json + " --prefs '" + (folder / "prefs.json").string() + "'");
+        const SimRun run = Sim(folder, std::string(kLine) + json + " --prefs '" +
+                                           (folder / "prefs.json").string() + "'");
         EXPECT_EQ(run.exitCode, 0) << json << run.err;
-        EXPECT_NE(run.err.find("warning: preferences: cannot use"), std::string::npos) << json << "\n" << run.err;
+        EXPECT_NE(run.err.find("warning: preferences: cannot use"), std::string::npos)
+            << json << "\n"
+            << run.err;
         EXPECT_EQ(run.out.find("warning"), std::string::npos) << json << "\n" << run.out;
     }
     const SimRun clean = Sim(folder, kLine);
@@ -59,8 +62,10 @@ TEST(SimCommand, PlayingOneLevelFileLeavesTheSavedLevelAlone) {
     const test::TempFolder folder;
     const fs::path prefs = folder / "prefs.json";
     std::ofstream(prefs) << "{\"level\": 3}\n";
-    const SimRun run = Sim(folder, std::string(kLine) + " --json --level '" TP_FIXTURES_DIR "/levels/line.json' --prefs '" +
-                                       prefs.string() + "'");
+    const SimRun run =
+        Sim(folder, std::string(kLine) +
+                        " --json --level '" TP_FIXTURES_DIR "/levels/line.json' --prefs '" +
+                        prefs.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json doc = nlohmann::json::parse(run.out);
     ASSERT_EQ(doc["win"], true) << run.out;

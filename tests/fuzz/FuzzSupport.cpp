@@ -36,7 +36,8 @@ struct Scratch {
 
 ContentSet LoadChecked(bool levels) {
     ContentErrors errors;
-    ContentSet set = levels ? LoadContent(ContentDir(), errors) : LoadGameAndHud(ContentDir(), errors);
+    ContentSet set =
+        levels ? LoadContent(ContentDir(), errors) : LoadGameAndHud(ContentDir(), errors);
     if (!errors.empty()) Die("the shipped content has errors:\n" + errors.ToString());
     return set;
 }
@@ -76,8 +77,8 @@ void RunCheckCommandChecks(const ContentSet& content, ContentErrors& errors) {
     for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
         const LevelFile& file = content.levelFiles[i];
         for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i)))
-            errors.Warn(ContentErrorKind::Geometry, file.file, "/tracks/" + std::to_string(file.TrackIndex(o.track)),
-                        o.ToString());
+            errors.Warn(ContentErrorKind::Geometry, file.file,
+                        "/tracks/" + std::to_string(file.TrackIndex(o.track)), o.ToString());
         WarnLevel(content, file, errors);
     }
 }

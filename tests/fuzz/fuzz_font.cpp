@@ -11,10 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tp;
     ContentErrors errors;
-    const auto font = Font::FromBytes(std::vector<unsigned char>(data, data + size), "fonts/fuzz.ttf", errors);
+    const auto font =
+        Font::FromBytes(std::vector<unsigned char>(data, data + size), "fonts/fuzz.ttf", errors);
     if (font) {
         // The digits, '%' and a few letters and accented ones the HUD's texts use.
-        const char32_t sample[] = {U'0', U'1', U'7', U'9', U'%', U' ', U'A', U'W', U'a', U'y', U'é', U'ß', 0x20AC};
+        const char32_t sample[] = {U'0', U'1', U'7', U'9', U'%', U' ',  U'A',
+                                   U'W', U'a', U'y', U'é', U'ß', 0x20AC};
         float width = 0.0f;
         for (char32_t left : sample) {
             width += font->Advance(left, 40.0f) + (font->HasGlyph(left) ? 1.0f : 0.0f);

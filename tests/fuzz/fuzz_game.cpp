@@ -24,7 +24,8 @@ const std::string& FuzzContentDir() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tp;
     const std::string& dir = FuzzContentDir();
-    fuzz::WriteFile(dir + "/game.json", std::string_view(reinterpret_cast<const char*>(data), size));
+    fuzz::WriteFile(dir + "/game.json",
+                    std::string_view(reinterpret_cast<const char*>(data), size));
     ContentErrors errors;
     const ContentSet content = LoadContent(dir, errors);
     fuzz::RunCheckCommandChecks(content, errors);

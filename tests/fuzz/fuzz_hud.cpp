@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tp;
     ContentErrors errors;
-    const auto json = ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size), "hud.json", errors);
+    const auto json = ParseJsonText(std::string_view(reinterpret_cast<const char*>(data), size),
+                                    "hud.json", errors);
     if (json) {
         const HudContent hud = ParseHudContent(*json, fuzz::ContentDir(), "hud.json", errors);
         (void)hud;

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.screenHeight = 16 + in.U16() % 4000;
     }
     const int width = options.screenWidth ? options.screenWidth : content->game.referenceScreen.x;
-    const int height = options.screenHeight ? options.screenHeight : content->game.referenceScreen.y;
+    const int height =
+        options.screenHeight ? options.screenHeight : content->game.referenceScreen.y;
     int frame = 0;
     while (!in.empty() && options.taps.size() < kMaxTaps) {
         ScriptedTap tap;

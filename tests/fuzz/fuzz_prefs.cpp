@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Durability is the kill tests' business; here fsync only slows the fuzzer down.
     FilePreferenceStore::FileOps ops;
     ops.fsync = [](int) { return 0; };
-    FilePreferenceStore store(path, [&](std::string_view) { ++warnings; }, ops);
+    FilePreferenceStore store(
+        path, [&](std::string_view) { ++warnings; }, ops);
     if (warnings > 1) std::abort();
     const int expected = store.GetInt("level", 0) ^ 1;
     store.SetInt("level", expected);

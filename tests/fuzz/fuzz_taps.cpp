@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.empty()) continue;
         if (line[0] == 's') {
             int w = -1, h = -1;
-            if (app::ParseScreenSize(std::string(line.substr(1)), w, h) && (w < 16 || h < 16)) std::abort();
+            if (app::ParseScreenSize(std::string(line.substr(1)), w, h) && (w < 16 || h < 16))
+                std::abort();
         } else {
             specs.push_back({line[0] == 't', std::string(line.substr(1))});
         }

@@ -26,8 +26,8 @@ MatchOptions LineMatch(const std::vector<TapSpec>& taps) {
 TEST(BadPress, PressesOffTheScreenOrAtHugeCoordinatesAreMisses) {
     const MatchReport plain = RunMatch(LineMatch({{true, "line:4.5@2"}}));
     ASSERT_EQ(plain.exitCode, 0) << plain.error;
-    for (const char* wild : {"-1e30,5", "-5,-5", "0,-1", "1e9,1e9", "3.4e38,-3.4e38", "-3.4e38,3.4e38", "541,20",
-                             "20,961", "100000,100000", "-0,-0"}) {
+    for (const char* wild : {"-1e30,5", "-5,-5", "0,-1", "1e9,1e9", "3.4e38,-3.4e38",
+                             "-3.4e38,3.4e38", "541,20", "20,961", "100000,100000", "-0,-0"}) {
         SCOPED_TRACE(wild);
         MatchOptions o = LineMatch({{false, std::string(wild) + "@2"}, {true, "line:4.5@3"}});
         o.screenWidth = 540;

@@ -4,17 +4,17 @@
 
 #include <cmath>
 
+#include "hud/DebugLevelPanel.h"
 #include "hud/HudSnapshot.h"
 #include "hud/UiManager.h"
 #include "painters/MovingPair.h"
 #include "platform/physics/Physics.h"
 #include "platform/spline/ShapeExtrusion.h"
-#include "hud/DebugLevelPanel.h"
-#include "platform/ui/UiInput.h"
-#include "track/GeneratorMeshData.h"
 #include "platform/spline/SplineFollower.h"
+#include "platform/ui/UiInput.h"
 #include "support/MatchHarness.h"
 #include "track/ControlPoint.h"
+#include "track/GeneratorMeshData.h"
 #include "track/StartPoint.h"
 #include "track/TutorialPoint.h"
 
@@ -95,7 +95,8 @@ TEST(ClickController, PressOutcomes) {
     const glm::vec3 target = m.TrackPoint("line", 1.8f);
     const glm::vec3 screen = m.engine.mainCamera()->WorldToScreenPoint(target);
     RaycastHit hit;
-    ASSERT_TRUE(m.engine.physics().Raycast(m.engine.mainCamera()->ScreenPointToRay(screen), hit, -5));
+    ASSERT_TRUE(
+        m.engine.physics().Raycast(m.engine.mainCamera()->ScreenPointToRay(screen), hit, -5));
     const float gap = glm::distance(hit.point, m.c().playerStarts[0]->transform().position());
     m.c().CheckDistanceStartPoints = gap;
     m.engine.input().QueuePress({screen.x, screen.y});
@@ -143,7 +144,8 @@ TEST(ClickController, TutorialPressesNeedTheMarkedSpots) {
 }
 
 TEST(ClickController, AStartOnAnOpenEndFacingOutwardStopsAtOnce) {
-    MatchHarness m(std::nullopt, [](ContentSet& s) { s.levelFiles[0].startPoints[0].place.distance = 0.0f; });
+    MatchHarness m(std::nullopt,
+                   [](ContentSet& s) { s.levelFiles[0].startPoints[0].place.distance = 0.0f; });
     m.Frame();
     m.PressTrack("line", 4.0f);
     m.Frame();
@@ -208,7 +210,8 @@ TEST(ClickController, JunctionsBranchOneBallAtAnOpenEndAndTwoElsewhere) {
     EXPECT_EQ(c.balls[8]->neighbour, nullptr);
     EXPECT_EQ(c.balls[9]->neighbour, nullptr);
     // Every point of up got used once: marked.
-    for (std::size_t i = 0; i < up.spline->pointCount(); ++i) EXPECT_TRUE(TrackPoint(up.spline->point(i)).controlPoint.Checked);
+    for (std::size_t i = 0; i < up.spline->pointCount(); ++i)
+        EXPECT_TRUE(TrackPoint(up.spline->point(i)).controlPoint.Checked);
 }
 
 // Branched balls start exactly where their followers see the junction point, so neither passes
@@ -404,7 +407,8 @@ TEST(ClickController, SameTapsSameMatchAfterPoolsWereReorderedOrOutgrown) {
     EXPECT_EQ(PlayLine(tiny), expected);
     bool grew = false;
     for (const auto& l : tiny.capture.lines())
-        grew = grew || (l.channel == LogChannel::Warning && l.text.find("grew") != std::string::npos);
+        grew =
+            grew || (l.channel == LogChannel::Warning && l.text.find("grew") != std::string::npos);
     EXPECT_TRUE(grew);
 }
 

@@ -21,7 +21,8 @@ std::optional<glm::vec3> FreeSpot(MatchHarness& m) {
         for (float d = 0.6f; d < curve.Length() - 0.6f; d += 0.25f) {
             const glm::vec3 p = curve.PositionAtDistance(d);
             bool clear = true;
-            for (StartPoint* s : m.c().playerStarts) clear = clear && glm::distance(s->transform().position(), p) > clearance;
+            for (StartPoint* s : m.c().playerStarts)
+                clear = clear && glm::distance(s->transform().position(), p) > clearance;
             if (clear) return p;
         }
     }
@@ -34,13 +35,18 @@ TEST(ContentLevels, EveryLevelPlaysToItsEnd) {
     ASSERT_TRUE(errors.empty()) << errors.ToString();
     // Authored and rotation levels alike, each as the only authored level.
     for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
-        MatchHarness m(0, [i](ContentSet& s) { s.levels = {static_cast<int>(i)}; }, TP_SOURCE_CONTENT_DIR);
+        MatchHarness m(
+            0, [i](ContentSet& s) { s.levels = {static_cast<int>(i)}; }, TP_SOURCE_CONTENT_DIR);
         m.Frame();
         const LevelFile& file = content.levelFiles[i];
         for (int k = 0; k < file.playerPointCount; ++k) {
             std::optional<glm::vec3> spot;
-            if (m.c().tutorial) spot = (*m.c().curLevelInfo->tutorialsPoint)[static_cast<std::size_t>(k)]->transform().position();
-            else spot = FreeSpot(m);
+            if (m.c().tutorial)
+                spot = (*m.c().curLevelInfo->tutorialsPoint)[static_cast<std::size_t>(k)]
+                           ->transform()
+                           .position();
+            else
+                spot = FreeSpot(m);
             ASSERT_TRUE(spot) << file.file << ": no free spot for point " << k;
             m.PressWorld(*spot);
             m.Frame();

@@ -17,7 +17,8 @@ namespace tp {
 namespace {
 
 // Plays both passes side by side; returns the most balls seen on one spline.
-std::size_t ExpectSamePlay(const MatchOptions& options, const std::string& name, std::size_t minBalls) {
+std::size_t ExpectSamePlay(const MatchOptions& options, const std::string& name,
+                           std::size_t minBalls) {
     ScriptedMatch pairwise(options);
     ScriptedMatch near(options);
     EXPECT_TRUE(pairwise.Start()) << pairwise.Report().error;
@@ -40,9 +41,9 @@ std::size_t ExpectSamePlay(const MatchOptions& options, const std::string& name,
         mostBalls = std::max(mostBalls, balls.size());
         for (const ColorBall* x : balls)
             mostOnOneSpline = std::max<std::size_t>(
-                mostOnOneSpline, static_cast<std::size_t>(std::count_if(balls.begin(), balls.end(), [&](const ColorBall* y) {
-                    return y->spline == x->spline;
-                })));
+                mostOnOneSpline, static_cast<std::size_t>(std::count_if(
+                                     balls.begin(), balls.end(),
+                                     [&](const ColorBall* y) { return y->spline == x->spline; })));
     }
     EXPECT_EQ(DumpJson(pairwise.Report().document), DumpJson(near.Report().document)) << name;
     EXPECT_EQ(pairwise.Report().exitCode, 0) << name << " did not end";
@@ -53,7 +54,8 @@ std::size_t ExpectSamePlay(const MatchOptions& options, const std::string& name,
 TEST(EncounterPass, NearbyLookupPlaysEveryStressLevelAsThePairwisePass) {
     std::size_t mostOnOneSpline = 0;
     for (const test::StressLevel& level : test::StressLevels())
-        mostOnOneSpline = std::max(mostOnOneSpline, ExpectSamePlay(test::StressMatch(level), level.file, 150));
+        mostOnOneSpline =
+            std::max(mostOnOneSpline, ExpectSamePlay(test::StressMatch(level), level.file, 150));
     EXPECT_GE(mostOnOneSpline, 200u) << "one stress level puts 200 balls on one spline";
 }
 

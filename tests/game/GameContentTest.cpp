@@ -20,7 +20,8 @@ TEST(GameContent, ATutorialWithMoreTutorialPointsThanTheHudHasMarkersIsAnError) 
     for (const std::size_t points : {4u, 5u, 9u}) {
         level["tutorialPoints"] = nlohmann::json::array();
         for (std::size_t i = 0; i < points; ++i)
-            level["tutorialPoints"].push_back({{"track", "line"}, {"distance", 0.5 + 0.6 * static_cast<double>(i)}});
+            level["tutorialPoints"].push_back(
+                {{"track", "line"}, {"distance", 0.5 + 0.6 * static_cast<double>(i)}});
         for (const bool tutorial : {true, false}) {
             level["tutorialLevel"] = tutorial;
             const std::string file = (folder / "many.json").string();
@@ -31,10 +32,13 @@ TEST(GameContent, ATutorialWithMoreTutorialPointsThanTheHudHasMarkersIsAnError) 
             AddLevelFile(set, file, errors);
             const bool tooMany = tutorial && points > 4;
             EXPECT_EQ(errors.Has(ContentErrorKind::OutOfRange, "/tutorialPoints"), tooMany)
-                << points << " points, tutorial " << tutorial << "\n" << errors.ToString();
+                << points << " points, tutorial " << tutorial << "\n"
+                << errors.ToString();
             if (tooMany) {
-                EXPECT_NE(errors.ToString().find("4 tutorial markers"), std::string::npos) << errors.ToString();
-                EXPECT_NE(errors.ToString().find("many.json"), std::string::npos) << errors.ToString();
+                EXPECT_NE(errors.ToString().find("4 tutorial markers"), std::string::npos)
+                    << errors.ToString();
+                EXPECT_NE(errors.ToString().find("many.json"), std::string::npos)
+                    << errors.ToString();
             }
         }
     }
@@ -54,8 +58,10 @@ TEST(GameContent, APortalOnAnInactiveTrackIsAnError) {
         ContentErrors errors;
         ContentSet set = LoadContent(TP_FIXTURES_DIR, errors);
         AddLevelFile(set, file, errors);
-        EXPECT_EQ(errors.Has(ContentErrorKind::OutOfRange, "/portals/1/at"), inactive) << errors.ToString();
-        EXPECT_FALSE(errors.Has(ContentErrorKind::OutOfRange, "/portals/0/at")) << errors.ToString();
+        EXPECT_EQ(errors.Has(ContentErrorKind::OutOfRange, "/portals/1/at"), inactive)
+            << errors.ToString();
+        EXPECT_FALSE(errors.Has(ContentErrorKind::OutOfRange, "/portals/0/at"))
+            << errors.ToString();
     }
 }
 

@@ -35,7 +35,6 @@ std::vector<std::pair<const MeshOutput*, std::uint64_t>> Trails(Engine& engine) 
     return out;
 }
 
-
 // A whole match on every level of the shipped content, drawn every frame: a mid-range
 // phone's budget holds throughout.
 TEST(GameView, EveryContentLevelStaysWithinTheDrawBudget) {
@@ -86,7 +85,8 @@ TEST(GameView, TrailsAreUploadedOnlyWhenRebuilt) {
     ASSERT_TRUE(match.Start());
     NullBackend gpu;
     GameView view(gpu, match.content().game);
-    const std::uint32_t orange = PackColor(match.content().game.playerMaterial.Find(PlayerColor::ORANGE)->mat->color);
+    const std::uint32_t orange =
+        PackColor(match.content().game.playerMaterial.Find(PlayerColor::ORANGE)->mat->color);
 
     GpuBuffer trailVertices = 0, trailIndices = 0;
     int rebuiltFrames = 0, stillFrames = 0;
@@ -108,7 +108,8 @@ TEST(GameView, TrailsAreUploadedOnlyWhenRebuilt) {
             }
             if (!trailVertices) continue;
         }
-        const std::size_t uploaded = gpu.uploadedBytes(trailVertices) + gpu.uploadedBytes(trailIndices);
+        const std::size_t uploaded =
+            gpu.uploadedBytes(trailVertices) + gpu.uploadedBytes(trailIndices);
         if (rebuilt) {
             ++rebuiltFrames;
             EXPECT_GT(uploaded, 0u) << "frame " << match.frame();
@@ -150,7 +151,8 @@ TEST(GameView, PaintedStretchesCarryTheirTrailColour) {
     }
     ASSERT_FALSE(orangeX.empty());
     ASSERT_FALSE(redX.empty());
-    EXPECT_LT(*std::max_element(redX.begin(), redX.end()), *std::min_element(orangeX.begin(), orangeX.end()) + 0.05f);
+    EXPECT_LT(*std::max_element(redX.begin(), redX.end()),
+              *std::min_element(orangeX.begin(), orangeX.end()) + 0.05f);
     EXPECT_LT(*std::min_element(redX.begin(), redX.end()), -2.8f);
     EXPECT_GT(*std::max_element(orangeX.begin(), orangeX.end()), 2.8f);
 }
@@ -198,7 +200,8 @@ TEST(GameView, TheHudIsDrawnLastAndAHiddenPanelSendsNothing) {
         EXPECT_NE(d.texture, 0u) << "every UI draw has a font atlas bound";
         EXPECT_FALSE(d.depthTest);
         for (std::size_t k = i + 1; k < gpu.draws().size(); ++k)
-            EXPECT_EQ(gpu.draws()[k].pass, RenderPass::Ui) << "nothing of the scene is drawn over the HUD";
+            EXPECT_EQ(gpu.draws()[k].pass, RenderPass::Ui)
+                << "nothing of the scene is drawn over the HUD";
     }
     EXPECT_EQ(uiDraws, static_cast<int>(view.ui().segments().size()));
     EXPECT_LE(uiDraws, 3) << "two fonts: few runs";
@@ -223,7 +226,8 @@ protected:
         ASSERT_EQ(ParseTaps({{true, "line:4.5@2"}}, options.taps), "");
         std::string error;
         context = OffscreenContext::Create(kWidth, kHeight, 4, error);
-        ASSERT_NE(context, nullptr) << "no offscreen OpenGL ES 3 context (Mesa's EGL is needed): " << error;
+        ASSERT_NE(context, nullptr)
+            << "no offscreen OpenGL ES 3 context (Mesa's EGL is needed): " << error;
         gpu = GlBackend::Create(error);
         ASSERT_NE(gpu, nullptr) << error;
     }
@@ -241,7 +245,8 @@ protected:
     }
     PixelImage SceneOnly(ScriptedMatch& match) {
         Renderer renderer(*gpu);
-        renderer.SetBackground(match.content().game.look.backgroundTop, match.content().game.look.backgroundBottom);
+        renderer.SetBackground(match.content().game.look.backgroundTop,
+                               match.content().game.look.backgroundBottom);
         renderer.Render(match.engine(), kWidth, kHeight);
         return context->Read();
     }
@@ -250,7 +255,8 @@ protected:
     static float Share(const PixelImage& image, const UiRect& rect, Test test) {
         int passed = 0, all = 0;
         for (int y = std::max(0, int(rect.min.y)); y < std::min(kHeight, int(rect.max().y)); ++y)
-            for (int x = std::max(0, int(rect.min.x)); x < std::min(kWidth, int(rect.max().x)); ++x, ++all)
+            for (int x = std::max(0, int(rect.min.x)); x < std::min(kWidth, int(rect.max().x));
+                 ++x, ++all)
                 passed += test(image.At(x, kHeight - 1 - y), x, kHeight - 1 - y) ? 1 : 0;
         return all > 0 ? float(passed) / float(all) : 0.0f;
     }
@@ -276,11 +282,14 @@ TEST_F(GameViewPixels, TheLevelLabelShowsOverTheScene) {
     const PixelImage hud = WithHud(match);
     const PixelImage scene = SceneOnly(match);
     // White glyphs where the scene alone shows the dark background.
-    const float bright = Share(hud, rect, [](glm::vec4 p, int, int) { return p.r + p.g + p.b > 2.7f; });
-    const float changed = Share(hud, rect, [&](glm::vec4 p, int x, int y) { return p != scene.At(x, y); });
+    const float bright =
+        Share(hud, rect, [](glm::vec4 p, int, int) { return p.r + p.g + p.b > 2.7f; });
+    const float changed =
+        Share(hud, rect, [&](glm::vec4 p, int x, int y) { return p != scene.At(x, y); });
     EXPECT_GT(bright, 0.03f);
     EXPECT_GT(changed, bright);
-    EXPECT_EQ(Share(scene, rect, [](glm::vec4 p, int, int) { return p.r + p.g + p.b > 2.7f; }), 0.0f);
+    EXPECT_EQ(Share(scene, rect, [](glm::vec4 p, int, int) { return p.r + p.g + p.b > 2.7f; }),
+              0.0f);
     // The middle of the screen, between the bars and the track, is the scene's once the level's
     // intro banner has faded (within 1.5 s).
     while (match.frame() < 100 && match.Step()) {
@@ -288,7 +297,9 @@ TEST_F(GameViewPixels, TheLevelLabelShowsOverTheScene) {
     const PixelImage hudLater = WithHud(match);
     const PixelImage sceneLater = SceneOnly(match);
     const UiRect gap{{200.0f, 600.0f}, {140.0f, 100.0f}};
-    EXPECT_EQ(Share(hudLater, gap, [&](glm::vec4 p, int x, int y) { return p != sceneLater.At(x, y); }), 0.0f);
+    EXPECT_EQ(
+        Share(hudLater, gap, [&](glm::vec4 p, int x, int y) { return p != sceneLater.At(x, y); }),
+        0.0f);
 }
 
 TEST_F(GameViewPixels, TheResultPanelShowsWhenTheResultIsOnScreen) {
@@ -297,7 +308,9 @@ TEST_F(GameViewPixels, TheResultPanelShowsWhenTheResultIsOnScreen) {
     ASSERT_TRUE(match.Start());
     const WinPanel& panel = *match.scene().ui().winPanel;
     const glm::vec4 body = match.content().hud.win.body.image.color;
-    const auto bodyColour = [&](glm::vec4 p, int, int) { return glm::distance(glm::vec3(p), glm::vec3(body)) < 0.012f; };
+    const auto bodyColour = [&](glm::vec4 p, int, int) {
+        return glm::distance(glm::vec3(p), glm::vec3(body)) < 0.012f;
+    };
     while (match.frame() < 20 && match.Step()) {
     }
     const UiRect hidden = panel.winPanel->gameObject().GetComponent<RectTransform>()->rect();

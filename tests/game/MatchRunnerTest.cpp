@@ -29,13 +29,14 @@ TEST(MatchRunner, DocumentHasItsKeysInOrderAndPlainNumbers) {
     ASSERT_EQ(r.exitCode, 0) << r.error;
     std::vector<std::string> keys;
     for (auto it = r.document.begin(); it != r.document.end(); ++it) keys.push_back(it.key());
-    const std::vector<std::string> expected{"level", "touches", "launchFrame", "endFrame", "units", "allPoints",
-                                            "result", "win", "balls", "pairs", "analytics", "log",
-                                            "diagnostics", "prefs", "hud"};
+    const std::vector<std::string> expected{
+        "level", "touches", "launchFrame", "endFrame", "units",       "allPoints", "result", "win",
+        "balls", "pairs",   "analytics",   "log",      "diagnostics", "prefs",     "hud"};
     EXPECT_EQ(keys, expected);
     const std::string text = DumpJson(r.document);
     EXPECT_FALSE(std::regex_search(text, std::regex("[0-9][eE][-+]?[0-9]"))) << "no exponents";
-    EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]\\.0[,\\]\n ]"))) << "whole numbers without fraction";
+    EXPECT_FALSE(std::regex_search(text, std::regex("[0-9]\\.0[,\\]\n ]")))
+        << "whole numbers without fraction";
     EXPECT_EQ(r.document["launchFrame"], 2);
     EXPECT_EQ(r.document["touches"][0]["outcome"], "Hit");
     EXPECT_EQ(r.document["result"][1]["sliderValue"], 1);
@@ -70,7 +71,8 @@ TEST(MatchRunner, TapScriptsAreCheckedAndDefaultToConsecutiveFrames) {
     EXPECT_EQ(taps[1].track, "line");
     EXPECT_EQ(taps[2].frame, 9);
     EXPECT_EQ(taps[2].screen->y, 2.5f);
-    for (const char* bad : {"10", "10,x", "1,2@0"}) EXPECT_NE(ParseTaps({{false, bad}}, taps), "") << bad;
+    for (const char* bad : {"10", "10,x", "1,2@0"})
+        EXPECT_NE(ParseTaps({{false, bad}}, taps), "") << bad;
     EXPECT_NE(ParseTaps({{false, "1,1@5"}, {false, "2,2@5"}}, taps), "");
     EXPECT_NE(ParseTaps({{true, "line"}}, taps), "");
     // A tap without a frame after one on the last frame an int holds has no frame left.
@@ -103,9 +105,11 @@ TEST(MatchRunner, TrackTapsAtOrPastAnOpenEndLandJustInside) {
 TEST(MatchRunner, TrackTapsWrapAroundALoop) {
     // Network: "loop" is closed; a distance past its length goes round again.
     ContentErrors errors;
-    const LevelFile network = ParseLevelFile(TP_FIXTURES_DIR "/levels/network.json", "network.json", errors);
+    const LevelFile network =
+        ParseLevelFile(TP_FIXTURES_DIR "/levels/network.json", "network.json", errors);
     ASSERT_TRUE(errors.empty()) << errors.ToString();
-    const LevelFile::Track& loop = network.tracks[static_cast<std::size_t>(network.TrackIndex("loop"))];
+    const LevelFile::Track& loop =
+        network.tracks[static_cast<std::size_t>(network.TrackIndex("loop"))];
     const float length = SplineCurve(loop.points, true).Length();
     const MatchReport once = TrackTaps({"loop:2"}, 1, 3);
     const MatchReport again = TrackTaps({"loop:" + FormatFloat(2.0f + 2.0f * length)}, 1, 3);
@@ -119,7 +123,8 @@ TEST(MatchRunner, TrackTapsWrapAroundALoop) {
 
 TEST(MatchRunner, TrackTapsNeedAKnownTrackAndADistanceOfAtLeastZero) {
     std::vector<ScriptedTap> taps;
-    EXPECT_EQ(ParseTaps({{true, "line:-0.5"}}, taps), "distances along a track start at 0: \"line:-0.5\"");
+    EXPECT_EQ(ParseTaps({{true, "line:-0.5"}}, taps),
+              "distances along a track start at 0: \"line:-0.5\"");
     const MatchReport r = TrackTaps({"lnie:2"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.error, "--tap-track: the level has no track \"lnie\" (tracks: line)\n");
@@ -129,7 +134,8 @@ TEST(MatchRunner, TheSummarySaysWhatBecameOfEachPress) {
     // Two presses too close together: the second is refused and the match never launches.
     const MatchReport r = TrackTaps({"main:2.5@1", "main:2.6@3"}, 1, 10);
     const std::string summary = SummarizeMatch(r.document);
-    EXPECT_NE(summary.find("Touches: 2\n  frame 1: Hit\n  frame 3: TooClose\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find("Touches: 2\n  frame 1: Hit\n  frame 3: TooClose\n"), std::string::npos)
+        << summary;
 }
 
 int RunCli(const std::string& args) {
@@ -143,8 +149,9 @@ TEST(MatchRunner, CommandLineExitCodes) {
     EXPECT_EQ(RunCli("sim" + content + " --tap-track line:4.5@2"), 0);
     EXPECT_EQ(RunCli("sim" + content + " --tap-track line:4.5@2 --frames 5"), 3);
     EXPECT_EQ(RunCli("sim" + content + " --level-index -1"), 2);
-    for (const char* bad : {" --level-index 2147483647", " --level-index 1000001", " --tail 2147483647",
-                            " --tail 10000001", " --frames 10000001", " --frames 2147483647"})
+    for (const char* bad :
+         {" --level-index 2147483647", " --level-index 1000001", " --tail 2147483647",
+          " --tail 10000001", " --frames 10000001", " --frames 2147483647"})
         EXPECT_EQ(RunCli("sim" + content + bad), 2) << bad;
     EXPECT_EQ(RunCli("sim" + content + " --level-index 1000000 --frames 3"), 3);
     EXPECT_EQ(RunCli("sim" + content + " --tap-track nope:2"), 2);

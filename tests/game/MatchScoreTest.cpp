@@ -26,18 +26,24 @@ TEST(MatchScore, WinnerOfTiesFollowsTheExchangeRules) {
     const Case cases[] = {
         {"strict leader wins", Records({{C::ORANGE, 70}, {C::RED, 30}}), C::ORANGE},
         {"two-way tie: inserted last", Records({{C::ORANGE, 50}, {C::RED, 50}}), C::RED},
-        {"three: P and B1 tie above B2", Records({{C::ORANGE, 5}, {C::RED, 5}, {C::BLUE, 1}}), C::ORANGE},
-        {"three: P and B2 tie above B1", Records({{C::ORANGE, 5}, {C::RED, 1}, {C::BLUE, 5}}), C::BLUE},
-        {"three: B1 and B2 tie above P", Records({{C::ORANGE, 1}, {C::RED, 5}, {C::BLUE, 5}}), C::BLUE},
+        {"three: P and B1 tie above B2", Records({{C::ORANGE, 5}, {C::RED, 5}, {C::BLUE, 1}}),
+         C::ORANGE},
+        {"three: P and B2 tie above B1", Records({{C::ORANGE, 5}, {C::RED, 1}, {C::BLUE, 5}}),
+         C::BLUE},
+        {"three: B1 and B2 tie above P", Records({{C::ORANGE, 1}, {C::RED, 5}, {C::BLUE, 5}}),
+         C::BLUE},
         {"three: all equal", Records({{C::ORANGE, 2}, {C::RED, 2}, {C::BLUE, 2}}), C::BLUE},
-        {"four: tie goes to last inserted", Records({{C::ORANGE, 9}, {C::RED, 9}, {C::BLUE, 3}, {C::GREEN, 9}}), C::GREEN},
-        {"four: player never wins a tie", Records({{C::ORANGE, 9}, {C::RED, 1}, {C::BLUE, 9}, {C::GREEN, 2}}), C::BLUE},
+        {"four: tie goes to last inserted",
+         Records({{C::ORANGE, 9}, {C::RED, 9}, {C::BLUE, 3}, {C::GREEN, 9}}), C::GREEN},
+        {"four: player never wins a tie",
+         Records({{C::ORANGE, 9}, {C::RED, 1}, {C::BLUE, 9}, {C::GREEN, 2}}), C::BLUE},
     };
     for (const Case& c : cases) {
         auto r = c.records;
         SortByProgress(r);
         EXPECT_EQ(r.back().color, c.winner) << c.name;
-        for (std::size_t i = 1; i < r.size(); ++i) EXPECT_LE(r[i - 1].progress, r[i].progress) << c.name;
+        for (std::size_t i = 1; i < r.size(); ++i)
+            EXPECT_LE(r[i - 1].progress, r[i].progress) << c.name;
     }
 }
 
@@ -58,12 +64,14 @@ TEST(MatchScore, SharesInSinglePrecisionWithTheCorrectionOnTheSmallest) {
         std::vector<float> shares;
     };
     const Case cases[] = {
-        {{30, 70}, {30.000002f, 70.0f}},  // sums to exactly 100: nothing added
+        {{30, 70}, {30.000002f, 70.0f}},                    // sums to exactly 100: nothing added
         {{1, 1, 1}, {33.333344f, 33.333336f, 33.333336f}},  // 33.333336 each, summing to 100.00001
         {{52, 214, 285}, {9.437394f, 38.838474f, 51.724136f}},  // other way: 9.4373865
         {{2, 137, 222, 229}, {0.3389907f, 23.220339f, 37.627117f, 38.813557f}},  // 0.33898306
-        {{12, 16, 53, 118, 163}, {3.3149247f, 4.4198895f, 14.640884f, 32.596687f, 45.027626f}},  // 3.314917
-        {{98, 156, 217, 257, 260}, {9.919028f, 15.789473f, 21.963562f, 26.012146f, 26.31579f}},  // 9.919036
+        {{12, 16, 53, 118, 163},
+         {3.3149247f, 4.4198895f, 14.640884f, 32.596687f, 45.027626f}},  // 3.314917
+        {{98, 156, 217, 257, 260},
+         {9.919028f, 15.789473f, 21.963562f, 26.012146f, 26.31579f}},  // 9.919036
     };
     const C colors[] = {C::ORANGE, C::RED, C::BLUE, C::GREEN, C::PINK};
     for (const Case& c : cases) {
@@ -76,8 +84,9 @@ TEST(MatchScore, SharesInSinglePrecisionWithTheCorrectionOnTheSmallest) {
         const std::vector<float> shares = SharesOf(sorted, total);
         ASSERT_EQ(shares.size(), c.shares.size());
         for (std::size_t i = 0; i < shares.size(); ++i)
-            EXPECT_EQ(shares[i], c.shares[i]) << "share " << i << " of " << c.units.size() << " colours, "
-                                              << c.units[0] << " units the smallest";
+            EXPECT_EQ(shares[i], c.shares[i])
+                << "share " << i << " of " << c.units.size() << " colours, " << c.units[0]
+                << " units the smallest";
     }
 }
 

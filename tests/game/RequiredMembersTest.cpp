@@ -21,14 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-json Load(const fs::path& path) { return json::parse(std::ifstream(path)); }
+json Load(const fs::path& path) {
+    return json::parse(std::ifstream(path));
+}
 
 // Walks a document beside its schema, following properties, items, prefixItems,
 // additionalProperties, $ref and allOf, and hands every object of the document to `visit` with
 // the members its schema always requires and those it requires only in some case (oneOf, then).
 class SchemaWalk {
 public:
-    using Visit = std::function<void(const std::string& path, const json& object, const std::set<std::string>& always,
+    using Visit = std::function<void(const std::string& path, const json& object,
+                                     const std::set<std::string>& always,
                                      const std::set<std::string>& sometimes)>;
     SchemaWalk(json schema, Visit visit) : root_(std::move(schema)), visit_(std::move(visit)) {}
     void Run(const json& doc) { Walk({&root_}, doc, ""); }
@@ -53,9 +56,11 @@ private:
         if (doc.is_object()) {
             std::set<std::string> always, sometimes;
             for (const json* s : all) {
-                for (const json& r : s->value("required", json::array())) always.insert(r.get<std::string>());
+                for (const json& r : s->value("required", json::array()))
+                    always.insert(r.get<std::string>());
                 for (const json& alt : s->value("oneOf", json::array()))
-                    for (const json& r : alt.value("required", json::array())) sometimes.insert(r.get<std::string>());
+                    for (const json& r : alt.value("required", json::array()))
+                        sometimes.insert(r.get<std::string>());
                 if (s->contains("then"))
                     for (const json& r : (*s)["then"].value("required", json::array()))
                         sometimes.insert(r.get<std::string>());
@@ -66,7 +71,8 @@ private:
                 for (const json* s : all) {
                     if (s->contains("properties") && (*s)["properties"].contains(it.key()))
                         sub.push_back(&(*s)["properties"][it.key()]);
-                    else if (s->contains("additionalProperties") && (*s)["additionalProperties"].is_object())
+                    else if (s->contains("additionalProperties") &&
+                             (*s)["additionalProperties"].is_object())
                         sub.push_back(&(*s)["additionalProperties"]);
                 }
                 Walk(sub, it.value(), path + "/" + it.key());
@@ -104,24 +110,25 @@ void HoldAgainstSchema(const std::string& schemaName, const fs::path& file,
         ASSERT_TRUE(errors.empty()) << file << "\n" << errors.ToString();
     }
     int checked = 0;
-    SchemaWalk walk(Load(fs::path(TP_SOURCE_CONTENT_DIR) / "schema" / (schemaName + ".schema.json")),
-                    [&](const std::string& path, const json& object, const std::set<std::string>& always,
-                        const std::set<std::string>& sometimes) {
-                        for (auto it = object.begin(); it != object.end(); ++it) {
-                            if (sometimes.count(it.key())) continue;
-                            json copy = doc;
-                            copy.at(json::json_pointer(path)).erase(it.key());
-                            ContentErrors errors;
-                            load(copy, errors);
-                            const std::string member = path + "/" + it.key();
-                            EXPECT_EQ(HasMissingAt(errors, member), always.count(it.key()) == 1)
-                                << file.filename() << " without " << member << ": the schema "
-                                << (always.count(it.key()) ? "requires it" : "does not require it")
-                                << "; the loader says:\n"
-                                << errors.ToString();
-                            ++checked;
-                        }
-                    });
+    SchemaWalk walk(
+        Load(fs::path(TP_SOURCE_CONTENT_DIR) / "schema" / (schemaName + ".schema.json")),
+        [&](const std::string& path, const json& object, const std::set<std::string>& always,
+            const std::set<std::string>& sometimes) {
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                if (sometimes.count(it.key())) continue;
+                json copy = doc;
+                copy.at(json::json_pointer(path)).erase(it.key());
+                ContentErrors errors;
+                load(copy, errors);
+                const std::string member = path + "/" + it.key();
+                EXPECT_EQ(HasMissingAt(errors, member), always.count(it.key()) == 1)
+                    << file.filename() << " without " << member << ": the schema "
+                    << (always.count(it.key()) ? "requires it" : "does not require it")
+                    << "; the loader says:\n"
+                    << errors.ToString();
+                ++checked;
+            }
+        });
     walk.Run(doc);
     EXPECT_GT(checked, 5) << file;
 }
@@ -139,16 +146,18 @@ TEST(RequiredMembers, LevelLoaderAgreesWithTheLevelSchema) {
 
 TEST(RequiredMembers, GameLoaderAgreesWithTheGameSchema) {
     for (const char* dir : {TP_SOURCE_CONTENT_DIR, TP_FIXTURES_DIR})
-        HoldAgainstSchema("game", fs::path(dir) / "game.json", [dir](const json& j, ContentErrors& errors) {
-            ParseGameContent(j, dir, "content/game.json", errors);
-        });
+        HoldAgainstSchema("game", fs::path(dir) / "game.json",
+                          [dir](const json& j, ContentErrors& errors) {
+                              ParseGameContent(j, dir, "content/game.json", errors);
+                          });
 }
 
 TEST(RequiredMembers, HudLoaderAgreesWithTheHudSchema) {
     for (const char* dir : {TP_SOURCE_CONTENT_DIR, TP_FIXTURES_DIR})
-        HoldAgainstSchema("hud", fs::path(dir) / "hud.json", [dir](const json& j, ContentErrors& errors) {
-            ParseHudContent(j, dir, "content/hud.json", errors);
-        });
+        HoldAgainstSchema("hud", fs::path(dir) / "hud.json",
+                          [dir](const json& j, ContentErrors& errors) {
+                              ParseHudContent(j, dir, "content/hud.json", errors);
+                          });
 }
 
 }  // namespace

@@ -72,8 +72,10 @@ TEST(ScreenFit, MeasuresAgainstEveryHudElementShownWhilePlacing) {
             EXPECT_TRUE(whole.Encloses(o.rect)) << o.name << " is on screen";
             EXPECT_EQ(o.firstLevelOnly, o.name == "into the hint") << o.name;
         }
-        const std::vector<std::string> expected{"into the level label", "into the bars",
-                                                "into the dots", "into the hint",
+        const std::vector<std::string> expected{"into the level label",
+                                                "into the bars",
+                                                "into the dots",
+                                                "into the hint",
                                                 "into the level picker's button",
                                                 "into the sound switch"};
         EXPECT_EQ(names, expected);

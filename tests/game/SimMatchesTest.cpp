@@ -27,7 +27,7 @@ MatchOptions Line(const std::vector<TapSpec>& taps) {
 }
 
 struct LostMatch {
-    int shown = 0;         // the frame the loss panel was shown
+    int shown = 0;        // the frame the loss panel was shown
     glm::vec2 button{0};  // the centre of its continue control ("Try again"), once full size
 };
 
@@ -38,7 +38,8 @@ LostMatch LoseOnce() {
     while (match.Step()) {
         if (lost.shown == 0) lost.shown = match.scene().controller().resultShownFrame();
     }
-    const auto* rect = match.scene().ui().LosePanel->nextButton->gameObject().GetComponent<RectTransform>();
+    const auto* rect =
+        match.scene().ui().LosePanel->nextButton->gameObject().GetComponent<RectTransform>();
     EXPECT_NE(rect, nullptr);
     if (rect) lost.button = rect->ScreenRect().center();
     EXPECT_EQ(match.Report().document["win"], false);
@@ -53,7 +54,8 @@ TEST(SimMatches, TryAgainStartsASecondMatchThatTheDocumentDescribes) {
     const LostMatch lost = LoseOnce();
     ASSERT_GT(lost.shown, 0);
     const int again = lost.shown + 70;  // the control is full size 1.0 s after the panel
-    const MatchReport r = RunMatch(Line({{true, "line:5.9@2"}, {false, At(lost.button, again)},
+    const MatchReport r = RunMatch(Line({{true, "line:5.9@2"},
+                                         {false, At(lost.button, again)},
                                          {true, "line:4.5@" + std::to_string(again + 10)}}));
     ASSERT_EQ(r.exitCode, 0) << r.error << r.document.dump(1);
     const auto& doc = r.document;
@@ -68,7 +70,8 @@ TEST(SimMatches, TryAgainStartsASecondMatchThatTheDocumentDescribes) {
     ASSERT_EQ(matches[1]["touches"].size(), 1u);
     EXPECT_EQ(matches[1]["touches"][0]["frame"], again + 10);
     // The top-level members are the last match's.
-    for (const char* key : {"level", "touches", "launchFrame", "endFrame", "units", "allPoints", "result", "win"})
+    for (const char* key :
+         {"level", "touches", "launchFrame", "endFrame", "units", "allPoints", "result", "win"})
         EXPECT_EQ(doc[key], matches[1][key]) << key;
     ASSERT_EQ(doc["analytics"].size(), 4u);
     EXPECT_EQ(doc["analytics"][2]["name"], "level_start");

@@ -18,14 +18,14 @@
 
 #include "game/ClickController.h"
 #include "platform/analytics/AnalyticsClient.h"
-#include "platform/spline/Spline.h"
 #include "platform/engine/Template.h"
+#include "platform/spline/Spline.h"
 #include "pools/BallPool.h"
 #include "pools/ModulePools.h"
 #include "pools/StartPointPool.h"
+#include "support/MatchHarness.h"
 #include "track/LevelInfo.h"
 #include "track/TutorialPoint.h"
-#include "support/MatchHarness.h"
 
 namespace tp {
 namespace {
@@ -58,7 +58,8 @@ void ExpectPoolsWhole(MatchHarness& m, bool levelStart, int match) {
     ClickController& c = m.c();
     ExpectWhole(*c.ballPool, 0, "balls", match);
     ExpectWhole(*c.startPointPool, 0, "start points", match);
-    const std::size_t modules = levelStart ? 4 * c.splineContainers->size() : c.extrusionPool->lentCount();
+    const std::size_t modules =
+        levelStart ? 4 * c.splineContainers->size() : c.extrusionPool->lentCount();
     ExpectWhole(*c.extrusionPool, modules, "extrusions", match);
     ExpectWhole(*c.meshPool, modules, "volume meshes", match);
     ExpectWhole(*c.createMeshPool, modules, "mesh outputs", match);
@@ -75,21 +76,29 @@ TEST(Soak, MatchAfterMatchInOneProcess) {
     ASSERT_GT(authored, 0);
     const glm::vec2 screen = m.content.hud.referenceResolution;
     std::mt19937 random(0x50a4u);
-    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    auto uniform = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(random);
+    };
     auto chance = [&](int percent) { return static_cast<int>(random() % 100u) < percent; };
 
     long rssAfterWarmUp = 0;
     int won = 0, ended = 0;
     for (int match = 0; match < matches; ++match) {
         switch (match % 4) {
-            case 0: c.LoadLevelDebug(static_cast<int>(random() % static_cast<unsigned>(authored))); break;
-            case 1: c.Restart(); break;
+            case 0:
+                c.LoadLevelDebug(static_cast<int>(random() % static_cast<unsigned>(authored)));
+                break;
+            case 1:
+                c.Restart();
+                break;
             case 2:
                 // A player far into the sequence plays rotation levels.
                 if (chance(50)) c.levelCount = authored + static_cast<int>(random() % 5u);
                 c.StartNewLevel();
                 break;
-            default: c.StartNewLevel(); break;
+            default:
+                c.StartNewLevel();
+                break;
         }
         ExpectPoolsWhole(m, match % 4 != 1, match);
         if (::testing::Test::HasFailure()) break;
@@ -106,13 +115,15 @@ TEST(Soak, MatchAfterMatchInOneProcess) {
                     const auto& points = *c.curLevelInfo->tutorialsPoint;
                     m.PressWorld(points[random() % points.size()]->transform().position());
                 } else if (kind < 60 && !c.splineContainers->empty()) {
-                    SplineContainer* t = (*c.splineContainers)[random() % c.splineContainers->size()];
+                    SplineContainer* t =
+                        (*c.splineContainers)[random() % c.splineContainers->size()];
                     const SplineCurve& curve = t->spline->curve();
                     m.PressWorld(curve.PositionAtDistance(uniform(0.0f, curve.Length())));
                 } else if (kind < 85) {
                     m.engine.input().QueuePress({uniform(0.0f, screen.x), uniform(0.0f, screen.y)});
                 } else {
-                    const float wild[] = {-1.0f, -1e9f, 1e9f, 3.4e38f, -3.4e38f, screen.x + 1.0f, screen.y * 10.0f};
+                    const float wild[] = {-1.0f,           -1e9f,           1e9f, 3.4e38f, -3.4e38f,
+                                          screen.x + 1.0f, screen.y * 10.0f};
                     m.engine.input().QueuePress({wild[random() % 7u], wild[random() % 7u]});
                 }
             }
@@ -121,7 +132,8 @@ TEST(Soak, MatchAfterMatchInOneProcess) {
         }
         // The harness keeps every log line; the game's own memory is what is measured.
         for (const auto& line : m.capture.lines())
-            EXPECT_EQ(line.text.find("grew"), std::string::npos) << line.text << ", match " << match;
+            EXPECT_EQ(line.text.find("grew"), std::string::npos)
+                << line.text << ", match " << match;
         m.capture.Clear();
         if (c.gameOverFrame() > 0) {
             ++ended;
@@ -134,8 +146,8 @@ TEST(Soak, MatchAfterMatchInOneProcess) {
                 if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
                 std::fclose(f);
             }
-            std::printf("match %d: rss %ld KB peak %ld KB level %s\n", match, resident * 4, PeakRssKb(),
-                        c.curLevelPrefab ? c.curLevelPrefab->name().c_str() : "");
+            std::printf("match %d: rss %ld KB peak %ld KB level %s\n", match, resident * 4,
+                        PeakRssKb(), c.curLevelPrefab ? c.curLevelPrefab->name().c_str() : "");
         }
     }
     const long rssAtEnd = PeakRssKb();
@@ -143,8 +155,10 @@ TEST(Soak, MatchAfterMatchInOneProcess) {
     EXPECT_GT(won, 0);
     RecordProperty("peakRssAfterWarmUpKb", std::to_string(rssAfterWarmUp));
     RecordProperty("peakRssAtEndKb", std::to_string(rssAtEnd));
-    std::printf("soak: %d matches, %d ended, %d won; peak RSS %ld KB after the first %d, %ld KB at the end\n", matches,
-                ended, won, rssAfterWarmUp, matches < 100 ? 1 : 100, rssAtEnd);
+    std::printf(
+        "soak: %d matches, %d ended, %d won; peak RSS %ld KB after the first %d, %ld KB at the "
+        "end\n",
+        matches, ended, won, rssAfterWarmUp, matches < 100 ? 1 : 100, rssAtEnd);
 #if !defined(__SANITIZE_ADDRESS__)
     if (matches >= 200 && std::getenv("TP_SOAK_MEMORY")) {
         EXPECT_LE(rssAtEnd - rssAfterWarmUp, 1024) << "memory grew over the session";

@@ -34,7 +34,8 @@ TEST(SoundContent, TheShippedFileHasEveryCue) {
     }
     // Each cue is made at load: its notes one after the other.
     for (const SoundCueContent& c : s.cues) {
-        const auto perNote = static_cast<std::size_t>(std::lround(c.tone.noteSeconds * static_cast<float>(s.sampleRate)));
+        const auto perNote = static_cast<std::size_t>(
+            std::lround(c.tone.noteSeconds * static_cast<float>(s.sampleRate)));
         EXPECT_EQ(c.samples.size(), perNote * c.tone.notes.size()) << c.name;
     }
     EXPECT_FALSE(s.refusedVibration.empty());

@@ -13,7 +13,8 @@ namespace tp {
 namespace {
 
 TEST(StressLevels, CheckAcceptsThem) {
-    const std::string cmd = std::string(TP_TRACKPAINT_BIN) + " check --content " + TP_BENCH_DIR + " >/dev/null 2>&1";
+    const std::string cmd =
+        std::string(TP_TRACKPAINT_BIN) + " check --content " + TP_BENCH_DIR + " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -17,7 +17,8 @@ namespace {
 std::uint64_t Rebuilds(Engine& engine) {
     std::uint64_t n = 0;
     for (GameObject* root : engine.RootObjects())
-        for (const MeshGenerator* g : root->GetComponentsInChildren<MeshGenerator>(true)) n += g->rebuildCount();
+        for (const MeshGenerator* g : root->GetComponentsInChildren<MeshGenerator>(true))
+            n += g->rebuildCount();
     return n;
 }
 
@@ -42,7 +43,8 @@ void ExpectSamePlay(MatchOptions options, const std::string& name) {
     EXPECT_EQ(DumpJson(drawn.Report().document), DumpJson(headless.Report().document)) << name;
     EXPECT_EQ(drawn.Report().exitCode, 0) << name;
     EXPECT_GT(Rebuilds(drawn.engine()), 0u) << name;
-    EXPECT_EQ(Rebuilds(headless.engine()), headlessRebuildsAtStart) << name << ": trails were built headless";
+    EXPECT_EQ(Rebuilds(headless.engine()), headlessRebuildsAtStart)
+        << name << ": trails were built headless";
 }
 
 TEST(VisualsOff, GoldenMatchPlaysAlikeDrawnOrNot) {

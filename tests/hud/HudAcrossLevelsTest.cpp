@@ -59,7 +59,9 @@ TEST_P(PickDuringTheResult, LeavesNothingOfThePanelAndTheNextWinShowsItFromTheSt
     EXPECT_EQ(panel.winPanel->localScale, glm::vec3(0.0f));
 
     std::vector<PlayerPointPlacedType> touches;
-    m.c().touchObserver = [&](PlayerPointPlacedType o, TouchIndicatorInfo) { touches.push_back(o); };
+    m.c().touchObserver = [&](PlayerPointPlacedType o, TouchIndicatorInfo) {
+        touches.push_back(o);
+    };
     m.PressTrack("line", 4.5f);
     m.Frame();
     ASSERT_EQ(touches.size(), 1u) << "the press on the track was swallowed";

@@ -112,12 +112,15 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
         {"tutorial miss without message",
          [](json& j) { j["inGame"]["tutorialMiss"]["message"]["text"].erase("text"); },
          ContentErrorKind::Missing, "/inGame/tutorialMiss/message/text/text"},
-        {"no sound switch", [](json& j) { j["inGame"].erase("soundSwitch"); }, ContentErrorKind::Missing,
-         "/inGame/soundSwitch"},
-        {"sound switch without off text", [](json& j) { j["inGame"]["soundSwitch"].erase("offText"); },
-         ContentErrorKind::Missing, "/inGame/soundSwitch/offText"},
+        {"no sound switch", [](json& j) { j["inGame"].erase("soundSwitch"); },
+         ContentErrorKind::Missing, "/inGame/soundSwitch"},
+        {"sound switch without off text",
+         [](json& j) { j["inGame"]["soundSwitch"].erase("offText"); }, ContentErrorKind::Missing,
+         "/inGame/soundSwitch/offText"},
         {"backing colour as a word",
-         [](json& j) { j["resultPanels"]["win"]["bars"]["bar"]["percentBacking"]["dark"] = "black"; },
+         [](json& j) {
+             j["resultPanels"]["win"]["bars"]["bar"]["percentBacking"]["dark"] = "black";
+         },
          ContentErrorKind::WrongType, "/resultPanels/win/bars/bar/percentBacking/dark"},
     };
     for (const Case& c : cases) {
@@ -256,7 +259,8 @@ private:
                 const std::string p = path + "/" + it.key();
                 if (s.contains("properties") && s["properties"].contains(it.key())) {
                     Check(s["properties"][it.key()], it.value(), p);
-                } else if (s.contains("unevaluatedProperties") && !s["unevaluatedProperties"].get<bool>()) {
+                } else if (s.contains("unevaluatedProperties") &&
+                           !s["unevaluatedProperties"].get<bool>()) {
                     Fail(p, "not allowed here");
                 } else if (s.contains("additionalProperties")) {
                     const json& extra = s["additionalProperties"];

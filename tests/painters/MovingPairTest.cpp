@@ -14,8 +14,12 @@ namespace {
 
 using test::MatchHarness;
 
-float Rel(const ColorBall& b) { return b.splineController->position() / b.splineController->length(); }
-float Mod1(float v) { return v - std::floor(v); }
+float Rel(const ColorBall& b) {
+    return b.splineController->position() / b.splineController->length();
+}
+float Mod1(float v) {
+    return v - std::floor(v);
+}
 
 // The loop fixture alone, without RED: the player's two balls have the loop to themselves.
 MatchHarness LoopAlone() {
@@ -41,7 +45,8 @@ TEST(MovingPair, OpenTrackTrailSpansTheStretchBetweenItsBalls) {
     EXPECT_LT(e.From(), e.To());
     ASSERT_TRUE(m.RunUntilOver());
     pair.UpdateMesh();
-    // The forward ball reached the end: the trail ends at 1; the stopped backward ball keeps its end.
+    // The forward ball reached the end: the trail ends at 1; the stopped backward ball keeps its
+    // end.
     EXPECT_EQ(e.To(), 1.0f);
     EXPECT_EQ(e.From(), Rel(*pair.tr2));
 }

@@ -19,8 +19,8 @@ inline std::string FrameState(const ScriptedMatch& m, bool document) {
     std::string out = std::to_string(c.allPoints) + " " + std::to_string(c.gameOver);
     for (const ColorBall* b : c.balls) {
         const glm::vec3 p = b->transform().position();
-        out += "\n" + std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(b->forward) +
-               std::to_string(b->endMove);
+        out += "\n" + std::to_string(p.x) + " " + std::to_string(p.y) + " " +
+               std::to_string(b->forward) + std::to_string(b->endMove);
     }
     if (document) out += "\n" + DumpJson(m.Report().document);
     return out;

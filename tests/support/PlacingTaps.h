@@ -16,12 +16,14 @@ inline std::vector<TapSpec> PlacingTaps(const LevelFile& level) {
     if (level.tutorialPoints)
         for (const auto& t : *level.tutorialPoints)
             if (t.place.track)
-                taps.push_back({true, level.tracks[static_cast<std::size_t>(*t.place.track)].id + ":" +
-                                          std::to_string(t.place.distance) + "@" + std::to_string(frame += 5)});
+                taps.push_back({true, level.tracks[static_cast<std::size_t>(*t.place.track)].id +
+                                          ":" + std::to_string(t.place.distance) + "@" +
+                                          std::to_string(frame += 5)});
     for (int attempt = 0; attempt < 12; ++attempt) {
         const auto& track = level.tracks[static_cast<std::size_t>(attempt) % level.tracks.size()];
-        taps.push_back({true, track.id + ":" + std::to_string(0.6f + 0.9f * static_cast<float>(attempt / 2)) + "@" +
-                                  std::to_string(frame += 5)});
+        taps.push_back({true, track.id + ":" +
+                                  std::to_string(0.6f + 0.9f * static_cast<float>(attempt / 2)) +
+                                  "@" + std::to_string(frame += 5)});
     }
     return taps;
 }

@@ -21,7 +21,8 @@ inline std::vector<StressLevel> StressLevels() {
     const nlohmann::json taps = nlohmann::json::parse(in);
     std::vector<StressLevel> out;
     for (auto it = taps.begin(); it != taps.end(); ++it)
-        out.push_back({std::string(TP_BENCH_DIR) + "/levels/" + it.key(), it.value().get<std::string>()});
+        out.push_back(
+            {std::string(TP_BENCH_DIR) + "/levels/" + it.key(), it.value().get<std::string>()});
     return out;
 }
 

@@ -17,8 +17,10 @@ public:
         std::string name = "trackpaint-" + (prefix.empty() ? CurrentTestName() : prefix);
         for (char& c : name)
             if (c == '/' || c == ' ') c = '_';
-        std::string pattern = (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
-        if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a folder like " << pattern;
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (name + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            ADD_FAILURE() << "cannot make a folder like " << pattern;
         path_ = pattern;
     }
     ~TempFolder() {
@@ -29,7 +31,9 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-    [[nodiscard]] std::filesystem::path operator/(const std::filesystem::path& p) const { return path_ / p; }
+    [[nodiscard]] std::filesystem::path operator/(const std::filesystem::path& p) const {
+        return path_ / p;
+    }
 
 private:
     static std::string CurrentTestName() {

@@ -50,47 +50,67 @@ TEST(LevelFile, BrokenFilesGiveTheKindAndPlaceOfEachError) {
     const Case cases[] = {
         {"{\"name\": ", ContentErrorKind::Syntax, ""},
         {Edit(g, "\"ORANGE\"", "\"TEAL\""), ContentErrorKind::UnknownReference, "/playerColor"},
-        {Edit(g, "\"track\": \"main\"", "\"track\": \"lop\""), ContentErrorKind::UnknownReference, "/startPoints/0/track"},
-        {Edit(g, "[\"loop\", 0]]]", "[\"loop\", 9]]]"), ContentErrorKind::OutOfRange, "/junctions/0/1/1"},
-        {Edit(g, "[\"loop\", 0]]]", "[\"main\", 1]]]"), ContentErrorKind::Duplicate, "/junctions/0/1"},
-        {Edit(g, "\"neightbour\": 1}", "\"neightbour\": 7}"), ContentErrorKind::UnknownReference, "/portals/0/neightbour"},
-        {Edit(g, "\"neightbour\": 1}", "\"neightbour\": 0}"), ContentErrorKind::Inconsistent, "/portals/0/neightbour"},
-        {Edit(g, "{\"at\": [\"loop\", 0]", "{\"at\": [\"main\", 1]"), ContentErrorKind::Duplicate, "/portals/1/at"},
-        {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 0"), ContentErrorKind::OutOfRange, "/playerPointCount"},
-        {Edit(g, "\"distance\": 1.0", "\"distance\": 60"), ContentErrorKind::OutOfRange, "/startPoints/0/distance"},
-        {Edit(g, "[0, 0, 0], [3, 0, 0]]", "[0, 0, 0], [0, 0, 0]]"), ContentErrorKind::Geometry, "/tracks/0/points/2"},
-        {Edit(g, "[[-3, 0, 0], [0, 0, 0], [3, 0, 0]]", "[[-3, 0, 0]]"), ContentErrorKind::OutOfRange, "/tracks/0/points"},
-        {Edit(g, "[-1, 1, 0]]", "[-1, 1, 0.5]]"), ContentErrorKind::OutOfRange, "/tracks/1/points/3"},
-        {Edit(g, "\"id\": \"loop\"", "\"id\": \"main\""), ContentErrorKind::Duplicate, "/tracks/1/id"},
+        {Edit(g, "\"track\": \"main\"", "\"track\": \"lop\""), ContentErrorKind::UnknownReference,
+         "/startPoints/0/track"},
+        {Edit(g, "[\"loop\", 0]]]", "[\"loop\", 9]]]"), ContentErrorKind::OutOfRange,
+         "/junctions/0/1/1"},
+        {Edit(g, "[\"loop\", 0]]]", "[\"main\", 1]]]"), ContentErrorKind::Duplicate,
+         "/junctions/0/1"},
+        {Edit(g, "\"neightbour\": 1}", "\"neightbour\": 7}"), ContentErrorKind::UnknownReference,
+         "/portals/0/neightbour"},
+        {Edit(g, "\"neightbour\": 1}", "\"neightbour\": 0}"), ContentErrorKind::Inconsistent,
+         "/portals/0/neightbour"},
+        {Edit(g, "{\"at\": [\"loop\", 0]", "{\"at\": [\"main\", 1]"), ContentErrorKind::Duplicate,
+         "/portals/1/at"},
+        {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 0"),
+         ContentErrorKind::OutOfRange, "/playerPointCount"},
+        {Edit(g, "\"distance\": 1.0", "\"distance\": 60"), ContentErrorKind::OutOfRange,
+         "/startPoints/0/distance"},
+        {Edit(g, "[0, 0, 0], [3, 0, 0]]", "[0, 0, 0], [0, 0, 0]]"), ContentErrorKind::Geometry,
+         "/tracks/0/points/2"},
+        {Edit(g, "[[-3, 0, 0], [0, 0, 0], [3, 0, 0]]", "[[-3, 0, 0]]"),
+         ContentErrorKind::OutOfRange, "/tracks/0/points"},
+        {Edit(g, "[-1, 1, 0]]", "[-1, 1, 0.5]]"), ContentErrorKind::OutOfRange,
+         "/tracks/1/points/3"},
+        {Edit(g, "\"id\": \"loop\"", "\"id\": \"main\""), ContentErrorKind::Duplicate,
+         "/tracks/1/id"},
         {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 1, \"tutorialLevel\": true"),
          ContentErrorKind::Missing, "/tutorialPoints"},
-        {Edit(g, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0, 5, 0], \"track\": \"main\""),
+        {Edit(g, "\"track\": \"main\", \"distance\": 1.0",
+              "\"position\": [0, 5, 0], \"track\": \"main\""),
          ContentErrorKind::Inconsistent, "/startPoints/0"},
-        {Edit(g, "[[0, 0, 0], [1, 1, 0], [0, 2, 0], [-1, 1, 0]]", "[[0, 0, 0], [0.1, 0.1, 0], [0, 0.2, 0]]"),
+        {Edit(g, "[[0, 0, 0], [1, 1, 0], [0, 2, 0], [-1, 1, 0]]",
+              "[[0, 0, 0], [0.1, 0.1, 0], [0, 0.2, 0]]"),
          ContentErrorKind::Geometry, "/tracks/1/points"},
-        {Edit(g, "\"tracks\": [", "\"tracks\": [], \"x\": ["), ContentErrorKind::OutOfRange, "/tracks"},
-        {Edit(g, "[\"main\", 1], [\"loop\", 0]]]", "[\"main\", 2], [\"loop\", 0]]]"), ContentErrorKind::Geometry,
-         "/junctions/0/1"},
-        {Edit(g, "{\"at\": [\"main\", 1]", "{\"at\": [\"main\", 0]"), ContentErrorKind::Inconsistent, "/portals/0/at"},
-        {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 2, \"tutorialLevel\": true, \"tutorialPoints\": "
-                                            "[{\"track\": \"main\", \"distance\": 4}]"),
+        {Edit(g, "\"tracks\": [", "\"tracks\": [], \"x\": ["), ContentErrorKind::OutOfRange,
+         "/tracks"},
+        {Edit(g, "[\"main\", 1], [\"loop\", 0]]]", "[\"main\", 2], [\"loop\", 0]]]"),
+         ContentErrorKind::Geometry, "/junctions/0/1"},
+        {Edit(g, "{\"at\": [\"main\", 1]", "{\"at\": [\"main\", 0]"),
+         ContentErrorKind::Inconsistent, "/portals/0/at"},
+        {Edit(g, "\"playerPointCount\": 1",
+              "\"playerPointCount\": 2, \"tutorialLevel\": true, \"tutorialPoints\": "
+              "[{\"track\": \"main\", \"distance\": 4}]"),
          ContentErrorKind::OutOfRange, "/tutorialPoints"},
     };
     for (const Case& c : cases) {
         ContentErrors errors;
         ParseLevelJson(c.text, "levels/bad.json", errors);
-        EXPECT_TRUE(errors.Has(c.kind, c.path)) << "want " << ContentErrorKindName(c.kind) << " at " << c.path
-                                                << ", got:\n" << errors.ToString();
+        EXPECT_TRUE(errors.Has(c.kind, c.path))
+            << "want " << ContentErrorKindName(c.kind) << " at " << c.path << ", got:\n"
+            << errors.ToString();
         for (const auto& e : errors.all()) EXPECT_EQ(e.file, "levels/bad.json");
     }
 }
 
 TEST(LevelFile, ErrorsNameTheFileThePathAndTheChoices) {
     ContentErrors errors;
-    ParseLevelJson(Edit(kGood, "\"track\": \"main\"", "\"track\": \"lop\""), "content/levels/loop.json", errors);
+    ParseLevelJson(Edit(kGood, "\"track\": \"main\"", "\"track\": \"lop\""),
+                   "content/levels/loop.json", errors);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors.all()[0].ToString(),
-              "content/levels/loop.json: /startPoints/0/track: unknown track \"lop\" (tracks: main, loop)");
+              "content/levels/loop.json: /startPoints/0/track: unknown track \"lop\" (tracks: "
+              "main, loop)");
 }
 
 TEST(LevelFile, AllErrorsOfAFileAreReportedTogether) {
@@ -109,34 +129,44 @@ TEST(LevelFile, EveryObjectReportsAnUnknownMemberWithTheNameMeant) {
     };
     const std::string g = kGood;
     const Case cases[] = {
-        {Edit(g, "\"closed\": true", "\"Closed\": true"), "/tracks/1/Closed", "did you mean \"closed\"?"},
-        {Edit(g, "\"name\": \"Good\"", "\"name\": \"Good\", \"nmae\": 1"), "/nmae", "did you mean \"name\"?"},
-        {Edit(g, "{\"at\": [\"loop\", 0], \"neightbour\": 0}", "{\"at\": [\"loop\", 0], \"neighbour\": 0}"),
+        {Edit(g, "\"closed\": true", "\"Closed\": true"), "/tracks/1/Closed",
+         "did you mean \"closed\"?"},
+        {Edit(g, "\"name\": \"Good\"", "\"name\": \"Good\", \"nmae\": 1"), "/nmae",
+         "did you mean \"name\"?"},
+        {Edit(g, "{\"at\": [\"loop\", 0], \"neightbour\": 0}",
+              "{\"at\": [\"loop\", 0], \"neighbour\": 0}"),
          "/portals/1/neighbour", "content files spell it \"neightbour\""},
-        {Edit(g, "\"color\": \"RED\"", "\"color\": \"RED\", \"colour\": \"RED\""), "/startPoints/0/colour",
-         "did you mean \"color\"?"},
-        {Edit(g, "\"startPoints\"", "\"decorations\": [{\"position\": [0, 9, 0], \"sizes\": [1, 1, 1]}], \"startPoints\""),
+        {Edit(g, "\"color\": \"RED\"", "\"color\": \"RED\", \"colour\": \"RED\""),
+         "/startPoints/0/colour", "did you mean \"color\"?"},
+        {Edit(
+             g, "\"startPoints\"",
+             "\"decorations\": [{\"position\": [0, 9, 0], \"sizes\": [1, 1, 1]}], \"startPoints\""),
          "/decorations/0/sizes", "did you mean \"size\"?"},
-        {Edit(g, "\"playerPointCount\": 1", "\"playerPointCount\": 1, \"tutorialLevel\": true, "
-                                            "\"tutorialPoints\": [{\"track\": \"main\", \"distance\": 1, \"dist\": 2}]"),
+        {Edit(g, "\"playerPointCount\": 1",
+              "\"playerPointCount\": 1, \"tutorialLevel\": true, "
+              "\"tutorialPoints\": [{\"track\": \"main\", \"distance\": 1, \"dist\": 2}]"),
          "/tutorialPoints/0/dist", "did you mean \"distance\"?"},
     };
     for (const Case& c : cases) {
         ContentErrors errors;
         ParseLevelJson(c.text, "levels/bad.json", errors);
-        ASSERT_TRUE(errors.Has(ContentErrorKind::UnknownMember, c.path)) << c.path << "\n" << errors.ToString();
+        ASSERT_TRUE(errors.Has(ContentErrorKind::UnknownMember, c.path)) << c.path << "\n"
+                                                                         << errors.ToString();
         EXPECT_NE(errors.ToString().find(c.says), std::string::npos) << errors.ToString();
     }
     ContentErrors fine;
-    ParseLevelJson(Edit(g, "{", "{\"$schema\": \"../schema/level.schema.json\", "), "levels/good.json", fine);
+    ParseLevelJson(Edit(g, "{", "{\"$schema\": \"../schema/level.schema.json\", "),
+                   "levels/good.json", fine);
     EXPECT_TRUE(fine.empty()) << fine.ToString();
 }
 
 TEST(LevelFile, AHugeControlPointIndexIsReportedAsWritten) {
     ContentErrors errors;
-    ParseLevelJson(Edit(kGood, "[\"loop\", 0]]]", "[\"loop\", 18446744073709551615]]]"), "levels/bad.json", errors);
+    ParseLevelJson(Edit(kGood, "[\"loop\", 0]]]", "[\"loop\", 18446744073709551615]]]"),
+                   "levels/bad.json", errors);
     ASSERT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/junctions/0/1/1")) << errors.ToString();
-    EXPECT_NE(errors.ToString().find("control point 18446744073709551615 is out of range"), std::string::npos)
+    EXPECT_NE(errors.ToString().find("control point 18446744073709551615 is out of range"),
+              std::string::npos)
         << errors.ToString();
 }
 
@@ -163,20 +193,34 @@ TEST(LevelFile, SizesAndCountsBeyondAnyPlayableLevelAreErrors) {
     const Case cases[] = {
         {Edit(g, "[-3, 0, 0]", "[-1e6, 0, 0]"), "/tracks/0/points/0"},
         {Edit(g, "[-3, 0, 0]", "[-3, 1e30, 0]"), "/tracks/0/points/0"},
-        {Edit(g, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [2e7, 0, 0]"), "/startPoints/0/position"},
-        {Edit(g, "\"startPoints\"", "\"decorations\": [{\"position\": [0, 1e8, 0]}], \"startPoints\""),
+        {Edit(g, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [2e7, 0, 0]"),
+         "/startPoints/0/position"},
+        {Edit(g, "\"startPoints\"",
+              "\"decorations\": [{\"position\": [0, 1e8, 0]}], \"startPoints\""),
          "/decorations/0/position"},
-        {Edit(g, "\"startPoints\"", "\"decorations\": [{\"position\": [0, 9, 0], \"size\": [1e9, 1, 1]}], \"startPoints\""),
+        {Edit(g, "\"startPoints\"",
+              "\"decorations\": [{\"position\": [0, 9, 0], \"size\": [1e9, 1, 1]}], "
+              "\"startPoints\""),
          "/decorations/0/size"},
-        {Edit(g, "\"startPoints\"", "\"decorations\": [" + Repeat(700, "{\"position\": [0, 9, 0]}") + "], \"startPoints\""),
+        {Edit(g, "\"startPoints\"",
+              "\"decorations\": [" + Repeat(700, "{\"position\": [0, 9, 0]}") +
+                  "], \"startPoints\""),
          "/decorations"},
-        {Edit(g, "[[-3, 0, 0], [0, 0, 0], [3, 0, 0]]", "[" + Repeat(300, "[{i}, 0, 0]") + "]"), "/tracks/0/points"},
+        {Edit(g, "[[-3, 0, 0], [0, 0, 0], [3, 0, 0]]", "[" + Repeat(300, "[{i}, 0, 0]") + "]"),
+         "/tracks/0/points"},
         {Edit(g, "[[-3, 0, 0], [0, 0, 0], [3, 0, 0]]", zigzag), "/tracks/0/points"},
-        {Edit(g, "\"tracks\": [", "\"tracks\": [" + Repeat(70, "{\"id\": \"t{i}\", \"points\": [[-3, {i}, 0], [3, {i}, 0]]}") + ", "),
+        {Edit(g, "\"tracks\": [",
+              "\"tracks\": [" +
+                  Repeat(70, "{\"id\": \"t{i}\", \"points\": [[-3, {i}, 0], [3, {i}, 0]]}") + ", "),
          "/tracks"},
-        {Edit(g, "\"tracks\": [", "\"tracks\": [" + Repeat(50, "{\"id\": \"t{i}\", \"points\": [[-50, 0, 0], [50, 0.{i}, 0]]}") + ", "),
+        {Edit(g, "\"tracks\": [",
+              "\"tracks\": [" +
+                  Repeat(50, "{\"id\": \"t{i}\", \"points\": [[-50, 0, 0], [50, 0.{i}, 0]]}") +
+                  ", "),
          "/tracks"},
-        {Edit(g, "{\"color\": \"RED\"", Repeat(65, "{\"color\": \"RED\", \"track\": \"main\", \"distance\": 1}") + ", {\"color\": \"RED\""),
+        {Edit(g, "{\"color\": \"RED\"",
+              Repeat(65, "{\"color\": \"RED\", \"track\": \"main\", \"distance\": 1}") +
+                  ", {\"color\": \"RED\""),
          "/startPoints"},
     };
     for (const Case& c : cases) {
@@ -195,7 +239,8 @@ TEST(LevelFile, SizesAndCountsBeyondAnyPlayableLevelAreErrors) {
 
 TEST(LevelChecker, StartPointsMustSitOnTheirTrack) {
     ContentErrors errors;
-    const std::string off = Edit(kGood, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0, 5, 0]");
+    const std::string off =
+        Edit(kGood, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0, 5, 0]");
     auto level = std::make_shared<const LevelFile>(ParseLevelJson(off, "levels/off.json", errors));
     ASSERT_TRUE(errors.empty()) << errors.ToString();
     auto tmpl = MakeLevelTemplate(level, LevelLook{});
@@ -209,17 +254,22 @@ TEST(LevelChecker, StartPointsMustSitOnTheirTrack) {
 }
 
 TEST(LevelChecker, AStartPointOnAnInactiveTrackIsAnErrorThatSaysSo) {
-    const std::string inactive = Edit(kGood, "\"closed\": true", "\"closed\": true, \"active\": false");
-    for (const char* place : {"\"track\": \"loop\", \"distance\": 1.5", "\"position\": [0, 2, 0]"}) {
+    const std::string inactive =
+        Edit(kGood, "\"closed\": true", "\"closed\": true, \"active\": false");
+    for (const char* place :
+         {"\"track\": \"loop\", \"distance\": 1.5", "\"position\": [0, 2, 0]"}) {
         const std::string text =
-            Edit(inactive, "\"distance\": 1.0}", "\"distance\": 1.0}, {\"color\": \"BLUE\", " + std::string(place) + "}");
+            Edit(inactive, "\"distance\": 1.0}",
+                 "\"distance\": 1.0}, {\"color\": \"BLUE\", " + std::string(place) + "}");
         ContentErrors errors;
-        auto level = std::make_shared<const LevelFile>(ParseLevelJson(text, "levels/off.json", errors));
+        auto level =
+            std::make_shared<const LevelFile>(ParseLevelJson(text, "levels/off.json", errors));
         ASSERT_TRUE(errors.empty()) << errors.ToString();
         CheckLevelGeometry(*level, *MakeLevelTemplate(level, LevelLook{}), errors);
         ASSERT_EQ(errors.size(), 1u) << place << "\n" << errors.ToString();
         EXPECT_EQ(errors.all()[0].ToString(),
-                  "levels/off.json: /startPoints/1: start point lies on track \"loop\", which is inactive "
+                  "levels/off.json: /startPoints/1: start point lies on track \"loop\", which is "
+                  "inactive "
                   "(\"active\": false) and takes no balls");
     }
 }
@@ -233,14 +283,18 @@ TEST(LevelChecker, WarnsOfStartPointsThatPlayButAreMostLikelyMistakes) {
     const std::string g = kGood;
     const Case cases[] = {
         {g, "", ""},
-        {Edit(g, "\"color\": \"RED\"", "\"color\": \"ORANGE\""), "/startPoints/0/color", "the player's colour ORANGE"},
-        {Edit(g, "\"distance\": 1.0}", "\"distance\": 1.0}, {\"color\": \"BLUE\", \"track\": \"main\", \"distance\": 1.1}"),
+        {Edit(g, "\"color\": \"RED\"", "\"color\": \"ORANGE\""), "/startPoints/0/color",
+         "the player's colour ORANGE"},
+        {Edit(g, "\"distance\": 1.0}",
+              "\"distance\": 1.0}, {\"color\": \"BLUE\", \"track\": \"main\", \"distance\": 1.1}"),
          "/startPoints/1", "on the spot of the start point at /startPoints/0"},
-        {Edit(g, "\"distance\": 1.0}", "\"distance\": 1.0}, {\"color\": \"BLUE\", \"track\": \"main\", \"distance\": 1.3}"), "",
-         ""},
-        {Edit(g, "\"distance\": 1.0", "\"distance\": 3.0"), "/startPoints/0", "on a junction point"},
-        {Edit(g, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0.05, 0, 0]"), "/startPoints/0",
+        {Edit(g, "\"distance\": 1.0}",
+              "\"distance\": 1.0}, {\"color\": \"BLUE\", \"track\": \"main\", \"distance\": 1.3}"),
+         "", ""},
+        {Edit(g, "\"distance\": 1.0", "\"distance\": 3.0"), "/startPoints/0",
          "on a junction point"},
+        {Edit(g, "\"track\": \"main\", \"distance\": 1.0", "\"position\": [0.05, 0, 0]"),
+         "/startPoints/0", "on a junction point"},
         // An inactive start point takes no part in the match.
         {Edit(g, "\"color\": \"RED\"", "\"color\": \"ORANGE\", \"active\": false"), "", ""},
     };
@@ -272,13 +326,16 @@ TEST(GameContent, ShippedAndFixtureContentLoadWithoutErrors) {
 }
 
 TEST(GameContent, PoolCountsAreBounded) {
-    nlohmann::json game = nlohmann::json::parse(std::ifstream(std::string(TP_FIXTURES_DIR) + "/game.json"));
+    nlohmann::json game =
+        nlohmann::json::parse(std::ifstream(std::string(TP_FIXTURES_DIR) + "/game.json"));
     game["pools"]["ball"]["poolCount"] = 100000000;
     game["pools"]["volumeMesh"]["poolCount"] = 1000000;
     ContentErrors errors;
     ParseGameContent(game, TP_FIXTURES_DIR, "content/game.json", errors);
-    EXPECT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/pools/ball/poolCount")) << errors.ToString();
-    EXPECT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/pools/volumeMesh/poolCount")) << errors.ToString();
+    EXPECT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/pools/ball/poolCount"))
+        << errors.ToString();
+    EXPECT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/pools/volumeMesh/poolCount"))
+        << errors.ToString();
 }
 
 TEST(GameContent, GameFileChecksSpeedsPoolsAndColours) {

@@ -183,7 +183,8 @@ nlohmann::ordered_json State() {
     for (const AnalyticsEvent& e : engine.analytics().reported())
         if (e.name == "level_start")
             for (const auto& [key, value] : e.params)
-                if (key == "level" && std::holds_alternative<int>(value)) startIndex = std::get<int>(value);
+                if (key == "level" && std::holds_alternative<int>(value))
+                    startIndex = std::get<int>(value);
     level["index"] = startIndex;
     const LevelFile* file = PlayedLevelFile();
     level["name"] = file ? file->name : "";

@@ -63,7 +63,8 @@ void CutPartialLastLine(int fd) {
     if (::pread(fd, &last, 1, end - 1) != 1 || last == '\n') return;
     char chunk[4096];
     while (end > 0) {
-        const off_t from = end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
+        const off_t from =
+            end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
         const ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(end - from), from);
         if (n <= 0) return;
         for (ssize_t i = n; i-- > 0;)
@@ -108,14 +109,17 @@ void FileAnalyticsClient::SendBufferedEvents() {
         warned_ = false;
     } else if (!warned_) {
         warned_ = true;
-        if (warn_) warn_("analytics: cannot write " + file_.string() + "; events are kept for the next send");
+        if (warn_)
+            warn_("analytics: cannot write " + file_.string() +
+                  "; events are kept for the next send");
     }
 }
 
 bool FileAnalyticsClient::WritePending() {
     std::error_code ec;
     if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);
-    const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    const int fd =
+        ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

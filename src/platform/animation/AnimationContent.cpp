@@ -76,7 +76,8 @@ std::vector<AnimationState> ReadAnimationStates(const JsonNode& statesObject) {
                                   "\" (properties: scale, opacity, position)");
                 continue;
             }
-            if (auto f = t.Member("from", {.required = false})) track.from = ReadValue(*f, track.property);
+            if (auto f = t.Member("from", {.required = false}))
+                track.from = ReadValue(*f, track.property);
             if (auto to = t.Member("to")) {
                 if (auto v = ReadValue(*to, track.property)) track.to = *v;
             }

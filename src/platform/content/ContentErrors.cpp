@@ -4,16 +4,26 @@ namespace tp {
 
 const char* ContentErrorKindName(ContentErrorKind kind) {
     switch (kind) {
-        case ContentErrorKind::Unreadable: return "unreadable";
-        case ContentErrorKind::Syntax: return "syntax";
-        case ContentErrorKind::Missing: return "missing";
-        case ContentErrorKind::WrongType: return "wrong type";
-        case ContentErrorKind::OutOfRange: return "out of range";
-        case ContentErrorKind::UnknownReference: return "unknown reference";
-        case ContentErrorKind::Duplicate: return "duplicate";
-        case ContentErrorKind::Geometry: return "geometry";
-        case ContentErrorKind::Inconsistent: return "inconsistent";
-        case ContentErrorKind::UnknownMember: return "unknown member";
+        case ContentErrorKind::Unreadable:
+            return "unreadable";
+        case ContentErrorKind::Syntax:
+            return "syntax";
+        case ContentErrorKind::Missing:
+            return "missing";
+        case ContentErrorKind::WrongType:
+            return "wrong type";
+        case ContentErrorKind::OutOfRange:
+            return "out of range";
+        case ContentErrorKind::UnknownReference:
+            return "unknown reference";
+        case ContentErrorKind::Duplicate:
+            return "duplicate";
+        case ContentErrorKind::Geometry:
+            return "geometry";
+        case ContentErrorKind::Inconsistent:
+            return "inconsistent";
+        case ContentErrorKind::UnknownMember:
+            return "unknown member";
     }
     return "?";
 }

@@ -19,9 +19,12 @@ namespace {
 std::string EscapeToken(std::string_view key) {
     std::string out;
     for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
+        if (c == '~')
+            out += "~0";
+        else if (c == '/')
+            out += "~1";
+        else
+            out += c;
     }
     return out;
 }
@@ -45,7 +48,9 @@ bool JsonNode::Has(std::string_view key) const {
     return json_->is_object() && json_->contains(key);
 }
 
-std::string JsonNode::PathOf(std::string_view key) const { return path_ + "/" + EscapeToken(key); }
+std::string JsonNode::PathOf(std::string_view key) const {
+    return path_ + "/" + EscapeToken(key);
+}
 
 void JsonNode::Error(ContentErrorKind kind, std::string message) const {
     errors_->Add(kind, file_, path_, std::move(message));
@@ -60,7 +65,8 @@ std::optional<JsonNode> JsonNode::Member(std::string_view key, const MemberOptio
     // KnownMembers calls it unknown.
     assert(known_.empty() || std::find(known_.begin(), known_.end(), key) != known_.end());
     if (!json_->is_object()) {
-        Error(ContentErrorKind::WrongType, std::string("expected an object, found ") + TypeName(*json_));
+        Error(ContentErrorKind::WrongType,
+              std::string("expected an object, found ") + TypeName(*json_));
         return std::nullopt;
     }
     auto it = json_->find(key);
@@ -75,7 +81,8 @@ std::optional<JsonNode> JsonNode::Object(std::string_view key, const MemberOptio
     auto m = Member(key, options);
     if (!m) return std::nullopt;
     if (!m->IsObject()) {
-        m->Error(ContentErrorKind::WrongType, std::string("expected an object, found ") + TypeName(m->json()));
+        m->Error(ContentErrorKind::WrongType,
+                 std::string("expected an object, found ") + TypeName(m->json()));
         return std::nullopt;
     }
     return m;
@@ -84,12 +91,14 @@ std::optional<JsonNode> JsonNode::Object(std::string_view key, const MemberOptio
 std::vector<JsonNode> JsonNode::Elements(std::size_t maxSize) const {
     std::vector<JsonNode> out;
     if (!json_->is_array()) {
-        Error(ContentErrorKind::WrongType, std::string("expected an array, found ") + TypeName(*json_));
+        Error(ContentErrorKind::WrongType,
+              std::string("expected an array, found ") + TypeName(*json_));
         return out;
     }
     if (json_->size() > maxSize)
-        Error(ContentErrorKind::OutOfRange, "has " + std::to_string(json_->size()) + " entries; at most " +
-                                                std::to_string(maxSize) + " are allowed");
+        Error(ContentErrorKind::OutOfRange, "has " + std::to_string(json_->size()) +
+                                                " entries; at most " + std::to_string(maxSize) +
+                                                " are allowed");
     const std::size_t count = std::min(json_->size(), maxSize);
     out.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -106,7 +115,8 @@ std::vector<JsonNode> JsonNode::Array(std::string_view key, const ArrayOptions& 
 std::vector<std::pair<std::string, JsonNode>> JsonNode::Members() const {
     std::vector<std::pair<std::string, JsonNode>> out;
     if (!json_->is_object()) {
-        Error(ContentErrorKind::WrongType, std::string("expected an object, found ") + TypeName(*json_));
+        Error(ContentErrorKind::WrongType,
+              std::string("expected an object, found ") + TypeName(*json_));
         return out;
     }
     for (auto it = json_->begin(); it != json_->end(); ++it)
@@ -116,7 +126,8 @@ std::vector<std::pair<std::string, JsonNode>> JsonNode::Members() const {
 
 std::optional<float> JsonNode::AsFloat() const {
     if (!json_->is_number()) {
-        Error(ContentErrorKind::WrongType, std::string("expected a number, found ") + TypeName(*json_));
+        Error(ContentErrorKind::WrongType,
+              std::string("expected a number, found ") + TypeName(*json_));
         return std::nullopt;
     }
     const double d = json_->get<double>();
@@ -130,7 +141,8 @@ std::optional<float> JsonNode::AsFloat() const {
 
 std::optional<int> JsonNode::AsInt() const {
     if (!json_->is_number_integer()) {
-        Error(ContentErrorKind::WrongType, std::string("expected an integer, found ") + TypeName(*json_));
+        Error(ContentErrorKind::WrongType,
+              std::string("expected an integer, found ") + TypeName(*json_));
         return std::nullopt;
     }
     if (json_->is_number_unsigned()) {
@@ -151,7 +163,8 @@ std::optional<int> JsonNode::AsInt() const {
 
 std::optional<std::string> JsonNode::AsString() const {
     if (!json_->is_string()) {
-        Error(ContentErrorKind::WrongType, std::string("expected a string, found ") + TypeName(*json_));
+        Error(ContentErrorKind::WrongType,
+              std::string("expected a string, found ") + TypeName(*json_));
         return std::nullopt;
     }
     return json_->get<std::string>();
@@ -167,8 +180,10 @@ std::optional<glm::vec3> JsonNode::AsVec3() const {
     auto elems = Elements();
     for (int i = 0; i < 3; ++i) {
         auto f = elems[static_cast<std::size_t>(i)].AsFloat();
-        if (!f) ok = false;
-        else v[i] = *f;
+        if (!f)
+            ok = false;
+        else
+            v[i] = *f;
     }
     if (!ok) return std::nullopt;
     return v;
@@ -179,9 +194,12 @@ namespace {
 template <class T>
 std::string RangeText(const std::optional<T>& min, const std::optional<T>& max) {
     std::ostringstream out;
-    if (min && max) out << "[" << *min << ", " << *max << "]";
-    else if (min) out << "the range >= " << *min;
-    else out << "the range <= " << *max;
+    if (min && max)
+        out << "[" << *min << ", " << *max << "]";
+    else if (min)
+        out << "the range >= " << *min;
+    else
+        out << "the range <= " << *max;
     return out.str();
 }
 
@@ -207,8 +225,8 @@ int JsonNode::Int(std::string_view key, const IntOptions& options) const {
     auto v = m->AsInt();
     if (!v) return options.fallback;
     if ((options.min && *v < *options.min) || (options.max && *v > *options.max)) {
-        m->Error(ContentErrorKind::OutOfRange,
-                 "value " + std::to_string(*v) + " is outside " + RangeText(options.min, options.max));
+        m->Error(ContentErrorKind::OutOfRange, "value " + std::to_string(*v) + " is outside " +
+                                                   RangeText(options.min, options.max));
         return options.fallback;
     }
     return *v;
@@ -218,7 +236,8 @@ bool JsonNode::Bool(std::string_view key, const BoolOptions& options) const {
     auto m = Member(key, {.required = options.required});
     if (!m) return options.fallback;
     if (!m->json().is_boolean()) {
-        m->Error(ContentErrorKind::WrongType, std::string("expected true or false, found ") + TypeName(m->json()));
+        m->Error(ContentErrorKind::WrongType,
+                 std::string("expected true or false, found ") + TypeName(m->json()));
         return options.fallback;
     }
     return m->json().get<bool>();
@@ -264,7 +283,8 @@ glm::vec4 JsonNode::Color(std::string_view key, const ColorOptions& options) con
     if (!s) return options.fallback;
     auto c = ParseHexColor(*s);
     if (!c) {
-        m->Error(ContentErrorKind::WrongType, "expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + *s + "\"");
+        m->Error(ContentErrorKind::WrongType,
+                 "expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + *s + "\"");
         return options.fallback;
     }
     return *c;
@@ -298,7 +318,8 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            row[j] =
+                std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
             diagonal = above;
         }
     }
@@ -367,14 +388,20 @@ public:
     bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
         using Event = nlohmann::json::parse_event_t;
         switch (event) {
-            case Event::object_start: frames_.push_back({false, 0, {}, {}}); break;
-            case Event::array_start: frames_.push_back({true, 0, {}, {}}); break;
+            case Event::object_start:
+                frames_.push_back({false, 0, {}, {}});
+                break;
+            case Event::array_start:
+                frames_.push_back({true, 0, {}, {}});
+                break;
             case Event::key: {
                 Frame& top = frames_.back();
                 top.key = parsed.get<std::string>();
                 if (!top.keys.insert(top.key).second)
-                    errors_.Add(ContentErrorKind::Duplicate, shownName_, Path() + "/" + EscapeToken(top.key),
-                                "member \"" + top.key + "\" is given twice in one object; only the last would count");
+                    errors_.Add(ContentErrorKind::Duplicate, shownName_,
+                                Path() + "/" + EscapeToken(top.key),
+                                "member \"" + top.key +
+                                    "\" is given twice in one object; only the last would count");
                 break;
             }
             case Event::object_end:
@@ -382,7 +409,9 @@ public:
                 frames_.pop_back();
                 Advance();
                 break;
-            case Event::value: Advance(); break;
+            case Event::value:
+                Advance();
+                break;
         }
         return true;
     }
@@ -403,7 +432,8 @@ private:
         // Appended in two steps: "/" + a temporary trips GCC 12's -Wrestrict at -O3.
         for (std::size_t i = 0; i + 1 < frames_.size(); ++i) {
             out += '/';
-            out += frames_[i].array ? std::to_string(frames_[i].index) : EscapeToken(frames_[i].key);
+            out +=
+                frames_[i].array ? std::to_string(frames_[i].index) : EscapeToken(frames_[i].key);
         }
         return out;
     }
@@ -446,23 +476,26 @@ std::optional<nlohmann::json> ParseJsonText(std::string_view text, const std::st
         errors.Append(duplicates);
         return json;
     } catch (const nlohmann::json::parse_error& e) {
-        errors.Add(ContentErrorKind::Syntax, shownName, "", std::string("malformed JSON: ") + e.what());
+        errors.Add(ContentErrorKind::Syntax, shownName, "",
+                   std::string("malformed JSON: ") + e.what());
     } catch (const nlohmann::json::out_of_range& e) {
         // A number beyond what a double holds, such as 1e999.
         errors.Add(ContentErrorKind::OutOfRange, shownName, "",
                    WithoutExceptionId(e.what()) + ": numbers must fit a 32-bit float");
     } catch (const nlohmann::json::exception& e) {
-        errors.Add(ContentErrorKind::Syntax, shownName, "", "malformed JSON: " + WithoutExceptionId(e.what()));
+        errors.Add(ContentErrorKind::Syntax, shownName, "",
+                   "malformed JSON: " + WithoutExceptionId(e.what()));
     }
     return std::nullopt;
 }
 
-std::optional<nlohmann::json> ReadJsonFile(const std::string& diskPath, const std::string& shownName,
-                                           ContentErrors& errors) {
+std::optional<nlohmann::json> ReadJsonFile(const std::string& diskPath,
+                                           const std::string& shownName, ContentErrors& errors) {
     std::error_code ec;
     const auto status = std::filesystem::status(diskPath, ec);
     if (ec) {
-        errors.Add(ContentErrorKind::Unreadable, shownName, "", "cannot read the file: " + ec.message());
+        errors.Add(ContentErrorKind::Unreadable, shownName, "",
+                   "cannot read the file: " + ec.message());
         return std::nullopt;
     }
     if (std::filesystem::is_directory(status)) {

@@ -122,8 +122,8 @@ private:
                                       std::initializer_list<std::string_view> known);
 
 // Reads and parses a JSON file; reports Unreadable or Syntax and returns nullopt on failure.
-std::optional<nlohmann::json> ReadJsonFile(const std::string& diskPath, const std::string& shownName,
-                                           ContentErrors& errors);
+std::optional<nlohmann::json> ReadJsonFile(const std::string& diskPath,
+                                           const std::string& shownName, ContentErrors& errors);
 std::optional<nlohmann::json> ParseJsonText(std::string_view text, const std::string& shownName,
                                             ContentErrors& errors);
 

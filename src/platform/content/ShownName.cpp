@@ -14,6 +14,8 @@ std::string ShownContentFile(const std::string& contentDir, const std::string& r
     return shownDir.empty() ? file : shownDir + "/" + file;
 }
 
-std::string ShownFile(const std::string& path) { return fs::path(path).lexically_normal().string(); }
+std::string ShownFile(const std::string& path) {
+    return fs::path(path).lexically_normal().string();
+}
 
 }  // namespace tp

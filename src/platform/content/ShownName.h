@@ -8,7 +8,8 @@ namespace tp {
 // file's path inside it ("content/levels/loop.json", whatever path led to the directory, with
 // or without a trailing slash); any other file by its path as given, tidied ("a/../b.json" is
 // "b.json").
-[[nodiscard]] std::string ShownContentFile(const std::string& contentDir, const std::string& relative);
+[[nodiscard]] std::string ShownContentFile(const std::string& contentDir,
+                                           const std::string& relative);
 [[nodiscard]] std::string ShownFile(const std::string& path);
 
 }  // namespace tp

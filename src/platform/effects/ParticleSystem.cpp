@@ -12,7 +12,8 @@ namespace tp {
 void ParticleSystem::Awake() {
     random_.Seed(gameObject().id() * 0x9E3779B97F4A7C15ull);
     // Storage only where particles will be emitted and drawn.
-    if (engine().drawn) particles_.reserve(static_cast<std::size_t>(std::max(settings.maxParticles, 0)));
+    if (engine().drawn)
+        particles_.reserve(static_cast<std::size_t>(std::max(settings.maxParticles, 0)));
 }
 
 void ParticleSystem::Play() {
@@ -22,9 +23,13 @@ void ParticleSystem::Play() {
     Emit(settings.burst);
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     if (!engine().drawn) return;  // nothing would show them
@@ -79,6 +84,8 @@ void ParticleSystem::Simulate(float seconds) {
     if (!settings.loop && playTime_ >= settings.duration) playing_ = false;
 }
 
-void ParticleSystem::LateUpdate() { Simulate(engine().time().deltaTime); }
+void ParticleSystem::LateUpdate() {
+    Simulate(engine().time().deltaTime);
+}
 
 }  // namespace tp

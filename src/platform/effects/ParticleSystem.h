@@ -13,20 +13,20 @@ namespace tp {
 
 // How a particle system emits and how its particles live. Authored in content.
 struct ParticleSettings {
-    int burst = 12;            // particles emitted at once by Play, 0..1000
-    float rate = 0.0f;         // particles per second while playing, >= 0
-    bool loop = false;         // keep emitting at `rate` until Stop; otherwise for `duration`
-    float duration = 0.5f;     // seconds of game time of rate emission when not looping
-    float lifetime = 0.6f;     // seconds of game time each particle lives, > 0
-    float speed = 1.5f;        // world units per second at birth, in a random direction
-    float spread = 1.0f;       // 0: straight toward the camera, 1: any direction in the track plane
-    float startSize = 0.12f;   // world units
-    float endSize = 0.0f;      // world units at the end of life
-    float endAlpha = 0.0f;     // opacity factor at the end of life, 0..1
-    float gravity = 0.0f;      // world units per second² along -y
-    bool additive = true;      // blend additively (glow) rather than by alpha
-    bool worldSpace = true;    // particles stay where they were born when the object moves
-    int maxParticles = 128;    // storage reserved once, so playing never allocates
+    int burst = 12;           // particles emitted at once by Play, 0..1000
+    float rate = 0.0f;        // particles per second while playing, >= 0
+    bool loop = false;        // keep emitting at `rate` until Stop; otherwise for `duration`
+    float duration = 0.5f;    // seconds of game time of rate emission when not looping
+    float lifetime = 0.6f;    // seconds of game time each particle lives, > 0
+    float speed = 1.5f;       // world units per second at birth, in a random direction
+    float spread = 1.0f;      // 0: straight toward the camera, 1: any direction in the track plane
+    float startSize = 0.12f;  // world units
+    float endSize = 0.0f;     // world units at the end of life
+    float endAlpha = 0.0f;    // opacity factor at the end of life, 0..1
+    float gravity = 0.0f;     // world units per second² along -y
+    bool additive = true;     // blend additively (glow) rather than by alpha
+    bool worldSpace = true;   // particles stay where they were born when the object moves
+    int maxParticles = 128;   // storage reserved once, so playing never allocates
 };
 
 struct Particle {
@@ -45,7 +45,7 @@ public:
     glm::vec4 startColor{1.0f};  // RGBA 0..1; the colour of new particles
 
     void Play();
-    void Stop();  // stops emitting; living particles fade out
+    void Stop();   // stops emitting; living particles fade out
     void Clear();  // removes every particle at once
     [[nodiscard]] bool isPlaying() const { return playing_; }
     [[nodiscard]] bool isAlive() const { return playing_ || !particles_.empty(); }

@@ -54,15 +54,21 @@ private:
     friend struct HookProbe;
 
     // Which of the frame hooks a class overrides, one bit each.
-    enum Hook : std::uint8_t { kStart = 1, kFixedUpdate = 2, kUpdate = 4, kLateUpdate = 8, kAllHooks = 15 };
+    enum Hook : std::uint8_t {
+        kStart = 1,
+        kFixedUpdate = 2,
+        kUpdate = 4,
+        kLateUpdate = 8,
+        kAllHooks = 15
+    };
 
     GameObject* owner_ = nullptr;
     std::uint8_t hooks_ = kAllHooks;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;          // takes part in the frame passes
-    std::uint64_t serial_ = 0;   // when it last became live; 0 while not live
+    bool live_ = false;         // takes part in the frame passes
+    std::uint64_t serial_ = 0;  // when it last became live; 0 while not live
 };
 
 // Derives from T only to name its hooks; never made. A hook declared nowhere below Component
@@ -71,10 +77,14 @@ template <class T>
 struct HookProbe : T {
     static constexpr std::uint8_t Mask() {
         std::uint8_t m = 0;
-        if (!std::is_same_v<decltype(&HookProbe::Start), void (Component::*)()>) m |= Component::kStart;
-        if (!std::is_same_v<decltype(&HookProbe::FixedUpdate), void (Component::*)()>) m |= Component::kFixedUpdate;
-        if (!std::is_same_v<decltype(&HookProbe::Update), void (Component::*)()>) m |= Component::kUpdate;
-        if (!std::is_same_v<decltype(&HookProbe::LateUpdate), void (Component::*)()>) m |= Component::kLateUpdate;
+        if (!std::is_same_v<decltype(&HookProbe::Start), void (Component::*)()>)
+            m |= Component::kStart;
+        if (!std::is_same_v<decltype(&HookProbe::FixedUpdate), void (Component::*)()>)
+            m |= Component::kFixedUpdate;
+        if (!std::is_same_v<decltype(&HookProbe::Update), void (Component::*)()>)
+            m |= Component::kUpdate;
+        if (!std::is_same_v<decltype(&HookProbe::LateUpdate), void (Component::*)()>)
+            m |= Component::kLateUpdate;
         return m;
     }
 };

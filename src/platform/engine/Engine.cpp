@@ -9,7 +9,7 @@
 namespace tp {
 
 namespace {
-constexpr double kFrameUnits = 5.0;      // one frame in 1/300 s
+constexpr double kFrameUnits = 5.0;  // one frame in 1/300 s
 
 // A fixed step in 1/300 s units, snapped to a whole number when float rounding of the
 // step length (0.02 is not exact in binary) is all that keeps it from one.
@@ -75,8 +75,8 @@ void Engine::RefreshComponent(Component& component) {
 
 void Engine::RefreshLive(Component& component) {
     GameObject& object = component.gameObject();
-    const bool shouldLive =
-        component.awoken_ && component.enabled_ && object.activeInHierarchy() && !object.destroyed();
+    const bool shouldLive = component.awoken_ && component.enabled_ && object.activeInHierarchy() &&
+                            !object.destroyed();
     if (shouldLive == component.live_) return;
     component.live_ = shouldLive;
     if (shouldLive) {
@@ -99,7 +99,8 @@ void Engine::OnActiveChanged(GameObject& object) {
         }
         return;
     }
-    for (std::size_t i = 0; i < object.components_.size(); ++i) RefreshComponent(*object.components_[i]);
+    for (std::size_t i = 0; i < object.components_.size(); ++i)
+        RefreshComponent(*object.components_[i]);
 }
 
 void Engine::OnParentChanged(Transform& transform, Transform* oldParent) {
@@ -111,7 +112,9 @@ void Engine::OnParentChanged(Transform& transform, Transform* oldParent) {
     transform.gameObject().RefreshActiveInHierarchy();
 }
 
-Engine::LoadScope::LoadScope(Engine& engine) : engine_(engine) { ++engine_.loadDepth_; }
+Engine::LoadScope::LoadScope(Engine& engine) : engine_(engine) {
+    ++engine_.loadDepth_;
+}
 
 Engine::LoadScope::~LoadScope() {
     if (--engine_.loadDepth_ == 0) engine_.EndLoad();

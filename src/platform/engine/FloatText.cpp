@@ -1,9 +1,9 @@
 #include "platform/engine/FloatText.h"
 
 #include <bit>
-#include <cstring>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/engine/BigUnsigned.h"

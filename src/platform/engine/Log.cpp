@@ -17,7 +17,7 @@ void Log::RemoveSink(int id) {
 
 void Log::Write(LogChannel channel, std::string_view text) {
     if (echo_) {
-        const char* tag = channel == LogChannel::Game       ? ""
+        const char* tag = channel == LogChannel::Game      ? ""
                           : channel == LogChannel::Warning ? "warning: "
                                                            : "trackpaint: ";
         std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
@@ -31,7 +31,9 @@ void Log::Write(LogChannel channel, std::string_view text) {
 LogCapture::LogCapture(Log& log)
     : log_(log), id_(log.AddSink([this](const LogLine& line) { lines_.push_back(line); })) {}
 
-LogCapture::~LogCapture() { log_.RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    log_.RemoveSink(id_);
+}
 
 std::vector<std::string> LogCapture::Texts(LogChannel channel) const {
     std::vector<std::string> out;

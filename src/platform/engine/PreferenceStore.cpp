@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -104,17 +104,21 @@ std::filesystem::path SaveTarget(const std::filesystem::path& file, std::string&
 // whose process is gone) are removed.
 void RemoveLeftovers(const std::filesystem::path& target) {
     const std::string prefix = target.filename().string() + ".tmp-";
-    const std::filesystem::path directory = target.parent_path().empty() ? "." : target.parent_path();
+    const std::filesystem::path directory =
+        target.parent_path().empty() ? "." : target.parent_path();
     std::error_code ec;
-    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
+    for (std::filesystem::directory_iterator it(directory, ec), end; !ec && it != end;
+         it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         const std::string digits = name.substr(prefix.size());
-        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9)
+            continue;
         const pid_t pid = static_cast<pid_t>(std::stol(digits));
         const bool gone = pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH);
         std::error_code symlinkEc;
-        if (gone && std::filesystem::is_regular_file(std::filesystem::symlink_status(it->path(), symlinkEc)))
+        if (gone && std::filesystem::is_regular_file(
+                        std::filesystem::symlink_status(it->path(), symlinkEc)))
             ::unlink(it->path().c_str());
     }
 }
@@ -179,8 +183,10 @@ int OverlayPreferenceStore::GetInt(std::string_view key, int defaultValue) const
 }
 
 void OverlayPreferenceStore::SetInt(std::string_view key, int value) {
-    if (InMemory(key)) memory_.SetInt(key, value);
-    else under_->SetInt(key, value);
+    if (InMemory(key))
+        memory_.SetInt(key, value);
+    else
+        under_->SetInt(key, value);
 }
 
 bool OverlayPreferenceStore::HasKey(std::string_view key) const {
@@ -307,7 +313,8 @@ void FilePreferenceStore::Save() {
         }
     }
 
-    nlohmann::json document = others_.empty() ? nlohmann::json::object() : nlohmann::json::parse(others_);
+    nlohmann::json document =
+        others_.empty() ? nlohmann::json::object() : nlohmann::json::parse(others_);
     for (const auto& [key, value] : values_) document[key] = value;
     const std::string text =
         document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

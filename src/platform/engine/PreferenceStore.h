@@ -43,7 +43,8 @@ private:
 // level file keeps its level counter to itself and leaves the player's saved one alone.
 class OverlayPreferenceStore final : public PreferenceStore {
 public:
-    OverlayPreferenceStore(std::unique_ptr<PreferenceStore> under, std::vector<std::string> memoryKeys);
+    OverlayPreferenceStore(std::unique_ptr<PreferenceStore> under,
+                           std::vector<std::string> memoryKeys);
     [[nodiscard]] int GetInt(std::string_view key, int defaultValue) const override;
     void SetInt(std::string_view key, int value) override;
     [[nodiscard]] bool HasKey(std::string_view key) const override;

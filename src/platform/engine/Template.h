@@ -15,7 +15,8 @@ class Template {
 public:
     using Builder = std::function<GameObject&(Engine&, Transform* parent)>;
 
-    Template(std::string name, Builder builder) : name_(std::move(name)), builder_(std::move(builder)) {}
+    Template(std::string name, Builder builder)
+        : name_(std::move(name)), builder_(std::move(builder)) {}
 
     [[nodiscard]] const std::string& name() const { return name_; }
     // A new live copy under `parent` (nullptr: scene root). Creation hooks run once the whole

@@ -10,8 +10,8 @@ inline constexpr float kFrameSeconds = 1.0f / kFramesPerSecond;
 // The clock of one engine instance, advanced by Engine::Frame. Read it; never set it, except
 // timeScale (and fixedDeltaTime before the first frame).
 struct Time {
-    float deltaTime = 0.0f;          // seconds of game time this frame (kFrameSeconds × timeScale);
-                                     // fixedDeltaTime inside a fixed step
+    float deltaTime = 0.0f;  // seconds of game time this frame (kFrameSeconds × timeScale);
+                             // fixedDeltaTime inside a fixed step
     float unscaledDeltaTime = 0.0f;  // seconds, always kFrameSeconds once frames run
     float time = 0.0f;               // seconds of game time since the first frame
     float unscaledTime = 0.0f;       // seconds of real time, frameCount × kFrameSeconds

@@ -20,7 +20,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
     // Composed step by step rather than through a matrix, so an object at the root reads back
@@ -89,7 +91,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-        for (int i = 0; i < 3; ++i) localScale[i] = ps[i] == 0.0f ? worldScale[i] : worldScale[i] / ps[i];
+        for (int i = 0; i < 3; ++i)
+            localScale[i] = ps[i] == 0.0f ? worldScale[i] : worldScale[i] / ps[i];
     }
     owner_->engine().OnParentChanged(*this, oldParent);
 }

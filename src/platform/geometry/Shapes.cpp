@@ -64,7 +64,8 @@ Mesh MakeRing(float outerRadius, float innerRadius, int segments) {
 Mesh MakeBox(glm::vec3 size) {
     Mesh m;
     const glm::vec3 h = size * 0.5f;
-    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    const glm::vec3 normals[6] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                  {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
     for (const glm::vec3& n : normals) {
         // Two axes spanning the face.
         const glm::vec3 u = std::fabs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);

@@ -24,6 +24,8 @@ public:
 
 }  // namespace
 
-std::unique_ptr<Haptics> MakePlatformHaptics() { return std::make_unique<BrowserHaptics>(); }
+std::unique_ptr<Haptics> MakePlatformHaptics() {
+    return std::make_unique<BrowserHaptics>();
+}
 
 }  // namespace tp

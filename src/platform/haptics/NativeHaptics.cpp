@@ -3,6 +3,8 @@
 namespace tp {
 
 // A desktop has nothing to vibrate.
-std::unique_ptr<Haptics> MakePlatformHaptics() { return std::make_unique<NullHaptics>(); }
+std::unique_ptr<Haptics> MakePlatformHaptics() {
+    return std::make_unique<NullHaptics>();
+}
 
 }  // namespace tp

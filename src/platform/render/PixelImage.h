@@ -14,7 +14,9 @@ struct PixelImage {
     std::vector<std::uint8_t> pixels;  // width × height × 4 bytes
 
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
-    [[nodiscard]] bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+    [[nodiscard]] bool Contains(int x, int y) const {
+        return x >= 0 && y >= 0 && x < width && y < height;
+    }
     // The pixel `x` from the left and `y` from the top, as RGBA 0..1; (x, y) must lie inside.
     [[nodiscard]] glm::vec4 At(int x, int y) const {
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +

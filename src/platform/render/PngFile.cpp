@@ -8,11 +8,13 @@
 namespace tp {
 
 bool WritePng(const std::string& path, const PixelImage& image, std::string& error) {
-    if (image.empty() || image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
+    if (image.empty() ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         error = "no picture to write";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(), image.width * 4)) {
+    if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(),
+                        image.width * 4)) {
         error = "cannot write " + path;
         return false;
     }

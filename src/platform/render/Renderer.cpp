@@ -10,9 +10,9 @@
 #include "platform/camera/Camera.h"
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
-#include "platform/render/SdfFont.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/SdfFont.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/spline/MeshOutput.h"
 
@@ -119,7 +119,8 @@ void Renderer::Collect(Engine& engine) {
     stats_.particles = 0;
 
     std::uint32_t order = 0;
-    const std::vector<Transform*>& roots = engine.RootTransforms();  // no copy: drawing allocates nothing
+    const std::vector<Transform*>& roots =
+        engine.RootTransforms();  // no copy: drawing allocates nothing
     std::vector<Transform*>& stack = walk_;
     stack.clear();
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);

@@ -1,11 +1,11 @@
 #include "platform/render/SdfFont.h"
 
-#include "platform/ui/TrueTypeCheck.h"
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include "platform/ui/TrueTypeCheck.h"
 
 #include <stb/stb_truetype.h>
 
@@ -22,7 +22,9 @@ constexpr char32_t kLastCodepoint = 255;
 
 std::atomic<std::uint64_t> gNextFontId{1};
 
-bool Baked(char32_t c) { return (c >= 32 && c <= 126) || (c >= 160 && c <= kLastCodepoint); }
+bool Baked(char32_t c) {
+    return (c >= 32 && c <= 126) || (c >= 160 && c <= kLastCodepoint);
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ std::unique_ptr<SdfFont> SdfFont::Load(const std::string& path, std::string& err
         error = "cannot open font " + path;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
     auto font = FromMemory(std::move(bytes), error);
     if (!font) error = path + ": " + error;
     return font;
@@ -94,8 +97,9 @@ bool SdfFont::Bake(std::string& error) {
         stbtt_GetCodepointHMetrics(&impl.info, static_cast<int>(c), &advance, &bearing);
         glyphs_[c].advance = static_cast<float>(advance) * impl.scale;
         Bitmap b{c, 0, 0, 0, 0, nullptr};
-        b.pixels = stbtt_GetCodepointSDF(&impl.info, impl.scale, static_cast<int>(c), kPadding, onEdge, distanceScale,
-                                         &b.width, &b.height, &b.xoff, &b.yoff);
+        b.pixels =
+            stbtt_GetCodepointSDF(&impl.info, impl.scale, static_cast<int>(c), kPadding, onEdge,
+                                  distanceScale, &b.width, &b.height, &b.xoff, &b.yoff);
         if (b.pixels) bitmaps.push_back(b);
     }
 
@@ -119,12 +123,14 @@ bool SdfFont::Bake(std::string& error) {
     while (height < y + shelf + 1) height *= 2;
     atlasWidth_ = kAtlasWidth;
     atlasHeight_ = height;
-    atlas_.assign(static_cast<std::size_t>(atlasWidth_) * static_cast<std::size_t>(atlasHeight_), 0);
+    atlas_.assign(static_cast<std::size_t>(atlasWidth_) * static_cast<std::size_t>(atlasHeight_),
+                  0);
     const float w = static_cast<float>(atlasWidth_);
     const float h = static_cast<float>(atlasHeight_);
     for (Bitmap& b : bitmaps) {
         for (int row = 0; row < b.height; ++row)
-            std::memcpy(&atlas_[static_cast<std::size_t>(b.y + row) * static_cast<std::size_t>(atlasWidth_) +
+            std::memcpy(&atlas_[static_cast<std::size_t>(b.y + row) *
+                                    static_cast<std::size_t>(atlasWidth_) +
                                 static_cast<std::size_t>(b.x)],
                         b.pixels + row * b.width, static_cast<std::size_t>(b.width));
         Glyph& g = glyphs_[b.codepoint];
@@ -138,14 +144,19 @@ bool SdfFont::Bake(std::string& error) {
     return true;
 }
 
-bool SdfFont::Has(char32_t c) const { return c <= kLastCodepoint && present_[c]; }
+bool SdfFont::Has(char32_t c) const {
+    return c <= kLastCodepoint && present_[c];
+}
 
-const SdfFont::Glyph& SdfFont::Find(char32_t c) const { return Has(c) ? glyphs_[c] : glyphs_['?']; }
+const SdfFont::Glyph& SdfFont::Find(char32_t c) const {
+    return Has(c) ? glyphs_[c] : glyphs_['?'];
+}
 
 float SdfFont::Kerning(char32_t left, char32_t right) const {
     const char32_t a = Has(left) ? left : U'?';
     const char32_t b = Has(right) ? right : U'?';
-    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a), static_cast<int>(b))) *
+    return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(a),
+                                                            static_cast<int>(b))) *
            impl_->scale;
 }
 

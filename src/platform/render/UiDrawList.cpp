@@ -40,8 +40,8 @@ void UiDrawList::Use(const SdfFont* font) {
     segments_.push_back({font, static_cast<std::uint32_t>(indices_.size()), 0});
 }
 
-void UiDrawList::Quad(const DrawRect& at, const DrawRect& uv, const DrawRect& shape, float radius, float kind,
-                      std::uint32_t color) {
+void UiDrawList::Quad(const DrawRect& at, const DrawRect& uv, const DrawRect& shape, float radius,
+                      float kind, std::uint32_t color) {
     const std::uint32_t base = static_cast<std::uint32_t>(vertices_.size());
     const glm::vec2 center = shape.center();
     const glm::vec2 half = shape.size() * 0.5f;
@@ -62,9 +62,12 @@ void UiDrawList::Quad(const DrawRect& at, const DrawRect& uv, const DrawRect& sh
     segments_.back().indexCount += 6;
 }
 
-void UiDrawList::AddRect(const DrawRect& rect, glm::vec4 color, float radius) { AddRect(rect, color, radius, rect); }
+void UiDrawList::AddRect(const DrawRect& rect, glm::vec4 color, float radius) {
+    AddRect(rect, color, radius, rect);
+}
 
-void UiDrawList::AddRect(const DrawRect& rect, glm::vec4 color, float radius, const DrawRect& clip) {
+void UiDrawList::AddRect(const DrawRect& rect, glm::vec4 color, float radius,
+                         const DrawRect& clip) {
     DrawRect at{glm::max(rect.min, clip.min), glm::min(rect.max, clip.max)};
     if (at.max.x <= at.min.x || at.max.y <= at.min.y) return;
     color.a *= opacity_;
@@ -114,7 +117,8 @@ void UiDrawList::AddOutline(const DrawRect& rect, glm::vec4 color, float radius,
     }
 }
 
-float UiDrawList::AddText(const SdfFont& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color) {
+float UiDrawList::AddText(const SdfFont& font, std::string_view utf8, glm::vec2 origin,
+                          float pixelSize, glm::vec4 color) {
     const float scale = pixelSize / SdfFont::kBaseSize;
     color.a *= opacity_;
     const std::uint32_t packed = PackColor(color);

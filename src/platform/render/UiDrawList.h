@@ -49,7 +49,8 @@ public:
                     const DrawRect& clip);
     // One line of UTF-8 text, the pen starting at `origin` on the baseline; `pixelSize` is the
     // font's pixel height. Returns the pen's advance in pixels.
-    float AddText(const SdfFont& font, std::string_view utf8, glm::vec2 origin, float pixelSize, glm::vec4 color);
+    float AddText(const SdfFont& font, std::string_view utf8, glm::vec2 origin, float pixelSize,
+                  glm::vec4 color);
 
     // Everything added until the matching PopOpacity has its alpha multiplied by `opacity`
     // (0..1); pushes nest, as canvas groups do.
@@ -63,7 +64,8 @@ public:
     [[nodiscard]] bool empty() const { return indices_.empty(); }
 
 private:
-    void Quad(const DrawRect& at, const DrawRect& uv, const DrawRect& shape, float radius, float kind, std::uint32_t color);
+    void Quad(const DrawRect& at, const DrawRect& uv, const DrawRect& shape, float radius,
+              float kind, std::uint32_t color);
     void Use(const SdfFont* font);
 
     std::vector<UiVertex> vertices_;

@@ -9,6 +9,8 @@ void SocialSdk::Init() {
     log_.Info("social: initialised");
 }
 
-void SocialSdk::ActivateApp() { log_.Info("social: app activated"); }
+void SocialSdk::ActivateApp() {
+    log_.Info("social: app activated");
+}
 
 }  // namespace tp

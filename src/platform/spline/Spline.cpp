@@ -4,9 +4,13 @@
 
 namespace tp {
 
-glm::vec3 SplinePoint::position() const { return spline_->curve().Point(index_); }
+glm::vec3 SplinePoint::position() const {
+    return spline_->curve().Point(index_);
+}
 
-Spline::~Spline() { ClearPoints(); }
+Spline::~Spline() {
+    ClearPoints();
+}
 
 void Spline::ClearPoints() {
     for (auto& p : points_)

@@ -31,13 +31,18 @@ public:
     [[nodiscard]] SplinePoint& firstVisiblePoint() const { return *points_.front(); }
     [[nodiscard]] SplinePoint& lastVisiblePoint() const { return *points_.back(); }
 
-    // Relative position (0..1) of the spline point nearest to `world`; in [0, 1) on a closed spline.
+    // Relative position (0..1) of the spline point nearest to `world`; in [0, 1) on a closed
+    // spline.
     [[nodiscard]] float Project(glm::vec3 world) const { return curve_.NearestRelative(world); }
     // Relative position of control point i.
-    [[nodiscard]] float GetPointPercent(std::size_t i) const { return curve_.ControlPointRelative(i); }
+    [[nodiscard]] float GetPointPercent(std::size_t i) const {
+        return curve_.ControlPointRelative(i);
+    }
     // Distance of control point i: the very value a follower compares with to raise it (its
     // relative position times the length can differ from it by a float step).
-    [[nodiscard]] float GetPointDistance(std::size_t i) const { return curve_.ControlPointDistance(i); }
+    [[nodiscard]] float GetPointDistance(std::size_t i) const {
+        return curve_.ControlPointDistance(i);
+    }
     // Relative position to distance, clamped to [0, length].
     [[nodiscard]] float RelativeToDistance(float relative) const {
         return curve_.RelativeToDistance(relative);

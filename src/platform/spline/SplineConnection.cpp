@@ -6,7 +6,9 @@
 
 namespace tp {
 
-SplineConnection::~SplineConnection() { DisconnectAll(); }
+SplineConnection::~SplineConnection() {
+    DisconnectAll();
+}
 
 void SplineConnection::Connect(SplinePoint& point) {
     if (point.connection_ == this) return;

@@ -23,7 +23,9 @@ void SplineFollower::SetPosition(float distance) {
     Place();
 }
 
-float SplineFollower::length() const { return spline_ ? spline_->length() : 0.0f; }
+float SplineFollower::length() const {
+    return spline_ ? spline_->length() : 0.0f;
+}
 
 float SplineFollower::relativePosition() const {
     const float len = length();

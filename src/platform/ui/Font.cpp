@@ -26,8 +26,9 @@ std::shared_ptr<const Font> Font::Load(const std::string& diskPath, const std::s
     if (ec || !std::filesystem::is_regular_file(status)) {
         errors.Add(ContentErrorKind::Unreadable, shownName, "",
                    ec ? "cannot read the font file: " + ec.message()
-                      : std::filesystem::is_directory(status) ? std::string("is a directory, not a font file")
-                                                              : std::string("cannot read the font file"));
+                   : std::filesystem::is_directory(status)
+                       ? std::string("is a directory, not a font file")
+                       : std::string("cannot read the font file"));
         return nullptr;
     }
     std::ifstream in(diskPath, std::ios::binary | std::ios::ate);
@@ -50,7 +51,8 @@ std::shared_ptr<const Font> Font::FromBytes(std::vector<unsigned char> bytes,
     };
     // stb_truetype trusts every offset inside the file: check them all first.
     if (std::string wrong = CheckTrueType(bytes); !wrong.empty()) {
-        errors.Add(ContentErrorKind::WrongType, shownName, "", "not a usable TrueType font: " + wrong);
+        errors.Add(ContentErrorKind::WrongType, shownName, "",
+                   "not a usable TrueType font: " + wrong);
         return nullptr;
     }
     std::shared_ptr<Font> font(new Font());

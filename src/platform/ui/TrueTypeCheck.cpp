@@ -19,7 +19,9 @@ public:
     [[nodiscard]] std::uint16_t U16(std::size_t o) const {
         return static_cast<std::uint16_t>((data_[o] << 8) | data_[o + 1]);
     }
-    [[nodiscard]] std::int16_t S16(std::size_t o) const { return static_cast<std::int16_t>(U16(o)); }
+    [[nodiscard]] std::int16_t S16(std::size_t o) const {
+        return static_cast<std::int16_t>(U16(o));
+    }
     [[nodiscard]] std::uint32_t U32(std::size_t o) const {
         return (std::uint32_t{data_[o]} << 24) | (std::uint32_t{data_[o + 1]} << 16) |
                (std::uint32_t{data_[o + 2]} << 8) | data_[o + 3];
@@ -45,7 +47,8 @@ std::optional<Span> FindTable(const Span& file, const char* tag) {
     for (std::size_t t = 0; t < tables; ++t) {
         const std::size_t e = 12 + 16 * t;
         bool same = true;
-        for (std::size_t k = 0; k < 4; ++k) same = same && file.U8(e + k) == static_cast<std::uint8_t>(tag[k]);
+        for (std::size_t k = 0; k < 4; ++k)
+            same = same && file.U8(e + k) == static_cast<std::uint8_t>(tag[k]);
         if (same) return file.Sub(file.U32(e + 8), file.U32(e + 12));
     }
     return std::nullopt;
@@ -80,9 +83,10 @@ bool CheckCmapSubtable(const Span& s, std::uint32_t glyphs) {
                 power *= 2;
                 ++log;
             }
-            if (s.U16(8) != 2 * power || s.U16(10) != log || s.U16(12) != 2 * segments - 2 * power) return false;
-            const std::size_t ends = 14, starts = 14 + 2 * segments + 2, deltas = starts + 2 * segments,
-                              ranges = deltas + 2 * segments;
+            if (s.U16(8) != 2 * power || s.U16(10) != log || s.U16(12) != 2 * segments - 2 * power)
+                return false;
+            const std::size_t ends = 14, starts = 14 + 2 * segments + 2,
+                              deltas = starts + 2 * segments, ranges = deltas + 2 * segments;
             for (std::size_t k = 0; k < segments; ++k) {
                 const std::uint32_t start = s.U16(starts + 2 * k), end = s.U16(ends + 2 * k);
                 if (start > end) continue;
@@ -90,7 +94,8 @@ bool CheckCmapSubtable(const Span& s, std::uint32_t glyphs) {
                 for (std::uint32_t c = start; c <= end; ++c) {
                     std::uint32_t g;
                     if (offset == 0) {
-                        g = static_cast<std::uint16_t>(c + static_cast<std::uint32_t>(s.S16(deltas + 2 * k)));
+                        g = static_cast<std::uint16_t>(
+                            c + static_cast<std::uint32_t>(s.S16(deltas + 2 * k)));
                     } else {
                         const std::size_t at = ranges + 2 * k + offset + 2 * (c - start);
                         if (!s.Has(at, 2)) return false;
@@ -107,13 +112,17 @@ bool CheckCmapSubtable(const Span& s, std::uint32_t glyphs) {
             const std::size_t groups = s.U32(12);
             if (groups > s.size() / 12 || !s.Has(16, 12 * groups)) return false;
             for (std::size_t i = 0; i < groups; ++i) {
-                const std::uint32_t start = s.U32(16 + 12 * i), end = s.U32(20 + 12 * i), glyph = s.U32(24 + 12 * i);
+                const std::uint32_t start = s.U32(16 + 12 * i), end = s.U32(20 + 12 * i),
+                                    glyph = s.U32(24 + 12 * i);
                 if (start > end) return false;
-                if (format == 12 ? !glyphOk(glyph) || end - start >= glyphs - glyph : !glyphOk(glyph)) return false;
+                if (format == 12 ? !glyphOk(glyph) || end - start >= glyphs - glyph
+                                 : !glyphOk(glyph))
+                    return false;
             }
             return true;
         }
-        default: return false;  // formats stb_truetype does not read (or asserts on)
+        default:
+            return false;  // formats stb_truetype does not read (or asserts on)
     }
 }
 
@@ -159,9 +168,12 @@ bool CheckGlyph(const Span& g, std::uint32_t glyphs, std::vector<std::uint16_t>&
             if (part >= glyphs) return false;
             parts.push_back(part);
             at += 4 + ((flags & 1) ? 4 : 2);
-            if (flags & 8) at += 2;
-            else if (flags & 0x40) at += 4;
-            else if (flags & 0x80) at += 8;
+            if (flags & 8)
+                at += 2;
+            else if (flags & 0x40)
+                at += 4;
+            else if (flags & 0x80)
+                at += 8;
             if (!g.Has(0, at)) return false;
             if (!(flags & 0x20)) return true;
         }
@@ -183,7 +195,8 @@ std::optional<std::size_t> CoverageSpan(const Span& c) {
         if (!c.Has(4, 6 * count)) return std::nullopt;
         for (std::size_t r = 0; r < count; ++r) {
             const std::size_t at = 4 + 6 * r;
-            if (c.U16(at + 2) >= c.U16(at)) most = std::max<std::size_t>(most, c.U16(at + 4) + c.U16(at + 2) - c.U16(at) + 1);
+            if (c.U16(at + 2) >= c.U16(at))
+                most = std::max<std::size_t>(most, c.U16(at + 4) + c.U16(at + 2) - c.U16(at) + 1);
         }
         return most;
     }
@@ -201,10 +214,12 @@ std::string CheckPairKerning(const Span& gpos) {
     if (!gpos.Has(0, 10)) return "bad GPOS table";
     if (gpos.U16(0) != 1 || gpos.U16(2) != 0) return {};  // stb_truetype reads no other version
     const auto list = gpos.From(gpos.U16(8));
-    if (!list || !list->Has(0, 2) || !list->Has(2, 2 * std::size_t{list->U16(0)})) return "bad GPOS table";
+    if (!list || !list->Has(0, 2) || !list->Has(2, 2 * std::size_t{list->U16(0)}))
+        return "bad GPOS table";
     for (std::size_t i = 0; i < list->U16(0); ++i) {
         const auto lookup = list->From(list->U16(2 + 2 * i));
-        if (!lookup || !lookup->Has(0, 6) || !lookup->Has(6, 2 * std::size_t{lookup->U16(4)})) return "bad GPOS table";
+        if (!lookup || !lookup->Has(0, 6) || !lookup->Has(6, 2 * std::size_t{lookup->U16(4)}))
+            return "bad GPOS table";
         if (lookup->U16(0) != 2) continue;
         for (std::size_t k = 0; k < lookup->U16(4); ++k) {
             const auto table = lookup->From(lookup->U16(6 + 2 * k));
@@ -218,13 +233,17 @@ std::string CheckPairKerning(const Span& gpos) {
                 for (std::size_t ci = 0; ci < *indices; ++ci) {
                     const auto pairs = table->From(table->U16(10 + 2 * ci));
                     if (!pairs || !pairs->Has(0, 2)) return "bad GPOS table";
-                    if (ci < table->U16(8) && !pairs->Has(2, 4 * std::size_t{pairs->U16(0)})) return "bad GPOS table";
+                    if (ci < table->U16(8) && !pairs->Has(2, 4 * std::size_t{pairs->U16(0)}))
+                        return "bad GPOS table";
                 }
             } else if (table->U16(0) == 2) {
                 if (!table->Has(0, 16)) return "bad GPOS table";
-                const auto class1 = table->From(table->U16(8)), class2 = table->From(table->U16(10));
-                if (!class1 || !class2 || !ClassDefOk(*class1) || !ClassDefOk(*class2)) return "bad GPOS table";
-                if (!table->Has(16, 2 * std::size_t{table->U16(12)} * table->U16(14))) return "bad GPOS table";
+                const auto class1 = table->From(table->U16(8)),
+                           class2 = table->From(table->U16(10));
+                if (!class1 || !class2 || !ClassDefOk(*class1) || !ClassDefOk(*class2))
+                    return "bad GPOS table";
+                if (!table->Has(16, 2 * std::size_t{table->U16(12)} * table->U16(14)))
+                    return "bad GPOS table";
             }
         }
     }
@@ -237,21 +256,25 @@ std::string CheckTrueType(const std::vector<std::uint8_t>& bytes) {
     const Span file(bytes.data(), bytes.size());
     if (!file.Has(0, 12) || !(file.U32(0) == 0x00010000u || file.U32(0) == 0x74727565u))
         return "not a TrueType font";
-    if (!file.Has(12, 16 * std::size_t{file.U16(4)})) return "its table directory runs past the end";
+    if (!file.Has(12, 16 * std::size_t{file.U16(4)}))
+        return "its table directory runs past the end";
     for (std::size_t t = 0; t < file.U16(4); ++t)
         if (!file.Has(file.U32(12 + 16 * t + 8), file.U32(12 + 16 * t + 12)))
             return "a table runs past the end of the file";
-    const auto head = FindTable(file, "head"), maxp = FindTable(file, "maxp"), hhea = FindTable(file, "hhea"),
-               hmtx = FindTable(file, "hmtx"), cmap = FindTable(file, "cmap"), loca = FindTable(file, "loca"),
+    const auto head = FindTable(file, "head"), maxp = FindTable(file, "maxp"),
+               hhea = FindTable(file, "hhea"), hmtx = FindTable(file, "hmtx"),
+               cmap = FindTable(file, "cmap"), loca = FindTable(file, "loca"),
                glyf = FindTable(file, "glyf");
     if (!head || !maxp || !hhea || !hmtx || !cmap || !loca || !glyf)
         return "a table it needs is missing (head, maxp, hhea, hmtx, cmap, loca, glyf)";
-    if (!head->Has(0, 54) || head->U16(18) == 0 || head->S16(50) < 0 || head->S16(50) > 1) return "bad head table";
+    if (!head->Has(0, 54) || head->U16(18) == 0 || head->S16(50) < 0 || head->S16(50) > 1)
+        return "bad head table";
     if (!maxp->Has(0, 6) || maxp->U16(4) == 0) return "bad maxp table";
     const std::uint32_t glyphs = maxp->U16(4);
     if (!hhea->Has(0, 36)) return "bad hhea table";
     const std::uint32_t metrics = hhea->U16(34);
-    if (metrics == 0 || metrics > glyphs || !hmtx->Has(0, 4 * std::size_t{metrics} + 2 * (glyphs - metrics)))
+    if (metrics == 0 || metrics > glyphs ||
+        !hmtx->Has(0, 4 * std::size_t{metrics} + 2 * (glyphs - metrics)))
         return "bad hmtx table";
 
     // The subtable stb_truetype picks: the last Unicode one of the encoding records.
@@ -276,7 +299,8 @@ std::string CheckTrueType(const std::vector<std::uint8_t>& bytes) {
     for (std::size_t i = 0; i < glyphs; ++i) {
         const std::size_t begin = offset(i), end = offset(i + 1);
         if (begin > end || end > glyf->size()) return "bad loca table";
-        if (!CheckGlyph(*glyf->Sub(begin, end - begin), glyphs, parts[i])) return "bad glyph " + std::to_string(i);
+        if (!CheckGlyph(*glyf->Sub(begin, end - begin), glyphs, parts[i]))
+            return "bad glyph " + std::to_string(i);
     }
     // Composite glyphs are read recursively: no glyph may contain itself.
     std::vector<std::uint8_t> state(glyphs, 0);  // 0 unseen, 1 on the path, 2 done
@@ -302,7 +326,8 @@ std::string CheckTrueType(const std::vector<std::uint8_t>& bytes) {
 
     if (const auto kern = FindTable(file, "kern")) {
         if (!kern->Has(0, 12)) return "bad kern table";
-        if (kern->U16(2) >= 1 && kern->U16(8) == 1 && !kern->Has(18, 6 * std::size_t{kern->U16(10)}))
+        if (kern->U16(2) >= 1 && kern->U16(8) == 1 &&
+            !kern->Has(18, 6 * std::size_t{kern->U16(10)}))
             return "bad kern table";
     }
     if (const auto gpos = FindTable(file, "GPOS")) {

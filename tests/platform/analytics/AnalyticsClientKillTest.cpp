@@ -31,7 +31,8 @@ pid_t SendInAChild(const fs::path& file, int first, int ack) {
     if (pid == 0) {
         FileAnalyticsClient client(file, nullptr);
         for (int n = first;; ++n) {
-            client.ReportEvent(n % 2 ? "level_finish" : "level_start", {{"n", n}, {"win", n % 3 == 0}});
+            client.ReportEvent(n % 2 ? "level_finish" : "level_start",
+                               {{"n", n}, {"win", n % 3 == 0}});
             client.SendBufferedEvents();
             if (::write(ack, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(1);
         }
@@ -77,10 +78,12 @@ TEST(AnalyticsClientKill, EveryEventWhoseSendReturnedSurvivesAKill) {
         for (std::string line; std::getline(whole, line);) {
             ++lineNumber;
             const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
-            ASSERT_FALSE(event.is_discarded()) << "round " << round << ", line " << lineNumber << ": " << line;
+            ASSERT_FALSE(event.is_discarded())
+                << "round " << round << ", line " << lineNumber << ": " << line;
             found.insert(event["params"]["n"].get<int>());
         }
-        for (const int n : acked) ASSERT_TRUE(found.count(n)) << "round " << round << ": event " << n << " was lost";
+        for (const int n : acked)
+            ASSERT_TRUE(found.count(n)) << "round " << round << ": event " << n << " was lost";
     }
     EXPECT_GT(acked.size(), 200u);
 
@@ -91,7 +94,8 @@ TEST(AnalyticsClientKill, EveryEventWhoseSendReturnedSurvivesAKill) {
     }
     std::ifstream repaired(file);
     for (std::string line; std::getline(repaired, line);)
-        ASSERT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded()) << "after reopening: " << line;
+        ASSERT_FALSE(nlohmann::json::parse(line, nullptr, false).is_discarded())
+            << "after reopening: " << line;
 }
 
 }  // namespace

@@ -96,8 +96,10 @@ TEST(FileAnalyticsClient, ASendHasWrittenItsEventsWhenItReturns) {
 TEST(FileAnalyticsClient, APartialLastLineIsCutOffWhenTheFileIsOpened) {
     TempDir dir;
     const fs::path file = dir.path() / "events.jsonl";
-    for (const std::string& partial : {std::string("{\"name\":\"lev"), std::string(5000, 'x'), std::string("{")}) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << "{\"name\":\"whole\"}\n" << partial;
+    for (const std::string& partial :
+         {std::string("{\"name\":\"lev"), std::string(5000, 'x'), std::string("{")}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << "{\"name\":\"whole\"}\n"
+                                                                << partial;
         {
             FileAnalyticsClient client(file, nullptr);
             client.ReportEvent("level_finish", {{"win", true}});

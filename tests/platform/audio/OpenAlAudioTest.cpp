@@ -77,8 +77,7 @@ TEST_F(LoopbackAudio, EveryShippedCueIsHeard) {
     ASSERT_TRUE(errors.empty()) << errors.ToString();
     ASSERT_FALSE(sound.cues.empty());
     for (const SoundCueContent& c : sound.cues) {
-        const int cue = audio_->AddCue(c.name, c.samples,
-                                       sound.sampleRate, c.volume, c.pitch);
+        const int cue = audio_->AddCue(c.name, c.samples, sound.sampleRate, c.volume, c.pitch);
         audio_->Play(cue);
         // The first 40 ms; even the quietest cue is well above the dither.
         EXPECT_GT(RenderRms(kRate / 25), 300.0) << c.name;

@@ -182,7 +182,7 @@ TEST(Camera, KeepsTheReferenceWidthOnNarrowerScreensAndTheHeightOnWiderOnes) {
         bool keepsWidth, keepsHeight;
     };
     const Case cases[] = {
-        {1080, 1920, true, true}, {1080, 2340, true, false}, {1440, 3200, true, false},
+        {1080, 1920, true, true},  {1080, 2340, true, false}, {1440, 3200, true, false},
         {1536, 2048, false, true}, {1920, 1080, false, true}, {540, 960, true, true},
     };
     for (const Case& c : cases) {

@@ -32,12 +32,14 @@ TEST(JsonNode, NumbersBeyondADoubleAreAContentErrorNotAnException) {
         EXPECT_FALSE(p.json.has_value()) << text;
         ASSERT_EQ(p.errors.size(), 1u) << text;
         EXPECT_EQ(p.errors.all()[0].kind, ContentErrorKind::OutOfRange) << text;
-        EXPECT_NE(p.errors.all()[0].message.find("32-bit float"), std::string::npos) << p.errors.ToString();
+        EXPECT_NE(p.errors.all()[0].message.find("32-bit float"), std::string::npos)
+            << p.errors.ToString();
     }
 }
 
 TEST(JsonNode, AKeyGivenTwiceInOneObjectIsReportedWithItsPath) {
-    const Parsed p = Parse(R"({"tracks": [{"id": "a"}, {"id": "b", "closed": true, "closed": false}],
+    const Parsed p =
+        Parse(R"({"tracks": [{"id": "a"}, {"id": "b", "closed": true, "closed": false}],
                                "name": "x", "list": [[1, {"k": 1, "k": 2}]], "name": "y"})");
     ASSERT_EQ(p.errors.size(), 3u) << p.errors.ToString();
     EXPECT_TRUE(p.errors.Has(ContentErrorKind::Duplicate, "/tracks/1/closed"));
@@ -54,7 +56,8 @@ TEST(JsonNode, Utf16TextIsNamedAsSuch) {
         const Parsed p = Parse(text);
         ASSERT_EQ(p.errors.size(), 1u);
         EXPECT_EQ(p.errors.all()[0].kind, ContentErrorKind::Syntax);
-        EXPECT_NE(p.errors.all()[0].message.find("UTF-16"), std::string::npos) << p.errors.ToString();
+        EXPECT_NE(p.errors.all()[0].message.find("UTF-16"), std::string::npos)
+            << p.errors.ToString();
     }
 }
 
@@ -81,24 +84,28 @@ TEST(JsonNode, UnknownMembersGetTheNearestKnownName) {
         {"neighbour", "(content files spell it \"neightbour\")"},
         {"neighbor", "(content files spell it \"neightbour\")"},
         {"colour", "(did you mean \"color\"?)"},
-        {"somethingElse", "(members here: closed, radius, Aceleration, CheckToWpDistangce, neightbour, color)"},
+        {"somethingElse",
+         "(members here: closed, radius, Aceleration, CheckToWpDistangce, neightbour, color)"},
     };
     for (const Case& c : cases) {
         nlohmann::json j = {{"$schema", "x"}, {"closed", true}, {c.member, 1}};
         ContentErrors errors;
         JsonNode node(j, "content/x.json", errors, "/o");
-        node.KnownMembers({"closed", "radius", "Aceleration", "CheckToWpDistangce", "neightbour", "color"});
+        node.KnownMembers(
+            {"closed", "radius", "Aceleration", "CheckToWpDistangce", "neightbour", "color"});
         ASSERT_EQ(errors.size(), 1u) << c.member;
         EXPECT_EQ(errors.all()[0].kind, ContentErrorKind::UnknownMember);
         EXPECT_EQ(errors.all()[0].path, std::string("/o/") + c.member);
-        EXPECT_EQ(errors.all()[0].message, std::string("unknown member \"") + c.member + "\" " + c.says)
+        EXPECT_EQ(errors.all()[0].message,
+                  std::string("unknown member \"") + c.member + "\" " + c.says)
             << errors.ToString();
     }
     // The usual spelling is only a hint where the kept one is a member.
     nlohmann::json j = {{"neighbour", 1}};
     ContentErrors errors;
     JsonNode(j, "f", errors).KnownMembers({"neighbours"});
-    EXPECT_EQ(errors.all().at(0).message, "unknown member \"neighbour\" (did you mean \"neighbours\"?)");
+    EXPECT_EQ(errors.all().at(0).message,
+              "unknown member \"neighbour\" (did you mean \"neighbours\"?)");
 }
 
 TEST(JsonNode, NamedOptionsSayWhatIsRequiredAndBounded) {
@@ -120,8 +127,10 @@ TEST(JsonNode, NamedOptionsSayWhatIsRequiredAndBounded) {
 
 TEST(ContentErrors, ReportListsErrorsFirstThenWarningsThenASummary) {
     ContentErrors errors;
-    errors.Warn(ContentErrorKind::Geometry, "content/levels/a.json", "/startPoints/1", "two start points on one spot");
-    errors.Add(ContentErrorKind::Missing, "content/game.json", "/camera", "required member is missing");
+    errors.Warn(ContentErrorKind::Geometry, "content/levels/a.json", "/startPoints/1",
+                "two start points on one spot");
+    errors.Add(ContentErrorKind::Missing, "content/game.json", "/camera",
+               "required member is missing");
     errors.Warn(ContentErrorKind::Inconsistent, "content/levels/b.json", "", "whole file");
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors.Report(),

@@ -48,10 +48,10 @@ TEST(Engine, HooksRunInPhaseOrder) {
     engine.CreateGameObject("b").AddComponent<Probe>(j, "b");
     engine.Frame();
     engine.Frame();
-    EXPECT_EQ(j, (Journal{"a.Awake@0", "a.OnEnable@0", "b.Awake@0", "b.OnEnable@0", "a.Start@1",
-                          "b.Start@1", "a.Update@1", "b.Update@1", "a.LateUpdate@1",
-                          "b.LateUpdate@1", "a.Update@2", "b.Update@2", "a.LateUpdate@2",
-                          "b.LateUpdate@2"}));
+    EXPECT_EQ(j,
+              (Journal{"a.Awake@0", "a.OnEnable@0", "b.Awake@0", "b.OnEnable@0", "a.Start@1",
+                       "b.Start@1", "a.Update@1", "b.Update@1", "a.LateUpdate@1", "b.LateUpdate@1",
+                       "a.Update@2", "b.Update@2", "a.LateUpdate@2", "b.LateUpdate@2"}));
 }
 
 TEST(Engine, LoadScopeDelaysCreationHooksUntilFieldsAreSet) {
@@ -164,7 +164,8 @@ TEST(Engine, EachPassKnowsWhichClassesHaveItsHook) {
     for (int i : {3, 2, 1, 0}) objects[static_cast<std::size_t>(i)]->transform().SetParent(nullptr);
     j.clear();
     engine.Frame();
-    EXPECT_EQ(j, (Journal{"p.Start@1", "p.Update@1", "i.Update", "u.Update", "p.LateUpdate@1", "l.LateUpdate"}));
+    EXPECT_EQ(j, (Journal{"p.Start@1", "p.Update@1", "i.Update", "u.Update", "p.LateUpdate@1",
+                          "l.LateUpdate"}));
     // Disabled and enabled again: the update-only one moves behind the others in its pass.
     objects[3]->GetComponent<Probe>()->SetEnabled(false);
     objects[3]->GetComponent<Probe>()->SetEnabled(true);
@@ -220,7 +221,8 @@ TEST(Engine, InactiveObjectsGetNoHooksUntilActivated) {
     EXPECT_TRUE(j.empty());
     off.SetActive(true);
     engine.Frame();
-    EXPECT_EQ(j, (Journal{"p.Awake@1", "p.OnEnable@1", "p.Start@2", "p.Update@2", "p.LateUpdate@2"}));
+    EXPECT_EQ(j,
+              (Journal{"p.Awake@1", "p.OnEnable@1", "p.Start@2", "p.Update@2", "p.LateUpdate@2"}));
 }
 
 TEST(Engine, FixedStepsFallFiftyInEverySixtyFrames) {

@@ -49,7 +49,8 @@ TEST(PreferenceStoreKill, AKilledSaveLeavesTheOldOrTheNewValue) {
         timing.SetInt("level", 0);
         timing.SetInt("sound", 0);
     }
-    const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    const auto saveTime = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
     std::mt19937 random(20261224u);
     std::uniform_int_distribution<long> delay(0, 3 * saveTime.count() + 200);
 
@@ -69,12 +70,14 @@ TEST(PreferenceStoreKill, AKilledSaveLeavesTheOldOrTheNewValue) {
         ASSERT_TRUE(level == before || level == round) << "round " << round << ": level " << level;
         const int sound = read.GetInt("sound", -1);
         // The two keys are saved one after the other: either save may be the one cut short.
-        ASSERT_TRUE(sound == beforeSound || sound == round % 2) << "round " << round << ": sound " << sound;
+        ASSERT_TRUE(sound == beforeSound || sound == round % 2)
+            << "round " << round << ": sound " << sound;
         (level == round ? sawNew : sawOld)++;
         before = level;
         beforeSound = sound;
         for (const auto& entry : fs::directory_iterator(folder.path()))
-            ASSERT_EQ(entry.path().filename(), "prefs.json") << "round " << round << " left " << entry.path();
+            ASSERT_EQ(entry.path().filename(), "prefs.json")
+                << "round " << round << " left " << entry.path();
     }
     // The kills landed both before and after the save.
     EXPECT_GT(sawNew, 0);

@@ -214,8 +214,18 @@ TEST_F(FilePreferenceStoreTest, BrokenFileGivesDefaultsOneWarningAndStaysUntilTh
 
 // A value that is not an integer in int range is left alone; the integers beside it are read.
 TEST_F(FilePreferenceStoreTest, AMemberThatIsNotAnIntegerCostsOnlyItself) {
-    const std::string values[] = {"1.5", "1.0", "1e2", "\"3\"", "true", "null", "[3]", "{\"x\": 3}",
-                                  "2147483648", "-2147483649", "18446744073709551615", "99999999999999999999999"};
+    const std::string values[] = {"1.5",
+                                  "1.0",
+                                  "1e2",
+                                  "\"3\"",
+                                  "true",
+                                  "null",
+                                  "[3]",
+                                  "{\"x\": 3}",
+                                  "2147483648",
+                                  "-2147483649",
+                                  "18446744073709551615",
+                                  "99999999999999999999999"};
     for (const std::string& value : values) {
         SCOPED_TRACE("level: " + value);
         const std::string content = "{\"ok\": 1, \"level\": " + value + "}";
@@ -240,7 +250,9 @@ TEST_F(FilePreferenceStoreTest, AMemberThatIsNotAnIntegerCostsOnlyItself) {
 // Another version of the game, or a hand edit, may add keys of its own: they never discard
 // "level" and survive every save.
 TEST_F(FilePreferenceStoreTest, IntegerKeysLiveSideBySideAndForeignKeysSurviveASave) {
-    WriteBytes(File(), R"({"theme": "dark", "level": 4, "sound": 0, "future": {"a": [1, 2.5]}, "big": 1e300})");
+    WriteBytes(
+        File(),
+        R"({"theme": "dark", "level": 4, "sound": 0, "future": {"a": [1, 2.5]}, "big": 1e300})");
     FilePreferenceStore store(File(), warnings_.Sink());
     EXPECT_EQ(store.GetInt("level", -1), 4);
     EXPECT_EQ(store.GetInt("sound", -1), 0);
@@ -262,7 +274,8 @@ TEST_F(FilePreferenceStoreTest, ASymlinkedFileIsFollowedAndKeepsItsLink) {
     fs::create_directories(directory_.path() / "real");
     WriteBytes(directory_.path() / "real" / "saved.json", "{\"level\": 3}");
     fs::create_symlink("real/saved.json", File());  // relative to the link's folder
-    fs::create_symlink(directory_.path() / "real" / "absent.json", directory_.path() / "dangling.json");
+    fs::create_symlink(directory_.path() / "real" / "absent.json",
+                       directory_.path() / "dangling.json");
     {
         FilePreferenceStore store(File(), warnings_.Sink());
         EXPECT_EQ(store.GetInt("level", -1), 3);
@@ -272,8 +285,10 @@ TEST_F(FilePreferenceStoreTest, ASymlinkedFileIsFollowedAndKeepsItsLink) {
     }
     EXPECT_TRUE(fs::is_symlink(File()));
     EXPECT_TRUE(fs::is_symlink(directory_.path() / "dangling.json"));
-    EXPECT_EQ(nlohmann::json::parse(ReadBytes(directory_.path() / "real" / "saved.json"))["level"], 4);
-    EXPECT_EQ(nlohmann::json::parse(ReadBytes(directory_.path() / "real" / "absent.json"))["level"], 8);
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(directory_.path() / "real" / "saved.json"))["level"],
+              4);
+    EXPECT_EQ(nlohmann::json::parse(ReadBytes(directory_.path() / "real" / "absent.json"))["level"],
+              8);
     EXPECT_THAT(FileNames(directory_.path() / "real"), ElementsAre("absent.json", "saved.json"));
     EXPECT_THAT(warnings_.messages, SizeIs(0));
 }
@@ -299,14 +314,16 @@ TEST_F(FilePreferenceStoreTest, ALinkLoopOrAPipeIsNeitherReadNorReplaced) {
 
 TEST_F(FilePreferenceStoreTest, TemporaryFilesOfKilledSavesAreRemoved) {
     WriteBytes(File(), "{\"level\": 3}");
-    const std::string live = "prefs.json.tmp-" + std::to_string(::getppid());  // a save under way elsewhere
-    for (const std::string& name : {std::string("prefs.json.tmp-999999999"), live, std::string("prefs.json.tmp-x1"),
-                                   std::string("other.json.tmp-999999999")})
+    const std::string live =
+        "prefs.json.tmp-" + std::to_string(::getppid());  // a save under way elsewhere
+    for (const std::string& name :
+         {std::string("prefs.json.tmp-999999999"), live, std::string("prefs.json.tmp-x1"),
+          std::string("other.json.tmp-999999999")})
         WriteBytes(directory_.path() / name, "{\"lev");
     FilePreferenceStore store(File(), warnings_.Sink());
     EXPECT_EQ(store.GetInt("level", -1), 3);
-    EXPECT_THAT(FileNames(directory_.path()), ElementsAre("other.json.tmp-999999999", "prefs.json", live,
-                                                          "prefs.json.tmp-x1"));
+    EXPECT_THAT(FileNames(directory_.path()),
+                ElementsAre("other.json.tmp-999999999", "prefs.json", live, "prefs.json.tmp-x1"));
     EXPECT_THAT(warnings_.messages, SizeIs(0));
 }
 

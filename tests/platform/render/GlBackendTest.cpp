@@ -8,11 +8,11 @@
 #include "platform/effects/ParticleSystem.h"
 #include "platform/engine/Engine.h"
 #include "platform/geometry/Shapes.h"
-#include "platform/render/SdfFont.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/OffscreenContext.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SdfFont.h"
 #include "platform/render/UiDrawList.h"
 #include "support/ColorMatch.h"
 #include "support/TestMeshes.h"
@@ -41,7 +41,8 @@ protected:
     void SetUp() override {
         std::string error;
         context = OffscreenContext::Create(kWidth, kHeight, Samples(), error);
-        ASSERT_NE(context, nullptr) << "no offscreen OpenGL ES 3 context (Mesa's EGL is needed): " << error;
+        ASSERT_NE(context, nullptr)
+            << "no offscreen OpenGL ES 3 context (Mesa's EGL is needed): " << error;
         gpu = GlBackend::Create(error);
         ASSERT_NE(gpu, nullptr) << error;
         renderer = std::make_unique<Renderer>(*gpu);
@@ -94,8 +95,9 @@ protected:
     int Samples() const override { return GetParam(); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Samples, GlBackendTargets, ::testing::Values(0, 4),
-                         [](const auto& p) { return p.param ? std::string("msaa") : std::string("plain"); });
+INSTANTIATE_TEST_SUITE_P(Samples, GlBackendTargets, ::testing::Values(0, 4), [](const auto& p) {
+    return p.param ? std::string("msaa") : std::string("plain");
+});
 
 TEST_P(GlBackendTargets, TheBackgroundIsACalmGradientNotTheClearColour) {
     const PixelImage image = Draw();
@@ -121,7 +123,8 @@ TEST_P(GlBackendTargets, TheBackgroundIsACalmGradientNotTheClearColour) {
     // A new look takes effect at once.
     renderer->SetBackground(kBottom, kTop);
     const PixelImage flipped = Draw();
-    EXPECT_LT(Brightness(flipped.At(kWidth / 2, 5)), Brightness(flipped.At(kWidth / 2, kHeight - 5)));
+    EXPECT_LT(Brightness(flipped.At(kWidth / 2, 5)),
+              Brightness(flipped.At(kWidth / 2, kHeight - 5)));
 }
 
 TEST(GlBackendLooks, PlainAndMultisampledBackgroundsMatch) {
@@ -148,7 +151,8 @@ TEST_F(GlBackendTest, FrontFacesShowInTheirLitColourAndBackFacesAreCulled) {
     auto front = test::Quad(1.0f);
     front->normals.assign(front->positions.size(), {0.0f, 0.0f, -1.0f});
     auto back = std::make_shared<Mesh>(*front);
-    for (std::size_t i = 0; i < back->indices.size(); i += 3) std::swap(back->indices[i + 1], back->indices[i + 2]);
+    for (std::size_t i = 0; i < back->indices.size(); i += 3)
+        std::swap(back->indices[i + 1], back->indices[i + 2]);
     Shown(front, Look(kRed), {-2.0f, 0.0f, 0.0f});
     Shown(back, Look(kGreen), {2.0f, 0.0f, 0.0f});
     const PixelImage image = Draw();
@@ -166,8 +170,10 @@ TEST_F(GlBackendTest, NearerSurfacesHideFartherOnes) {
     Shown(test::Band(-3.0f, 3.0f, 0.5f, 12), Look({0.9f, 0.92f, 0.95f, 1.0f}), {0.0f, 0.0f, 0.0f});
     Shown(test::Band(-1.0f, 1.0f, 0.35f, 4), Look(kBlue), {0.0f, 0.0f, -0.03f});
     const PixelImage image = Draw();
-    EXPECT_EQ(test::NearestColor(At(image, {0.0f, 0.0f, 0.0f}), {kBlue, {0.9f, 0.92f, 0.95f, 1.0f}}), 0u);
-    EXPECT_EQ(test::NearestColor(At(image, {2.5f, 0.0f, 0.0f}), {kBlue, {0.9f, 0.92f, 0.95f, 1.0f}}), 1u);
+    EXPECT_EQ(
+        test::NearestColor(At(image, {0.0f, 0.0f, 0.0f}), {kBlue, {0.9f, 0.92f, 0.95f, 1.0f}}), 0u);
+    EXPECT_EQ(
+        test::NearestColor(At(image, {2.5f, 0.0f, 0.0f}), {kBlue, {0.9f, 0.92f, 0.95f, 1.0f}}), 1u);
 }
 
 TEST_F(GlBackendTest, InstancesShowEachInItsOwnPlaceAndColour) {
@@ -220,9 +226,12 @@ TEST_F(GlBackendTest, UiShapesAndTextDrawOnTop) {
     ASSERT_NE(font, nullptr) << error;
     UiDrawList ui;
     ui.AddRect({{20.0f, 300.0f}, {220.0f, 360.0f}}, {1.0f, 0.8f, 0.2f, 1.0f}, 30.0f);
-    const float width = ui.AddText(*font, "Level 1", {40.0f, 100.0f}, 36.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    const float width =
+        ui.AddText(*font, "Level 1", {40.0f, 100.0f}, 36.0f, {1.0f, 1.0f, 1.0f, 1.0f});
     const PixelImage image = Draw(&ui);
-    const auto px = [&](float x, float y) { return image.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y)); };
+    const auto px = [&](float x, float y) {
+        return image.At(static_cast<int>(x), kHeight - 1 - static_cast<int>(y));
+    };
     EXPECT_GT(px(120.0f, 330.0f).r, 0.95f);
     EXPECT_NEAR(px(120.0f, 330.0f).g, 0.8f, 0.02f);
     // The rounded corner leaves the background showing.
@@ -234,7 +243,8 @@ TEST_F(GlBackendTest, UiShapesAndTextDrawOnTop) {
         for (float x = 40.0f; x < 40.0f + width; x += 1.0f) inside += px(x, y).g > 0.9f ? 1 : 0;
     EXPECT_GT(inside, 100);
     int outside = 0;
-    for (float x = 40.0f; x < 40.0f + width; x += 1.0f) outside += px(x, 100.0f + font->Ascent(36.0f) + 4.0f).g > 0.9f;
+    for (float x = 40.0f; x < 40.0f + width; x += 1.0f)
+        outside += px(x, 100.0f + font->Ascent(36.0f) + 4.0f).g > 0.9f;
     for (float y = 90.0f; y < 140.0f; y += 1.0f) outside += px(40.0f + width + 6.0f, y).g > 0.9f;
     EXPECT_EQ(outside, 0);
 }

@@ -23,8 +23,10 @@ protected:
     const SdfFont& font() const { return *font_; }
     // The atlas byte under a texture coordinate.
     int AtlasAt(glm::vec2 uv) const {
-        const int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(font().atlasWidth())), 0, font().atlasWidth() - 1);
-        const int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(font().atlasHeight())), 0, font().atlasHeight() - 1);
+        const int x = std::clamp(static_cast<int>(uv.x * static_cast<float>(font().atlasWidth())),
+                                 0, font().atlasWidth() - 1);
+        const int y = std::clamp(static_cast<int>(uv.y * static_cast<float>(font().atlasHeight())),
+                                 0, font().atlasHeight() - 1);
         return font().atlas()[static_cast<std::size_t>(y * font().atlasWidth() + x)];
     }
     static SdfFont* font_;
@@ -100,7 +102,8 @@ TEST(FontLoad, MissingOrBrokenFilesAreReported) {
     EXPECT_EQ(SdfFont::Load("no/such/font.ttf", error), nullptr);
     EXPECT_NE(error.find("no/such/font.ttf"), std::string::npos);
     error.clear();
-    EXPECT_EQ(SdfFont::FromMemory({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, error), nullptr);
+    EXPECT_EQ(SdfFont::FromMemory({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, error),
+              nullptr);
     EXPECT_FALSE(error.empty());
 }
 
@@ -115,15 +118,16 @@ TEST(FontUtf8, DecodesCodePointsAndReplacesMalformedBytes) {
         {"\xc3\xa9t\xc3\xa9", {U'\u00e9', U't', U'\u00e9'}},
         {"\xe2\x82\xac", {U'\u20ac'}},
         {"\xf0\x9f\x98\x80", {U'\U0001F600'}},
-        {"\xc3", {U'\uFFFD'}},                     // cut short
-        {"\xe2\x82", {U'\uFFFD', U'\uFFFD'}},      // cut short, then a stray continuation byte
-        {"\x80x", {U'\uFFFD', U'x'}},              // stray continuation byte
-        {"\xc3(", {U'\uFFFD', U'('}},              // not continued
+        {"\xc3", {U'\uFFFD'}},                 // cut short
+        {"\xe2\x82", {U'\uFFFD', U'\uFFFD'}},  // cut short, then a stray continuation byte
+        {"\x80x", {U'\uFFFD', U'x'}},          // stray continuation byte
+        {"\xc3(", {U'\uFFFD', U'('}},          // not continued
     };
     for (const Utf8Case& c : cases) {
         std::vector<char32_t> got;
         const std::string_view text(c.text);
-        for (std::size_t pos = 0; pos < text.size();) got.push_back(SdfFont::NextCodepoint(text, pos));
+        for (std::size_t pos = 0; pos < text.size();)
+            got.push_back(SdfFont::NextCodepoint(text, pos));
         EXPECT_EQ(got, c.codepoints) << c.text;
     }
 }

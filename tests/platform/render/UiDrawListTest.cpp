@@ -87,7 +87,8 @@ TEST(UiDrawList, OpacityNestsLikeCanvasGroups) {
     list.AddRect(r, kWhite);
     ASSERT_EQ(list.vertices().size(), 20u);
     const float alphas[] = {0.4f, 0.25f, 0.5f, 1.0f, 1.0f};
-    for (int i = 0; i < 5; ++i) EXPECT_NEAR(UnpackColor(list.vertices()[4 * i].color).a, alphas[i], 1.0f / 255.0f) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(UnpackColor(list.vertices()[4 * i].color).a, alphas[i], 1.0f / 255.0f) << i;
     // Fully transparent groups add nothing.
     list.PushOpacity(0.0f);
     list.AddRect(r, kWhite);
@@ -109,7 +110,8 @@ class UiTextTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string error;
-        font_ = SdfFont::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error).release();
+        font_ = SdfFont::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error)
+                    .release();
         ASSERT_NE(font_, nullptr) << error;
     }
     static void TearDownTestSuite() {
@@ -134,7 +136,8 @@ TEST_F(UiTextTest, TextIsOneGlyphQuadPerVisibleCharacterAlongThePen) {
     EXPECT_EQ(first.uv, L.uvMin);
     EXPECT_EQ(list.vertices()[2].uv, L.uvMax);
     // Pens move left to right.
-    for (std::size_t q = 1; q < 6; ++q) EXPECT_GT(list.vertices()[4 * q].position.x, list.vertices()[4 * (q - 1)].position.x);
+    for (std::size_t q = 1; q < 6; ++q)
+        EXPECT_GT(list.vertices()[4 * q].position.x, list.vertices()[4 * (q - 1)].position.x);
     ASSERT_EQ(list.segments().size(), 1u);
     EXPECT_EQ(list.segments()[0].font, font_);
 }

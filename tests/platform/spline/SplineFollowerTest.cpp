@@ -38,10 +38,14 @@ struct Rig {
 };
 
 // A straight track along x with control points at x = 0, 2, 5, 10: distances equal x.
-Rig Straight() { return Rig({{0, 0, 0}, {2, 0, 0}, {5, 0, 0}, {10, 0, 0}}, false); }
+Rig Straight() {
+    return Rig({{0, 0, 0}, {2, 0, 0}, {5, 0, 0}, {10, 0, 0}}, false);
+}
 
 // A square loop of side 4 (control points at its corners).
-std::vector<glm::vec3> Square() { return {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}; }
+std::vector<glm::vec3> Square() {
+    return {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};
+}
 
 TEST(SplineFollower, RaisesEveryPassedPointInOrderAlsoSeveralInOneFrame) {
     Rig r = Straight();

@@ -129,7 +129,8 @@ namespace {
 
 TEST(TrackSurface, MeshBuildsAreCappedWhateverTheCurveLength) {
     EXPECT_EQ(TrackSurfaceRingCount(1e30f, 8), kMaxMeshSegments + 1);
-    EXPECT_EQ(TrackSurfaceRingCount(std::numeric_limits<float>::infinity(), 8), kMaxMeshSegments + 1);
+    EXPECT_EQ(TrackSurfaceRingCount(std::numeric_limits<float>::infinity(), 8),
+              kMaxMeshSegments + 1);
     EXPECT_EQ(TrackSurfaceRingCount(std::numeric_limits<float>::quiet_NaN(), 8), 2u);
     EXPECT_EQ(PathInput::SegmentCount(1e30f, 100), kMaxMeshSegments);
     EXPECT_EQ(PathInput::SegmentCount(std::numeric_limits<float>::quiet_NaN(), 100), 1u);

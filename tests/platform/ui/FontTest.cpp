@@ -93,7 +93,8 @@ namespace tp {
 namespace {
 
 std::vector<unsigned char> ShippedRegular() {
-    std::ifstream in(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", std::ios::binary);
+    std::ifstream in(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf",
+                     std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -101,7 +102,8 @@ std::vector<unsigned char> ShippedRegular() {
 std::pair<std::size_t, std::size_t> TableOf(const std::vector<unsigned char>& f, const char* tag) {
     const std::size_t tables = (std::size_t{f[4]} << 8) | f[5];
     auto u32 = [&](std::size_t o) {
-        return (std::size_t{f[o]} << 24) | (std::size_t{f[o + 1]} << 16) | (std::size_t{f[o + 2]} << 8) | f[o + 3];
+        return (std::size_t{f[o]} << 24) | (std::size_t{f[o + 1]} << 16) |
+               (std::size_t{f[o + 2]} << 8) | f[o + 3];
     };
     for (std::size_t t = 0; t < tables; ++t)
         if (std::equal(tag, tag + 4, f.begin() + static_cast<std::ptrdiff_t>(12 + 16 * t)))
@@ -122,7 +124,8 @@ TEST(Font, DamagedFontsAreRefusedOrReadSafely) {
     int refused = 0;
     for (int trial = 0; trial < 400; ++trial) {
         std::vector<unsigned char> bad = good;
-        const char* tags[] = {"cmap", "loca", "glyf", "hmtx", "hhea", "maxp", "head", "kern", "GPOS"};
+        const char* tags[] = {"cmap", "loca", "glyf", "hmtx", "hhea",
+                              "maxp", "head", "kern", "GPOS"};
         const auto [at, length] = TableOf(good, tags[trial % 9]);
         ASSERT_GT(length, 0u) << tags[trial % 9];
         // A few bytes near the table's start (its counts and offsets) or anywhere in it.
@@ -140,7 +143,8 @@ TEST(Font, DamagedFontsAreRefusedOrReadSafely) {
         float width = 0.0f;
         for (char32_t a = 32; a < 127; ++a) {
             width += font->Advance(a, 10.0f);
-            for (char32_t b : {U'A', U'V', U'a', U'T', U'o', U'\u00e9'}) width += font->Kerning(a, b, 10.0f);
+            for (char32_t b : {U'A', U'V', U'a', U'T', U'o', U'\u00e9'})
+                width += font->Kerning(a, b, 10.0f);
             (void)font->HasGlyph(a);
         }
         EXPECT_TRUE(std::isfinite(width));
@@ -161,7 +165,8 @@ TEST(Font, ADamagedTableIsNamed) {
     ContentErrors errors;
     EXPECT_FALSE(Font::FromBytes(bad, "content/fonts/bad.ttf", errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.all()[0].ToString(), "content/fonts/bad.ttf: not a usable TrueType font: bad loca table");
+    EXPECT_EQ(errors.all()[0].ToString(),
+              "content/fonts/bad.ttf: not a usable TrueType font: bad loca table");
 }
 
 }  // namespace
