@@ -95,9 +95,8 @@ TEST(PlayCommand, PlayingOneLevelFileLeavesTheSavedLevelAlone) {
 TEST(PlayCommand, KeepsTheTerminalQuietAndTheDebugLogInTheDataDirectory) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing";
     namespace fs = std::filesystem;
-    std::string templ = (fs::path(::testing::TempDir()) / "play-log-XXXXXX").string();
-    ASSERT_NE(mkdtemp(templ.data()), nullptr);
-    const fs::path root(templ);
+    const test::TempFolder folder;
+    const fs::path& root = folder.path();
     const std::string display = "xvfb-run -a -s '-screen 0 800x600x24'";
     const std::string env = "cd '" + root.string() +
                             "' && env ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" + root.string() +
@@ -124,7 +123,6 @@ TEST(PlayCommand, KeepsTheTerminalQuietAndTheDebugLogInTheDataDirectory) {
     const test::ProgramRun unsaved = test::RunTrackpaint(play + " --no-save", env + display);
     ASSERT_EQ(unsaved.exitCode, 0) << unsaved.output;
     EXPECT_FALSE(fs::exists(root / "trackpaint" / "play.log"));
-    fs::remove_all(root);
 }
 
 TEST(PlayCommand, WithoutADisplayItSaysSo) {

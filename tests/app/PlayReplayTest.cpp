@@ -9,6 +9,7 @@
 #include "game/GameContent.h"
 #include "game/Replay.h"
 #include "support/RunTrackpaint.h"
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
@@ -28,9 +29,8 @@ std::vector<std::string> ShareLines(const std::string& output) {
 // in the headless runner: the window and `sim` play one game.
 TEST(PlayReplay, TheWindowPlaysAReplayAndItsOwnRecordingIsTheSameMatchInSim) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing";
-    std::string pattern = (fs::path(::testing::TempDir()) / "play-replay-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const test::TempFolder folder;
+    const fs::path& dir = folder.path();
 
     ContentErrors errors;
     const ContentSet set = LoadContent(TP_FIXTURES_DIR, errors);

@@ -27,6 +27,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
@@ -60,13 +61,6 @@ std::vector<std::pair<int, std::string>> Played(ScriptedMatch& m) {
 void RunToEnd(ScriptedMatch& m) {
     while (m.Step()) {
     }
-}
-
-fs::path FreshDir() {
-    std::string templ = (fs::path(::testing::TempDir()) / "feedback-XXXXXX").string();
-    const char* made = mkdtemp(templ.data());
-    EXPECT_NE(made, nullptr);
-    return fs::path(made ? made : ::testing::TempDir());
 }
 
 // The cues of a whole match, each on the frame of its event: the accepted press and the launch
@@ -111,7 +105,8 @@ TEST(GameFeedback, JunctionsPlayTheirCueAtMostOncePerFrame) {
 
 // The cues stay out of the match document: a silent run documents the same match.
 TEST(GameFeedback, SoundOffChangesNothingOfTheMatchDocument) {
-    const fs::path dir = FreshDir();
+    const test::TempFolder folder;
+    const fs::path& dir = folder.path();
     std::ofstream(dir / "prefs.json") << R"({"level": 0, "sound": 0})";
     MatchOptions quiet = Options({{true, "line:4.5@2"}});
     quiet.prefsFile = (dir / "prefs.json").string();
@@ -137,7 +132,8 @@ TEST(GameFeedback, SoundOffChangesNothingOfTheMatchDocument) {
 // A press on the switch is the HUD's: no touch, the cues go quiet, and the preference "sound"
 // is stored beside "level" without touching it.
 TEST(GameFeedback, TheSoundSwitchTakesItsPressAndKeepsItsOwnPreference) {
-    const fs::path dir = FreshDir();
+    const test::TempFolder folder;
+    const fs::path& dir = folder.path();
     std::ofstream(dir / "prefs.json") << R"({"level": 1})";
     MatchOptions o = Options({});
     o.prefsFile = (dir / "prefs.json").string();

@@ -8,19 +8,12 @@
 #include "game/MatchRunner.h"
 #include "game/Replay.h"
 #include "support/RunTrackpaint.h"
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of its own for every test run.
-fs::path MakeTempDir() {
-    std::string pattern = (fs::path(::testing::TempDir()) / "replay-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    return made ? fs::path(made) : fs::path(::testing::TempDir());
-}
 
 ContentSet LoadFixtures(const std::string& dir = TP_FIXTURES_DIR) {
     ContentErrors errors;
@@ -88,7 +81,8 @@ TEST(Replay, BadDocumentsAreRefusedWithTheReason) {
 }
 
 TEST(Replay, ContentHashFollowsTheLevelGameAndHudButNotTheLayoutOfTheText) {
-    const fs::path dir = MakeTempDir() / "content";
+    const test::TempFolder folder;
+    const fs::path dir = folder / "content";
     fs::copy(TP_FIXTURES_DIR, dir, fs::copy_options::recursive);
     // The hash reads the files as they are now on disk.
     const ContentSet set = LoadFixtures(dir.string());
@@ -168,7 +162,8 @@ TEST(Replay, SimPlaysARotationLevelOfTheReplayWhateverTheDraw) {
 }
 
 TEST(Replay, SimAndShotRefuseAReplayWhoseContentChanged) {
-    const fs::path tmp = MakeTempDir();
+    const test::TempFolder folder;
+    const fs::path& tmp = folder.path();
     const fs::path dir = tmp / "content";
     fs::copy(TP_FIXTURES_DIR, dir, fs::copy_options::recursive);
     const ContentSet set = LoadFixtures(dir.string());

@@ -8,17 +8,12 @@
 #include <sstream>
 #include <string>
 
+#include "support/TempFolder.h"
+
 namespace tp {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path FreshDir() {
-    std::string templ = (fs::path(::testing::TempDir()) / "logfile-XXXXXX").string();
-    const char* made = mkdtemp(templ.data());
-    EXPECT_NE(made, nullptr);
-    return made ? fs::path(made) : fs::path(::testing::TempDir());
-}
 
 std::string ReadAll(const fs::path& file) {
     std::ifstream in(file);
@@ -28,7 +23,8 @@ std::string ReadAll(const fs::path& file) {
 }
 
 TEST(LogFile, MakesItsDirectoryAndAppendsLines) {
-    const fs::path dir = FreshDir();
+    const test::TempFolder folder;
+    const fs::path& dir = folder.path();
     {
         LogFile log(dir / "sub" / "play.log");
         log.WriteLine("221");
@@ -45,7 +41,8 @@ TEST(LogFile, MakesItsDirectoryAndAppendsLines) {
 // The bound holds over a run of any length and across runs: the live file below maxBytes, one
 // rotated file beside it, older lines dropped.
 TEST(LogFile, StaysWithinItsBoundByRotatingOnce) {
-    const fs::path dir = FreshDir();
+    const test::TempFolder folder;
+    const fs::path& dir = folder.path();
     const fs::path file = dir / "play.log";
     constexpr std::uintmax_t kMax = 100;
     {
@@ -68,7 +65,8 @@ TEST(LogFile, StaysWithinItsBoundByRotatingOnce) {
 }
 
 TEST(LogFile, AFileThatCannotBeWrittenIsReportedOnceAndGivenUp) {
-    const fs::path dir = FreshDir();
+    const test::TempFolder folder;
+    const fs::path& dir = folder.path();
     std::ofstream(dir / "blocker") << "a file where a directory should be";
     LogFile log(dir / "blocker" / "play.log");
     int reports = 0;
