@@ -12,8 +12,9 @@ tp_build dev
 cd "$ROOT"
 ctest --preset dev -j "$(tp_jobs)"
 
-# Checks that need an optimised build (one release build for all of them): the soak, whose
-# memory figures the sanitizers' quarantine would distort.
+# Checks that need an optimised build (one release build for all of them): the soak, which fails
+# when peak RSS after its last match exceeds that after its first 100 by more than 1 MB (figures
+# the sanitizers' quarantine would distort).
 tp_build release
 cd "$ROOT"
 TP_SOAK_MATCHES=2000 build/release/tests/trackpaint_tests --gtest_filter='Soak.*'

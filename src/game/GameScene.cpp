@@ -1,5 +1,7 @@
 #include "game/GameScene.h"
 
+#include <algorithm>
+
 #include "game/ClickController.h"
 #include "game/Finish.h"
 #include "game/GameFeedback.h"
@@ -15,7 +17,10 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/MeshOutput.h"
+#include "platform/spline/PathInput.h"
 #include "platform/spline/ShapeExtrusion.h"
+#include "platform/spline/ShapeInput.h"
+#include "platform/spline/SplineCurve.h"
 #include "platform/spline/SplineFollower.h"
 #include "platform/spline/VolumeMesh.h"
 #include "platform/ui/Canvas.h"
@@ -99,6 +104,21 @@ Pool& MakePool(Engine& engine, GameObject& pools, const char* name, const Templa
     pool.poolCount = count;
     pool.CreatePool();
     return pool;
+}
+
+// Rings of the longest trail on any track of these levels at `resolution`: a whole closed loop
+// (the grid and both ends), as ShapeExtrusion::MaxRingCount counts it.
+std::size_t LongestTrailRings(const std::vector<LevelFile>& files, const std::vector<int>& playable,
+                              int resolution) {
+    resolution =
+        std::clamp(resolution, ShapeExtrusion::kMinResolution, ShapeExtrusion::kMaxResolution);
+    std::size_t most = 0;
+    for (int i : playable)
+        for (const LevelFile::Track& t : files[static_cast<std::size_t>(i)].tracks) {
+            const float length = SplineCurve(t.points, t.closed).Length();
+            most = std::max(most, PathInput::SegmentCount(length, resolution) + 2);
+        }
+    return most;
 }
 
 }  // namespace
@@ -209,16 +229,31 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     c.startSpeed = game.controller.startSpeed;
     c.FinalSpeed = game.controller.FinalSpeed;
     c.Aceleration = game.controller.Aceleration;
+    std::vector<int> playable;
     if (options.onlyLevel >= 0) {
         c.levels = {levelTemplates_[static_cast<std::size_t>(options.onlyLevel)].get()};
+        playable = {options.onlyLevel};
     } else {
         for (int i : content.levels)
             c.levels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
-        if (options.rotationOnly >= 0)
+        playable = content.levels;
+        if (options.rotationOnly >= 0) {
             c.randLevels = {levelTemplates_[static_cast<std::size_t>(options.rotationOnly)].get()};
-        else
+            playable.push_back(options.rotationOnly);
+        } else {
             for (int i : content.randLevels)
                 c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
+            playable.insert(playable.end(), content.randLevels.begin(), content.randLevels.end());
+        }
+    }
+    // Trail modules pass from track to track; each is given room for the longest trail once, so
+    // none reallocates when it meets a longer track (memory stays flat over a long session).
+    // Without drawing, trail meshes are never built.
+    if (engine.drawn) {
+        const std::size_t rings =
+            LongestTrailRings(content.levelFiles, playable, meshSettings_.resolution);
+        extrusionPool.PreallocateEach(rings, ShapeInput::kDefaultPoints);
+        meshPool.PreallocateEach(rings, ShapeInput::kDefaultPoints);
     }
     UiInput* input = hud.input;
     c.pressTakenByHud = [input](glm::vec2) { return input && input->PressTakenThisFrame(); };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "platform/spline/MeshOutput.h"
 #include "platform/spline/ShapeExtrusion.h"
 #include "platform/spline/VolumeMesh.h"
@@ -7,17 +9,33 @@
 
 namespace tp {
 
-// Shape-extrusion modules of trail extrusions.
-class BuildExtrusionPool : public ObjectPool<ShapeExtrusion> {
+// Gives every copy of a trail-module pool, now and grown later, room for the longest trail any
+// level draws (see ShapeExtrusion::Preallocate).
+template <class Module>
+class TrailModulePool : public ObjectPool<Module> {
 public:
-    void Init() { InitMap(); }
+    void Init() { this->InitMap(); }
+    void PreallocateEach(std::size_t rings, std::size_t profilePoints) {
+        rings_ = rings;
+        profilePoints_ = profilePoints;
+        for (Module* m : this->pool) m->Preallocate(rings_, profilePoints_);
+    }
+
+protected:
+    void PrepareGrown(Module& m) override {
+        if (rings_ > 0) m.Preallocate(rings_, profilePoints_);
+    }
+
+private:
+    std::size_t rings_ = 0;
+    std::size_t profilePoints_ = 0;
 };
 
+// Shape-extrusion modules of trail extrusions.
+class BuildExtrusionPool : public TrailModulePool<ShapeExtrusion> {};
+
 // Volume-mesh modules of trail extrusions.
-class BuildMeshPool : public ObjectPool<VolumeMesh> {
-public:
-    void Init() { InitMap(); }
-};
+class BuildMeshPool : public TrailModulePool<VolumeMesh> {};
 
 // Mesh-output modules of trail extrusions; made without shadows.
 class CreateMeshPool : public ObjectPool<MeshOutput> {

@@ -4,13 +4,15 @@
 // stays flat.
 //
 // TP_SOAK_MATCHES sets the number of matches (default 40): scripts/test.sh runs 2,000 from the
-// release build. TP_SOAK_MEMORY=1 adds the memory check (peak RSS after the last match within
-// 1 MB of after the first 100), only without the sanitizers, whose quarantine holds on to freed
-// memory; it does not hold yet (the resident size still climbs, ever more slowly, for about a
-// thousand matches), so CI does not ask for it. TP_SOAK_TRACE=1 prints the resident size every
-// 100 matches.
+// release build. From 200 matches on, a build without the sanitizers (whose quarantine holds on
+// to freed memory) also checks the memory: peak RSS after the last match within 1 MB of after the
+// first 100. TP_SOAK_TRACE=1 prints the resident size and the live heap every 100 matches.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/prctl.h>
+#endif
 
 #include <cstdlib>
 #include <random>
@@ -37,6 +39,28 @@ long PeakRssKb() {
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// Bytes the program holds on the heap now, apart from what the allocator keeps for reuse: the
+// resident size can grow from the allocator's retention alone, this only from the program.
+long LiveHeapKb() {
+#if defined(__GLIBC__)
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+#else
+    return 0;
+#endif
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 
 int SoakMatches() {
     const char* text = std::getenv("TP_SOAK_MATCHES");
@@ -67,6 +91,11 @@ void ExpectPoolsWhole(MatchHarness& m, bool levelStart, int match) {
 
 TEST(Soak, MatchAfterMatchInOneProcess) {
     const int matches = SoakMatches();
+#if defined(__GLIBC__)
+    // Where the kernel backs memory with huge pages, the resident size moves in 2 MB steps, at
+    // moments of the kernel's choosing (khugepaged): no measure of the game's own memory.
+    prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0);
+#endif
     MatchHarness m(0, nullptr, TP_SOURCE_CONTENT_DIR);
     m.engine.analytics().KeepReported(16);
     m.capture.Clear();
@@ -81,7 +110,7 @@ TEST(Soak, MatchAfterMatchInOneProcess) {
     };
     auto chance = [&](int percent) { return static_cast<int>(random() % 100u) < percent; };
 
-    long rssAfterWarmUp = 0;
+    long rssAfterWarmUp = 0, heapAfterWarmUp = 0;
     int won = 0, ended = 0;
     for (int match = 0; match < matches; ++match) {
         switch (match % 4) {
@@ -139,31 +168,38 @@ TEST(Soak, MatchAfterMatchInOneProcess) {
             ++ended;
             won += c.lastWin() ? 1 : 0;
         }
-        if (match == 99 || (matches < 100 && match == 0)) rssAfterWarmUp = PeakRssKb();
+        if (match == 99 || (matches < 100 && match == 0)) {
+            rssAfterWarmUp = PeakRssKb();
+            heapAfterWarmUp = LiveHeapKb();
+        }
         if (std::getenv("TP_SOAK_TRACE") && match % 100 == 0) {
             long pages = 0, resident = 0;
             if (FILE* f = std::fopen("/proc/self/statm", "r")) {
                 if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
                 std::fclose(f);
             }
-            std::printf("match %d: rss %ld KB peak %ld KB level %s\n", match, resident * 4,
-                        PeakRssKb(), c.curLevelPrefab ? c.curLevelPrefab->name().c_str() : "");
+            std::printf("match %d: rss %ld KB peak %ld KB live heap %ld KB level %s\n", match,
+                        resident * 4, PeakRssKb(), LiveHeapKb(),
+                        c.curLevelPrefab ? c.curLevelPrefab->name().c_str() : "");
         }
     }
     const long rssAtEnd = PeakRssKb();
+    const long heapAtEnd = LiveHeapKb();
     EXPECT_GT(ended, matches / 2) << "most matches end";
     EXPECT_GT(won, 0);
     RecordProperty("peakRssAfterWarmUpKb", std::to_string(rssAfterWarmUp));
     RecordProperty("peakRssAtEndKb", std::to_string(rssAtEnd));
     std::printf(
         "soak: %d matches, %d ended, %d won; peak RSS %ld KB after the first %d, %ld KB at the "
-        "end\n",
-        matches, ended, won, rssAfterWarmUp, matches < 100 ? 1 : 100, rssAtEnd);
-#if !defined(__SANITIZE_ADDRESS__)
-    if (matches >= 200 && std::getenv("TP_SOAK_MEMORY")) {
-        EXPECT_LE(rssAtEnd - rssAfterWarmUp, 1024) << "memory grew over the session";
+        "end; live heap %ld KB, %ld KB\n",
+        matches, ended, won, rssAfterWarmUp, matches < 100 ? 1 : 100, rssAtEnd, heapAfterWarmUp,
+        heapAtEnd);
+    if (matches >= 200 && !kSanitized) {
+        // The live heap tells a leak (it grew too) from memory the allocator keeps (it did not).
+        EXPECT_LE(rssAtEnd - rssAfterWarmUp, 1024)
+            << "memory grew over the session; live heap " << heapAfterWarmUp << " KB after the "
+            << "first 100 matches, " << heapAtEnd << " KB at the end";
     }
-#endif
 }
 
 }  // namespace

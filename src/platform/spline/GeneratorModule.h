@@ -67,6 +67,16 @@ protected:
 
     // Reserve here and in every module downstream.
     void ReserveDownstream();
+    // Capacity for n elements, written once: the pages are the process's from then on, so
+    // filling the buffer later neither allocates nor raises the resident size.
+    template <class T>
+    static void CommitStorage(std::vector<T>& v, std::size_t n) {
+        if (v.capacity() >= n) return;
+        const std::size_t kept = v.size();
+        v.reserve(n);
+        v.resize(n);
+        v.resize(kept);
+    }
     // What the outputs offer changed outside a build (a source that needs no build): the
     // modules they feed are due for a rebuild, whether or not this one is attached.
     void OutputsChanged();

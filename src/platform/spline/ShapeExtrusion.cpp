@@ -93,6 +93,11 @@ std::size_t ShapeExtrusion::LinkedProfileSize() const {
     return shape ? shape->points().size() : 0;
 }
 
+void ShapeExtrusion::Preallocate(std::size_t rings, std::size_t profilePoints) {
+    CommitStorage(rings_, rings);
+    CommitStorage(profile_, profilePoints);
+}
+
 void ShapeExtrusion::Reserve() {
     if (PathInput* path = SourceModule<PathInput>(pathIn_); path && path->spline) {
         const PathInput::Grid* grid = path->SampleGrid(resolution_);

@@ -78,6 +78,11 @@ public:
     // Rings before this index and the section are as the build before left them.
     [[nodiscard]] std::size_t firstChangedRing() const { return firstChangedRing_; }
 
+    // Room for `rings` rings of a `profilePoints`-point section whatever is linked, allocated and
+    // written now. A pooled module serves track after track: given room for the longest once,
+    // it never reallocates, and its memory does not creep up as it meets longer tracks.
+    void Preallocate(std::size_t rings, std::size_t profilePoints);
+
     // Most rings any stretch of the linked path can take at the present resolution.
     [[nodiscard]] std::size_t MaxRingCount() const;
     // Points of the linked section.

@@ -30,6 +30,15 @@ std::size_t VolumeMesh::MaxIndexCount() const {
     return ex ? ShapeExtrusion::IndexCount(ex->MaxRingCount(), ex->LinkedProfileSize(), true) : 0;
 }
 
+void VolumeMesh::Preallocate(std::size_t rings, std::size_t profilePoints) {
+    const std::size_t v = ShapeExtrusion::VertexCount(rings, profilePoints);
+    CommitStorage(mesh_.positions, v);
+    CommitStorage(mesh_.normals, v);
+    CommitStorage(mesh_.uvs, v);
+    CommitStorage(mesh_.indices, ShapeExtrusion::IndexCount(rings, profilePoints, true));
+    CommitStorage(ringBounds_, rings);
+}
+
 void VolumeMesh::Reserve() {
     const std::size_t v = MaxVertexCount();
     mesh_.positions.reserve(v);

@@ -28,6 +28,10 @@ public:
     [[nodiscard]] std::size_t firstChangedVertex() const { return firstChangedVertex_; }
     [[nodiscard]] std::size_t firstChangedIndex() const { return firstChangedIndex_; }
 
+    // Room for the mesh of `rings` rings of a `profilePoints`-point section (closed or not),
+    // allocated and written now; see ShapeExtrusion::Preallocate.
+    void Preallocate(std::size_t rings, std::size_t profilePoints);
+
     // Largest mesh the linked extrusion can produce at its present settings.
     [[nodiscard]] std::size_t MaxVertexCount() const;
     [[nodiscard]] std::size_t MaxIndexCount() const;
