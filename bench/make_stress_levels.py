@@ -157,11 +157,47 @@ def thousand():
     return level("Stress: a net of 256 junctions", tracks, starts, junctions)
 
 
+def crowd():
+    # 511 starts and the player's point on 32 parallel rows: 1024 balls leave at once and run a
+    # few seconds before they meet, the gaps between starts spread so that meetings come one
+    # after another (1024, then 512, then 128 still moving). The encounter pass's worst case.
+    rows, spacing, margin = 32, 1.0, 0.6
+    player_row, player_gap = 16, 7
+    tracks, starts, taps = [], [], None
+    golden = (math.sqrt(5.0) - 1.0) / 2.0
+    k = 0
+    for i in range(rows):
+        y = (i - (rows - 1) / 2) * spacing
+        gaps = []
+        for _ in range(15):
+            gaps.append(0.7 + 2.2 * ((k * golden) % 1.0))
+            k += 1
+        if i == player_row:
+            gaps[player_gap - 1] = gaps[player_gap] = 1.2  # room for the press, 0.8 from both
+        length = 2 * margin + sum(gaps)
+        x0 = -length / 2
+        d = margin
+        for s in range(16):
+            if i == player_row and s == player_gap:
+                taps = f"row{i}:{r(d)}"
+            else:
+                starts.append({"color": BOT_COLORS[(s + i) % len(BOT_COLORS)], "track": f"row{i}",
+                               "distance": r(d)})
+            if s < 15:
+                d += gaps[s]
+        steps = max(2, math.ceil(length))
+        pts = [[r(x0 + length * j / steps), r(y), 0.0] for j in range(steps + 1)]
+        tracks.append({"id": f"row{i}", "closed": False, "points": pts})
+    TAPS["stress-crowd.json"] = taps
+    return level("Stress: a thousand balls at once", tracks, starts)
+
+
 LEVELS = {
     "stress-long-line.json": long_line,
     "stress-grid.json": grid,
     "stress-rings.json": rings,
     "stress-thousand.json": thousand,
+    "stress-crowd.json": crowd,
 }
 
 

@@ -2,8 +2,8 @@
 // headless match speed as a multiple of real time, median and 99th-percentile frame cost as a
 // share of a 60 Hz frame, heap allocations (most in one frame, and over the match), start-up
 // to the first frame, and peak memory; then the encounter pass, pairwise against nearby
-// lookup, with every ball of the thousand-ball level moving. Each level runs in a child process
-// of its own, so its peak memory is its own. Rendering figures: trackpaint_bench
+// lookup, with 1024, 512 and 128 balls of the crowd level moving. Each level runs in a child
+// process of its own, so its peak memory is its own. Rendering figures: trackpaint_bench
 // --benchmark_filter=BM_GameFrame.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -87,35 +87,65 @@ void PlayLevel(const std::string& name, const MatchOptions& options, int rounds)
                 static_cast<double>(usage.ru_maxrss) / 1024.0);
 }
 
-// Both passes on one frozen moment: every ball launched and moving, none near another yet, so a
-// pass changes nothing and can be timed again and again.
+std::size_t MovingBalls(const ClickController& c) {
+    std::size_t moving = 0;
+    for (const ColorBall* b : c.balls) moving += b->endMove ? 0 : 1;
+    return moving;
+}
+
+// Both passes, timed on frozen moments of the crowd level: the first frame (half a second or
+// more after the launch, when the balls of each launch have parted) with at most 1024, 512 and
+// 128 balls still moving, at which a further pass stops nothing and branches nothing, so it can
+// be timed again and again. The two passes take turns, and each figure is the median of the
+// rounds, so a load that comes and goes touches both alike.
 void EncounterPass() {
     for (const test::StressLevel& level : test::StressLevels()) {
-        if (level.file.find("thousand") == std::string::npos) continue;
+        if (level.file.find("crowd") == std::string::npos) continue;
         ScriptedMatch match(test::StressMatch(level));
         if (!match.Start()) return;
-        for (int i = 0; i < 3; ++i) match.Step();
         ClickController& c = match.scene().controller();
-        std::size_t moving = 0;
-        for (const ColorBall* b : c.balls) moving += b->endMove ? 0 : 1;
-        double took[2] = {0.0, 0.0};
-        for (int which = 0; which < 2; ++which) {
-            c.encounterGridFrom = which == 0 ? SIZE_MAX : 0;
-            const int reps = which == 0 ? 50 : 2000;
-            const auto a = Clock::now();
-            for (int r = 0; r < reps; ++r) c.ListenPoints();
-            took[which] = Seconds(a, Clock::now()) / reps;
+        std::printf("\nencounter pass, %s: pairwise against nearby lookup, ms per pass\n",
+                    level.file.substr(level.file.rfind('/') + 1).c_str());
+        for (const std::size_t target : {1024u, 512u, 128u}) {
+            bool frozen = false;
+            while (!frozen && match.Step()) {
+                if (c.launchFrame() == 0 || match.frame() < c.launchFrame() + 30 ||
+                    MovingBalls(c) > target)
+                    continue;
+                const std::size_t moving = MovingBalls(c), count = c.balls.size();
+                c.encounterGridFrom = 0;
+                c.ListenPoints();
+                frozen = MovingBalls(c) == moving && c.balls.size() == count;
+            }
+            if (!frozen) break;
+            constexpr int kRounds = 15;
+            std::vector<double> took[2];
+            for (int round = 0; round < kRounds; ++round) {
+                for (int which = 0; which < 2; ++which) {
+                    c.encounterGridFrom = which == 0 ? SIZE_MAX : 0;
+                    const int reps = which == 0 ? 4 : 40;
+                    const auto a = Clock::now();
+                    for (int r = 0; r < reps; ++r) c.ListenPoints();
+                    took[which].push_back(Seconds(a, Clock::now()) / reps);
+                }
+            }
+            const double plain = Percentile(took[0], 0.5), fast = Percentile(took[1], 0.5);
+            std::printf(
+                "  %4zu moving of %4zu balls (frame %d): pairwise %.3f, nearby %.4f (%.1fx)\n",
+                MovingBalls(c), c.balls.size(), match.frame(), plain * 1000.0, fast * 1000.0,
+                plain / fast);
         }
-        std::printf(
-            "\nencounter pass, %zu balls, %zu moving: pairwise %.3f ms, nearby lookup %.3f ms "
-            "(%.1fx)\n",
-            c.balls.size(), moving, took[0] * 1000.0, took[1] * 1000.0, took[0] / took[1]);
     }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // `trackpaint_figures encounter`: the encounter pass alone.
+    if (argc > 1 && std::string(argv[1]) == "encounter") {
+        EncounterPass();
+        return 0;
+    }
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     ContentErrors errors;
     const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);

@@ -42,7 +42,8 @@ void ClickController::ListenPointsPairwise() {
 }
 
 // The pairwise pass with the pairs that cannot meet left out: a moving ball A is tested only
-// against the balls in the grid cells around it, in the same descending order. What else the
+// against the balls of its spline running the other way in the grid cells around it, in the
+// same descending order. What else the
 // pairwise pass sees change during the pass is followed here: A's jump onto a met ball's spot
 // (the rest of A's inner pass looks around the new spot, below the index it had reached) and
 // balls branched by the meeting (entered into the grid for the later A's; the inner pass that
@@ -56,7 +57,7 @@ void ClickController::ListenPointsNear() {
         if (A->endMove) continue;
         A->ChangeSpeed(currentSpeed);
         glm::vec3 at = A->transform().position();
-        encounterGrid_.Near(at, balls.size(), near);
+        encounterGrid_.Near(at, A->spline, A->forward, balls.size(), near);
         for (std::size_t k = 0; k < near.size(); ++k) {
             const std::uint32_t j = near[k];
             ColorBall* B = balls[j];
@@ -74,7 +75,7 @@ void ClickController::ListenPointsNear() {
             if (now != at) {
                 at = now;
                 encounterGrid_.Move(static_cast<std::uint32_t>(i), at);
-                encounterGrid_.Near(at, j, near);
+                encounterGrid_.Near(at, A->spline, A->forward, j, near);
                 k = static_cast<std::size_t>(-1);  // from the first of the new list
             }
         }

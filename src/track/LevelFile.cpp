@@ -32,7 +32,9 @@ constexpr float kMaxTrackLength = 200.0f;        // one track, world units
 constexpr float kMaxLevelTrackLength = 1000.0f;  // all tracks of a level together
 constexpr std::size_t kMaxTracks = 64;
 constexpr std::size_t kMaxTrackPoints = 256;
-constexpr std::size_t kMaxPlaces = 64;  // start points, and tutorial points
+// A start launches two balls: 1024 of them keep the encounter stress level within bounds.
+constexpr std::size_t kMaxStartPoints = 1024;
+constexpr std::size_t kMaxTutorialPoints = 64;
 constexpr std::size_t kMaxPortals = 256;
 constexpr std::size_t kMaxJunctions = 256;
 constexpr std::size_t kMaxDecorations = 256;
@@ -309,7 +311,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
     }
 
     // Start points.
-    for (const JsonNode& s : root.Array("startPoints", {.maxSize = kMaxPlaces})) {
+    for (const JsonNode& s : root.Array("startPoints", {.maxSize = kMaxStartPoints})) {
         LevelFile::StartPoint sp;
         sp.path = s.path();
         s.KnownMembers({"color", "active", "track", "distance", "position"});
@@ -327,7 +329,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
     // Tutorial points.
     if (root.Has("tutorialPoints")) {
         level.tutorialPoints.emplace();
-        for (const JsonNode& t : root.Array("tutorialPoints", {.maxSize = kMaxPlaces})) {
+        for (const JsonNode& t : root.Array("tutorialPoints", {.maxSize = kMaxTutorialPoints})) {
             LevelFile::TutorialPoint tp;
             tp.path = t.path();
             t.KnownMembers({"track", "distance", "position"});

@@ -13,6 +13,10 @@ namespace {
 
 using test::MatchHarness;
 
+// The pass that tests every pair and the one that looks only near each ball; every case that
+// runs the encounter pass runs both.
+constexpr std::size_t kBothPasses[] = {SIZE_MAX, 0};
+
 // The line fixture (x -3..3, distance = x + 3) launched with the player at 4.5: balls 0 and 1
 // are RED's couple at distance 1, 2 and 3 the player's at 4.5 (forward first).
 struct LineLaunched {
@@ -28,17 +32,21 @@ struct LineLaunched {
 };
 
 TEST(ClickControllerEncounters, AMovingBallStopsOnABallThatHasStopped) {
-    LineLaunched l;
-    l.m.Frame(10);
-    // RED's forward ball stops where it is; the player's backward ball runs on into it.
-    ColorBall& red = l.ball(0);
-    red.StopMove();
-    const float redAt = l.at(0);
-    ASSERT_TRUE(l.m.RunUntilOver());
-    EXPECT_TRUE(l.ball(3).endMove);
-    EXPECT_EQ(l.at(3), redAt);
-    EXPECT_EQ(l.at(0), redAt);
-    EXPECT_LT(std::fabs(l.at(3) - redAt), 0.2f);
+    for (const std::size_t gridFrom : kBothPasses) {
+        SCOPED_TRACE(gridFrom == 0 ? "nearby lookup" : "pairwise");
+        LineLaunched l;
+        l.m.c().encounterGridFrom = gridFrom;
+        l.m.Frame(10);
+        // RED's forward ball stops where it is; the player's backward ball runs on into it.
+        ColorBall& red = l.ball(0);
+        red.StopMove();
+        const float redAt = l.at(0);
+        ASSERT_TRUE(l.m.RunUntilOver());
+        EXPECT_TRUE(l.ball(3).endMove);
+        EXPECT_EQ(l.at(3), redAt);
+        EXPECT_EQ(l.at(0), redAt);
+        EXPECT_LT(std::fabs(l.at(3) - redAt), 0.2f);
+    }
 }
 
 TEST(ClickControllerEncounters, BallsMeetOnlyWhenCloserThanPointTwo) {
@@ -48,38 +56,47 @@ TEST(ClickControllerEncounters, BallsMeetOnlyWhenCloserThanPointTwo) {
         float gap;
         bool meet;
     };
-    for (const Case& k : {Case{0.2f, false}, Case{std::nextafter(0.2f, 0.0f), true}}) {
-        LineLaunched l;
-        l.ball(0).transform().SetPosition({0.0f, 0.0f, 0.0f});
-        l.ball(3).transform().SetPosition({k.gap, 0.0f, 0.0f});
-        ASSERT_EQ(glm::distance(l.ball(0).transform().position(), l.ball(3).transform().position()),
-                  k.gap);
-        l.m.c().ListenPoints();
-        EXPECT_EQ(l.ball(0).endMove, k.meet) << k.gap;
-        EXPECT_EQ(l.ball(3).endMove, k.meet) << k.gap;
-    }
+    for (const std::size_t gridFrom : kBothPasses)
+        for (const Case& k : {Case{0.2f, false}, Case{std::nextafter(0.2f, 0.0f), true}}) {
+            SCOPED_TRACE(gridFrom == 0 ? "nearby lookup" : "pairwise");
+            LineLaunched l;
+            l.m.c().encounterGridFrom = gridFrom;
+            l.ball(0).transform().SetPosition({0.0f, 0.0f, 0.0f});
+            l.ball(3).transform().SetPosition({k.gap, 0.0f, 0.0f});
+            ASSERT_EQ(
+                glm::distance(l.ball(0).transform().position(), l.ball(3).transform().position()),
+                k.gap);
+            l.m.c().ListenPoints();
+            EXPECT_EQ(l.ball(0).endMove, k.meet) << k.gap;
+            EXPECT_EQ(l.ball(3).endMove, k.meet) << k.gap;
+        }
 }
 
 TEST(ClickControllerEncounters, AStoppedOuterBallGoesOnMeetingTheRestOfTheInnerPass) {
-    LineLaunched l;
     // The player's backward ball (3) between RED's forward ball (0) and its own forward ball
     // (2), no longer exempt from the latter: one pass stops all three, 3 on 2's spot first and
-    // then on 0's (the inner pass runs from the newest ball to the oldest).
-    l.ball(3).IgnoreNeightbour = false;
-    l.ball(0).splineController->SetPosition(3.05f);
-    l.ball(2).splineController->SetPosition(2.95f);
-    l.ball(3).splineController->SetPosition(3.0f);
-    l.ball(1).splineController->SetPosition(0.5f);
-    const float redAt = l.at(0), orangeAt = l.at(2);
-    l.m.c().ListenPoints();
-    EXPECT_TRUE(l.ball(2).endMove);
-    EXPECT_TRUE(l.ball(0).endMove);
-    EXPECT_TRUE(l.ball(3).endMove);
-    EXPECT_FALSE(l.ball(1).endMove);
-    // The balls it met stay where they were; it ends on the last one's spot.
-    EXPECT_EQ(l.at(2), orangeAt);
-    EXPECT_EQ(l.at(0), redAt);
-    EXPECT_EQ(l.at(3), redAt);
+    // then on 0's (the inner pass runs from the newest ball to the oldest). The jump takes it
+    // across x = 0, a cell edge of the nearby lookup.
+    for (const std::size_t gridFrom : kBothPasses) {
+        SCOPED_TRACE(gridFrom == 0 ? "nearby lookup" : "pairwise");
+        LineLaunched l;
+        l.m.c().encounterGridFrom = gridFrom;
+        l.ball(3).IgnoreNeightbour = false;
+        l.ball(0).splineController->SetPosition(3.05f);
+        l.ball(2).splineController->SetPosition(2.95f);
+        l.ball(3).splineController->SetPosition(3.0f);
+        l.ball(1).splineController->SetPosition(0.5f);
+        const float redAt = l.at(0), orangeAt = l.at(2);
+        l.m.c().ListenPoints();
+        EXPECT_TRUE(l.ball(2).endMove);
+        EXPECT_TRUE(l.ball(0).endMove);
+        EXPECT_TRUE(l.ball(3).endMove);
+        EXPECT_FALSE(l.ball(1).endMove);
+        // The balls it met stay where they were; it ends on the last one's spot.
+        EXPECT_EQ(l.at(2), orangeAt);
+        EXPECT_EQ(l.at(0), redAt);
+        EXPECT_EQ(l.at(3), redAt);
+    }
 }
 
 TEST(ClickControllerEncounters, TheExemptionIsTheCallingBallsOwnFlag) {

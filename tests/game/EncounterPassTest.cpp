@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "game/ClickController.h"
 #include "game/GameScene.h"
@@ -16,17 +17,23 @@
 namespace tp {
 namespace {
 
-// Plays both passes side by side; returns the most balls seen on one spline.
-std::size_t ExpectSamePlay(const MatchOptions& options, const std::string& name,
-                           std::size_t minBalls) {
+// What the stress levels reach at their busiest frame.
+struct Busiest {
+    std::size_t onOneSpline = 0;
+    std::size_t moving = 0;
+};
+
+// Plays both passes side by side.
+Busiest ExpectSamePlay(const MatchOptions& options, const std::string& name, std::size_t minBalls) {
     ScriptedMatch pairwise(options);
     ScriptedMatch near(options);
     EXPECT_TRUE(pairwise.Start()) << pairwise.Report().error;
-    if (!near.Start()) return 0;
+    if (!near.Start()) return {};
     pairwise.scene().controller().encounterGridFrom = SIZE_MAX;
     near.scene().controller().encounterGridFrom = 0;
     std::size_t mostBalls = 0;
-    std::size_t mostOnOneSpline = 0;
+    Busiest busiest;
+    std::vector<const Spline*> splines;
     while (true) {
         const bool a = pairwise.Step();
         const bool b = near.Step();
@@ -35,28 +42,44 @@ std::size_t ExpectSamePlay(const MatchOptions& options, const std::string& name,
         const std::string before = test::FrameState(pairwise, true);
         if (before != test::FrameState(near, true)) {
             ADD_FAILURE() << name << " differs at frame " << pairwise.frame();
-            return 0;
+            return {};
         }
         const std::vector<ColorBall*>& balls = pairwise.scene().controller().balls;
         mostBalls = std::max(mostBalls, balls.size());
-        for (const ColorBall* x : balls)
-            mostOnOneSpline = std::max<std::size_t>(
-                mostOnOneSpline, static_cast<std::size_t>(std::count_if(
-                                     balls.begin(), balls.end(),
-                                     [&](const ColorBall* y) { return y->spline == x->spline; })));
+        splines.clear();
+        std::size_t moving = 0;
+        for (const ColorBall* x : balls) {
+            splines.push_back(x->spline);
+            moving += x->endMove ? 0 : 1;
+        }
+        busiest.moving = std::max(busiest.moving, moving);
+        std::sort(splines.begin(), splines.end());
+        for (std::size_t k = 0; k < splines.size();) {
+            const std::size_t run =
+                static_cast<std::size_t>(
+                    std::upper_bound(splines.begin() + static_cast<std::ptrdiff_t>(k),
+                                     splines.end(), splines[k]) -
+                    splines.begin()) -
+                k;
+            busiest.onOneSpline = std::max(busiest.onOneSpline, run);
+            k += run;
+        }
     }
     EXPECT_EQ(DumpJson(pairwise.Report().document), DumpJson(near.Report().document)) << name;
     EXPECT_EQ(pairwise.Report().exitCode, 0) << name << " did not end";
     EXPECT_GE(mostBalls, minBalls) << name;
-    return mostOnOneSpline;
+    return busiest;
 }
 
 TEST(EncounterPass, NearbyLookupPlaysEveryStressLevelAsThePairwisePass) {
-    std::size_t mostOnOneSpline = 0;
-    for (const test::StressLevel& level : test::StressLevels())
-        mostOnOneSpline =
-            std::max(mostOnOneSpline, ExpectSamePlay(test::StressMatch(level), level.file, 150));
-    EXPECT_GE(mostOnOneSpline, 200u) << "one stress level puts 200 balls on one spline";
+    Busiest most;
+    for (const test::StressLevel& level : test::StressLevels()) {
+        const Busiest b = ExpectSamePlay(test::StressMatch(level), level.file, 150);
+        most.onOneSpline = std::max(most.onOneSpline, b.onOneSpline);
+        most.moving = std::max(most.moving, b.moving);
+    }
+    EXPECT_GE(most.onOneSpline, 200u) << "one stress level puts 200 balls on one spline";
+    EXPECT_GE(most.moving, 1024u) << "one stress level has 1024 balls moving at once";
 }
 
 TEST(EncounterPass, NearbyLookupPlaysTheFixtureLevelsAsThePairwisePass) {

@@ -219,7 +219,7 @@ TEST(LevelFile, SizesAndCountsBeyondAnyPlayableLevelAreErrors) {
                   ", "),
          "/tracks"},
         {Edit(g, "{\"color\": \"RED\"",
-              Repeat(65, "{\"color\": \"RED\", \"track\": \"main\", \"distance\": 1}") +
+              Repeat(1025, "{\"color\": \"RED\", \"track\": \"main\", \"distance\": 1}") +
                   ", {\"color\": \"RED\""),
          "/startPoints"},
     };
