@@ -30,6 +30,7 @@ void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErr
             if (tracks[i]->CheckCastOnMesh(hit.transform)) found = static_cast<int>(i);
         return found;
     };
+    const std::vector<SplineCurve> curves = file.Curves();
     // The inactive track a place lies on, if any: such a track is built hidden and takes no ray.
     auto inactiveTrackAt = [&](const LevelFile::Place& place,
                                glm::vec3 p) -> const LevelFile::Track* {
@@ -37,16 +38,17 @@ void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErr
             const LevelFile::Track& t = file.tracks[static_cast<std::size_t>(*place.track)];
             return t.active ? nullptr : &t;
         }
-        for (const LevelFile::Track& t : file.tracks) {
+        for (std::size_t i = 0; i < file.tracks.size(); ++i) {
+            const LevelFile::Track& t = file.tracks[i];
             if (t.active) continue;
-            const SplineCurve curve(t.points, t.closed);
+            const SplineCurve& curve = curves[i];
             const glm::vec3 nearest = curve.PositionAtDistance(curve.NearestDistance(p));
             if (glm::length(glm::vec2(nearest - p)) <= 0.5f * t.hitWidth) return &t;
         }
         return nullptr;
     };
     auto check = [&](const LevelFile::Place& place, const std::string& path, const char* what) {
-        const glm::vec3 p = file.PositionOf(place);
+        const glm::vec3 p = file.PositionOf(place, curves);
         if (const LevelFile::Track* inactive = inactiveTrackAt(place, p)) {
             errors.Add(ContentErrorKind::Inconsistent, file.file, path,
                        std::string(what) + " lies on track \"" + inactive->id +
@@ -79,8 +81,9 @@ void CheckLevelGeometry(const LevelFile& file, const Template& level, ContentErr
 
 void WarnAboutLevel(const LevelFile& file, ContentErrors& errors) {
     std::vector<std::pair<const LevelFile::StartPoint*, glm::vec3>> starts;
+    const std::vector<SplineCurve> curves = file.Curves();
     for (const auto& sp : file.startPoints)
-        if (sp.active) starts.emplace_back(&sp, file.PositionOf(sp.place));
+        if (sp.active) starts.emplace_back(&sp, file.PositionOf(sp.place, curves));
     std::vector<glm::vec3> junctionPoints;
     for (const auto& junction : file.junctions)
         for (const LevelFile::PointRef& ref : junction)

@@ -380,6 +380,19 @@ glm::vec3 LevelFile::PositionOf(const Place& place) const {
     return curve.PositionAtDistance(place.distance);
 }
 
+glm::vec3 LevelFile::PositionOf(const Place& place, const std::vector<SplineCurve>& curves) const {
+    if (place.position) return *place.position;
+    if (!place.track) return glm::vec3(0.0f);
+    return curves.at(static_cast<std::size_t>(*place.track)).PositionAtDistance(place.distance);
+}
+
+std::vector<SplineCurve> LevelFile::Curves() const {
+    std::vector<SplineCurve> out;
+    out.reserve(tracks.size());
+    for (const Track& t : tracks) out.emplace_back(t.points, t.closed);
+    return out;
+}
+
 namespace {
 LevelFile ParseParsed(const std::optional<nlohmann::json>& json, const std::string& shownName,
                       ContentErrors& errors) {

@@ -11,6 +11,8 @@
 
 namespace tp {
 
+class SplineCurve;
+
 // One level template as authored in content/levels/*.json, parsed and checked. Geometry that
 // needs the built tracks (does a start point's launch ray hit its track?) is checked later by
 // the level checker, on a built instance.
@@ -73,6 +75,12 @@ struct LevelFile {
     [[nodiscard]] int TrackIndex(const std::string& id) const;
     // World position of a place (track + distance on its centre line, or the position).
     [[nodiscard]] glm::vec3 PositionOf(const Place& place) const;
+    // The same on the centre lines from Curves(), for placing many points: a level may have
+    // hundreds of start points, and a curve takes long to build.
+    [[nodiscard]] glm::vec3 PositionOf(const Place& place,
+                                       const std::vector<SplineCurve>& curves) const;
+    // The centre line of every track, in track order.
+    [[nodiscard]] std::vector<SplineCurve> Curves() const;
 };
 
 // Parses and checks a level file. Every problem found goes into `errors`; the result is usable

@@ -73,8 +73,12 @@ Busiest ExpectSamePlay(const MatchOptions& options, const std::string& name, std
 
 TEST(EncounterPass, NearbyLookupPlaysEveryStressLevelAsThePairwisePass) {
     Busiest most;
+    const std::shared_ptr<const ContentSet> content = test::LoadBenchContent();
+    ASSERT_TRUE(content) << "the bench content does not load";
     for (const test::StressLevel& level : test::StressLevels()) {
-        const Busiest b = ExpectSamePlay(test::StressMatch(level), level.file, 150);
+        MatchOptions options = test::StressMatch(level);
+        options.content = content;
+        const Busiest b = ExpectSamePlay(options, level.file, 150);
         most.onOneSpline = std::max(most.onOneSpline, b.onOneSpline);
         most.moving = std::max(most.moving, b.moving);
     }

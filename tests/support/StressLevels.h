@@ -1,11 +1,13 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "game/GameContent.h"
 #include "game/MatchRunner.h"
 
 namespace tp::test {
@@ -36,6 +38,15 @@ inline MatchOptions StressMatch(const StressLevel& level) {
     o.taps = taps;
     o.tail = 10;
     return o;
+}
+
+// The bench content, loaded and checked, for a test that starts many matches of it through
+// MatchOptions::content (each start would otherwise load and check every stress level again).
+// Null when it has errors.
+inline std::shared_ptr<const ContentSet> LoadBenchContent() {
+    ContentErrors errors;
+    auto set = std::make_shared<const ContentSet>(LoadContent(TP_BENCH_DIR, errors));
+    return errors.empty() ? set : nullptr;
 }
 
 }  // namespace tp::test
