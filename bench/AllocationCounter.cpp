@@ -29,11 +29,18 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 namespace {
 std::atomic<std::size_t> gAllocations{0};
 std::atomic<std::size_t> gFrees{0};
+std::atomic<bool> gWatching{false};
 
 [[maybe_unused]] void CountAllocation() {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gWatching.load(std::memory_order_relaxed)) tp_bench_watched_allocation();
 }
 }  // namespace
+
+// Empty and never inlined: a debugger's breakpoint here stops at every watched allocation.
+extern "C" __attribute__((noinline)) void tp_bench_watched_allocation() {
+    asm volatile("");
+}
 
 namespace tp::bench {
 std::size_t AllocationCount() {
@@ -41,6 +48,9 @@ std::size_t AllocationCount() {
 }
 std::size_t FreeCount() {
     return gFrees.load(std::memory_order_relaxed);
+}
+void WatchAllocations(bool on) {
+    gWatching.store(on, std::memory_order_relaxed);
 }
 }  // namespace tp::bench
 

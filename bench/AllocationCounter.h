@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+extern "C" void tp_bench_watched_allocation();
+
 namespace tp::bench {
 
 // Heap calls made by this process so far, counted at the C allocator (malloc, calloc, realloc,
@@ -9,6 +11,10 @@ namespace tp::bench {
 // pointers. Counted only in programs linked with AllocationCounter.cpp.
 std::size_t AllocationCount();
 std::size_t FreeCount();
+
+// While on, every counted allocation also calls tp_bench_watched_allocation(), where a debugger
+// can stop to show who allocated (`break tp_bench_watched_allocation`, then `bt`).
+void WatchAllocations(bool on);
 
 // Heap allocations made by the wrapped code, added up over the timed loop. Counted around the
 // measured calls only, so the benchmark library's own bookkeeping does not show.

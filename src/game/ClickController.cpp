@@ -10,6 +10,7 @@
 #include "painters/ColorBall.h"
 #include "painters/MovingPair.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/Physics.h"
 #include "platform/spline/ShapeExtrusion.h"
 #include "pools/BallPool.h"
 #include "pools/ModulePools.h"
@@ -24,6 +25,12 @@ namespace tp {
 
 namespace {
 constexpr int kFrameRateCap = 60;
+// What ReserveForMatch makes room for beyond what the level and the pools tell.
+constexpr std::size_t kComponentsPerPooledObject = 4;
+constexpr std::size_t kHudTweens = 256;
+constexpr std::size_t kEventsPerMatch = 4;
+constexpr std::size_t kAnalyticsParams = 4;
+constexpr std::size_t kLogLine = 64;
 constexpr float kRefreshNudge = 0.001f;
 constexpr float kRefreshSeconds = 0.1f;
 }  // namespace
@@ -72,21 +79,70 @@ void ClickController::Init() {
     startPointPool->Init();
     uiManager->Init();
     ballPool->Init([this](ColorBall& ball, SplinePoint& point) { OnConnect(ball, point); });
-    // A match has at most as many balls, and pairs, as the ball pool holds: with these reserved
-    // a match allocates nothing for its lists unless the pool has to grow.
-    const auto capacity = static_cast<std::size_t>(std::max(ballPool->poolCount, 0));
-    balls.reserve(capacity);
-    movingPair.reserve(capacity);
-    ownedPairs_.reserve(capacity);
-    encounterGrid_.Reserve(capacity);
-    nearScratch_.reserve(capacity);
     StartNewLevel();
 }
 
 void ClickController::ClearMatchLists() {
     movingPair.clear();
-    ownedPairs_.clear();
+    pairsInUse_ = 0;
     balls.clear();
+}
+
+MovingPair* ClickController::NewPair(SplineContainer* container, ColorBall* first,
+                                     ColorBall* second) {
+    if (pairsInUse_ == ownedPairs_.size())  // more pairs than balls in the pool: it grew
+        ownedPairs_.push_back(std::make_unique<MovingPair>(container, first, second));
+    else
+        *ownedPairs_[pairsInUse_] = MovingPair(container, first, second);
+    MovingPair* pair = ownedPairs_[pairsInUse_++].get();
+    movingPair.push_back(pair);
+    return pair;
+}
+
+void ClickController::ReserveForMatch() {
+    Engine& e = engine();
+    // A match has at most as many balls, and pairs, as the ball pool holds.
+    const std::size_t ballCount = ballPool->pool.size() + ballPool->lentCount();
+    balls.reserve(ballCount);
+    movingPair.reserve(ballCount);
+    ownedPairs_.reserve(ballCount);
+    while (ownedPairs_.size() < ballCount) ownedPairs_.push_back(std::make_unique<MovingPair>());
+    encounterGrid_.Reserve(ballCount);
+    nearScratch_.reserve(ballCount);
+    playerStarts.reserve(playerStarts.size() +
+                         static_cast<std::size_t>(std::max(curPlayerPoint, 0)));
+
+    // Touch rays meet the level's colliders with their caches built.
+    e.physics().Prepare();
+    // Every pooled object may be taken out (a root for a moment) and woken.
+    const std::size_t pooled = ballPool->pool.size() + startPointPool->pool.size() +
+                               meshPool->pool.size() + extrusionPool->pool.size() +
+                               createMeshPool->pool.size();
+    e.ReserveActivations(pooled, kComponentsPerPooledObject * pooled);
+    // A tween or two for every ball and start point, and the HUD's.
+    e.tweens().Reserve(2 * (ballPool->pool.size() + startPointPool->pool.size()) + kHudTweens);
+    e.analytics().Reserve(kEventsPerMatch);
+    analyticsParams_.reserve(kAnalyticsParams);
+    finishData_.reserve(kAnalyticsParams);
+
+    // Trails beyond the four each track prepared: as many as the module pools can still
+    // furnish, on any one track; records for them shared by all tracks.
+    const std::size_t spare =
+        std::min({meshPool->pool.size(), extrusionPool->pool.size(), createMeshPool->pool.size()});
+    spareTrails_.reserve(spare);
+    while (spareTrails_.size() < spare)
+        spareTrails_.push_back(std::make_unique<GeneratorMeshData>());
+    for (SplineContainer* track : *splineContainers) {
+        track->spareRecords = &spareTrails_;
+        track->ReserveTrails(spare);
+    }
+
+    const auto colors = static_cast<std::size_t>(kPlayerColorCount);
+    sharesScratch_.reserve(colors);
+    resultScratch_.reserve(colors);
+    shownResult_.reserve(colors);
+    lastResult_.reserve(colors);
+    logLineScratch_.reserve(kLogLine);
 }
 
 void ClickController::StartNewLevel() {
@@ -107,6 +163,7 @@ void ClickController::StartNewLevel() {
     ClearMatchFrames();
     ColorBotPoint();
     RefreshGenerator();
+    ReserveForMatch();
     if (matchStarted) matchStarted();
     Feedback(FeedbackEvent::LevelStart);
 }
@@ -130,6 +187,7 @@ void ClickController::Restart() {
     ClearMatchLists();
     curPlayerPoint = playerPointCount;
     uiManager->Reset();
+    ReserveForMatch();
     if (matchStarted) matchStarted();
     Feedback(FeedbackEvent::LevelStart);
 }
@@ -165,7 +223,9 @@ void ClickController::RefreshGenerator() {
 }
 
 void ClickController::SendAnalyticsEvent(const std::string& name, const AnalyticsData* data) {
-    AnalyticsParams params;
+    // Storage reserved at the level's set-up; the client takes it with the event.
+    AnalyticsParams& params = analyticsParams_;
+    params.clear();
     params.emplace_back("level", levelCount);
     if (data)
         for (const auto& entry : *data) params.push_back(entry);

@@ -17,6 +17,7 @@
 #include "shared/ColorMaps.h"
 #include "shared/PlayerColor.h"
 #include "shared/TouchIndicatorInfo.h"
+#include "track/GeneratorMeshData.h"
 #include "track/MeshSettings.h"
 #include "track/ModulesFromPoolActions.h"
 
@@ -173,8 +174,23 @@ private:
         if (onFeedback) onFeedback(event);
     }
 
+    // Makes room, at a level's set-up, for everything its match can need: pair records, trail
+    // records and links, collider caches, tweens, events and the result maps, sized from the
+    // level and the pools.
+    void ReserveForMatch();
+    MovingPair* NewPair(SplineContainer* container, ColorBall* first, ColorBall* second);
+
+    // Pair records: the first pairsInUse_ belong to the match under way; the rest wait.
     std::vector<std::unique_ptr<MovingPair>> ownedPairs_;
+    std::size_t pairsInUse_ = 0;
+    std::vector<std::unique_ptr<GeneratorMeshData>> spareTrails_;  // lent to the tracks
     std::vector<PlayerProgress> sortedScratch_;
+    std::vector<float> sharesScratch_;
+    ColorResultMap resultScratch_;
+    ColorResultMap shownResult_;  // what the result panel shows once its delay is over
+    std::string logLineScratch_;
+    AnalyticsParams analyticsParams_;
+    AnalyticsData finishData_;
     EncounterGrid encounterGrid_;
     std::vector<std::uint32_t> nearScratch_;
     void ClearMatchFrames() { launchFrame_ = gameOverFrame_ = resultShownFrame_ = 0; }

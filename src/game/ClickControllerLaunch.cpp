@@ -43,8 +43,7 @@ void ClickController::StartMove() {
         b->splineController->RaisePointAtStartOnNextStep();
         a->SetNeightbour(b);
         b->SetNeightbour(a);
-        ownedPairs_.push_back(std::make_unique<MovingPair>(s->splineContainer, a, b));
-        movingPair.push_back(ownedPairs_.back().get());
+        NewPair(s->splineContainer, a, b);
     }
     currentSpeed = startSpeed;
     Feedback(FeedbackEvent::Launch);
@@ -67,17 +66,17 @@ void ClickController::OnConnect(ColorBall& cur_ball, SplinePoint& segment) {
             const bool fwd = isFirst;
             ColorBall* ball = CreateBall(p, T, d, fwd, color, data);
             ball->SetNeightbour(nullptr);
-            ownedPairs_.push_back(fwd ? std::make_unique<MovingPair>(T, ball, nullptr)
-                                      : std::make_unique<MovingPair>(T, nullptr, ball));
-            movingPair.push_back(ownedPairs_.back().get());
+            if (fwd)
+                NewPair(T, ball, nullptr);
+            else
+                NewPair(T, nullptr, ball);
             continue;
         }
         ColorBall* a = CreateBall(p, T, d, true, color, data);
         ColorBall* b = CreateBall(p, T, d, false, color, data);
         a->SetNeightbour(b);
         b->SetNeightbour(a);
-        ownedPairs_.push_back(std::make_unique<MovingPair>(T, a, b));
-        movingPair.push_back(ownedPairs_.back().get());
+        NewPair(T, a, b);
         return;
     }
 }

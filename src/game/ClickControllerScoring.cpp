@@ -33,14 +33,21 @@ void ClickController::CalculateProgressnew() {
         uiManager->CalculateProgress(sorted[i].color, BarValue(sorted, i));
     if (!allStopped) return;
 
+    // The game-over frame too works in storage reserved at the level's set-up.
     Log& log = engine().log();
     log.Game(FormatFloat(allPoints));
     log.Game(FormatFloat(allPoints));
-    const std::vector<float> shares = SharesOf(sorted, allPoints);
-    ColorResultMap result;
+    std::vector<float>& shares = sharesScratch_;
+    SharesOf(sorted, allPoints, shares);
+    ColorResultMap& result = resultScratch_;
+    result.clear();
+    std::string& line = logLineScratch_;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
-        log.Game("P " + std::string(PlayerColorName(sorted[i].color)) + " " +
-                 FormatFloat(shares[i]));
+        line.assign("P ");
+        line += PlayerColorName(sorted[i].color);
+        line += ' ';
+        line += FormatFloat(shares[i]);
+        log.Game(line);
         float slider;
         if (i + 1 == sorted.size())
             slider = 1.0f;
@@ -54,7 +61,9 @@ void ClickController::CalculateProgressnew() {
 void ClickController::GameOver(bool win, ColorResultMap winProgressData) {
     lastResult_ = winProgressData;
     lastWin_ = win;
-    const AnalyticsData data{{"win", win}};
+    AnalyticsData& data = finishData_;
+    data.clear();
+    data.emplace_back("win", win);
     SendAnalyticsEvent("level_finish", &data);
     if (win) {
         finish->OnFinish();
@@ -66,12 +75,13 @@ void ClickController::GameOver(bool win, ColorResultMap winProgressData) {
     gameOver = true;
     gameOverFrame_ = engine().time().frameCount;
     Feedback(FeedbackEvent::MatchEnd);
-    gameOverTween =
-        tweens.DelayedCall(win ? 1.5f : 0.5f, [this, win, result = std::move(winProgressData)] {
-            resultShownFrame_ = engine().time().frameCount;
-            uiManager->OnFinish(win, result);
-            Feedback(win ? FeedbackEvent::WinPanel : FeedbackEvent::LosePanel);
-        });
+    // Kept here rather than in the call, whose callable then fits std::function's own buffer.
+    shownResult_ = std::move(winProgressData);
+    gameOverTween = tweens.DelayedCall(win ? 1.5f : 0.5f, [this, win] {
+        resultShownFrame_ = engine().time().frameCount;
+        uiManager->OnFinish(win, shownResult_);
+        Feedback(win ? FeedbackEvent::WinPanel : FeedbackEvent::LosePanel);
+    });
 }
 
 }  // namespace tp

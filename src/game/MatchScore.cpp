@@ -40,14 +40,21 @@ float BarValue(const std::vector<PlayerProgress>& sorted, std::size_t i) {
 
 std::vector<float> SharesOf(const std::vector<PlayerProgress>& sorted, float allPoints) {
     std::vector<float> shares;
+    SharesOf(sorted, allPoints, shares);
+    return shares;
+}
+
+void SharesOf(const std::vector<PlayerProgress>& sorted, float allPoints,
+              std::vector<float>& shares) {
+    shares.clear();
     shares.reserve(sorted.size());
     for (const auto& r : sorted) shares.push_back(r.progress);
-    if (shares.empty()) return shares;
+    if (shares.empty()) return;
     if (allPoints == 0.0f) {
         // 0 ÷ 0 would reach the log and the HUD as NaN.
         for (float& s : shares) s = 0.0f;
         shares.back() = 100.0f;
-        return shares;
+        return;
     }
     float sum = 0.0f;
     for (std::size_t i = shares.size(); i-- > 0;) {
@@ -55,7 +62,6 @@ std::vector<float> SharesOf(const std::vector<PlayerProgress>& sorted, float all
         sum += shares[i];
     }
     if (sum != 100.0f) shares.front() += std::fabs(100.0f - sum);
-    return shares;
 }
 
 }  // namespace tp

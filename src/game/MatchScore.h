@@ -18,5 +18,8 @@ float BarValue(const std::vector<PlayerProgress>& sorted, std::size_t i);
 // and times 100, summed from the largest down, and the rounding gap to 100 added to the
 // smallest. With allPoints 0 the last (winner) gets 100 and every other 0.
 std::vector<float> SharesOf(const std::vector<PlayerProgress>& sorted, float allPoints);
+// The same into `shares`, keeping its storage.
+void SharesOf(const std::vector<PlayerProgress>& sorted, float allPoints,
+              std::vector<float>& shares);
 
 }  // namespace tp

@@ -36,6 +36,10 @@ nlohmann::ordered_json ParamsJson(const AnalyticsParams& params) {
     return out;
 }
 
+// Room for the log lines of one match, made at each level start.
+constexpr std::size_t kLogLinesPerMatch = 256;
+constexpr std::size_t kLogBytesPerMatch = 16 * 1024;
+
 // How far inside an open end a press at or past that end lands: a press on the very end sits on
 // the edge of the track's touch band and hits nothing.
 constexpr float kTapEndInset = 0.01f;
@@ -133,18 +137,19 @@ bool ScriptedMatch::Start() {
     sceneOptions.rotationOnly = rotationOnly;
     sceneOptions.levelPicker = options_.levelPicker;
     scene_ = std::make_unique<GameScene>(engine, content_, sceneOptions);
+    // Every press makes at most one touch outcome.
+    touches_.reserve(options_.taps.size() + 1);
     scene_->controller().touchObserver = [this](PlayerPointPlacedType type,
                                                 TouchIndicatorInfo info) {
-        touches_.push_back({{"frame", engine_->time().frameCount},
-                            {"outcome", std::string(PlayerPointPlacedTypeName(type))},
-                            {"rtPose", Vec3Json(info.rtPose)},
-                            {"id", info.id}});
+        touches_.push_back({engine_->time().frameCount, type, info.rtPose, info.id});
     };
     scene_->controller().levelStartObserver = [this] {
         if (matchOpen_) matches_.push_back(MatchJson());
         matchOpen_ = false;
         startPending_ = true;
         matchTouchesFrom_ = touches_.size();
+        // The log lines of the match to come are stored without allocating.
+        capture_->ReserveMore(kLogLinesPerMatch, kLogBytesPerMatch);
     };
     started_ = true;
     done_ = options_.frames < 1;
@@ -157,15 +162,18 @@ bool ScriptedMatch::Step() {
     ClickController& controller = scene_->controller();
     const int frame = ++frame_;
     if (nextTap_ < options_.taps.size() && options_.taps[nextTap_].frame == frame) {
-        const ScriptedTap tap = options_.taps[nextTap_++];
+        const ScriptedTap& tap = options_.taps[nextTap_++];
         if (tap.screenSize.x > 0 && tap.screenSize.y > 0)
             scene_->SetScreenSize(tap.screenSize.x, tap.screenSize.y);
         if (tap.screen)
             engine.input().QueuePress(*tap.screen);
         else
-            engine.input().QueuePress(std::function<glm::vec2()>([this, &engine, &controller, tap] {
+            // Small enough for the function to hold it in place: queueing allocates nothing.
+            engine.input().QueuePress(std::function<glm::vec2()>([this, index = nextTap_ - 1] {
+                const ScriptedTap& aimed = options_.taps[index];
                 // Off every screen: the press reaches nothing, and the run stops with the error.
-                return TrackScreenPoint(engine, controller, tap.track, tap.distance, tapError_)
+                return TrackScreenPoint(*engine_, scene_->controller(), aimed.track, aimed.distance,
+                                        tapError_)
                     .value_or(glm::vec2(-1e6f));
             }));
     }
@@ -206,8 +214,13 @@ nlohmann::ordered_json ScriptedMatch::MatchJson() const {
     level["tutorial"] = controller.tutorial;
     doc["level"] = level;
     nlohmann::ordered_json touches = nlohmann::ordered_json::array();
-    for (std::size_t i = matchTouchesFrom_; i < touches_.size(); ++i)
-        touches.push_back(touches_[i]);
+    for (std::size_t i = matchTouchesFrom_; i < touches_.size(); ++i) {
+        const TouchRecord& t = touches_[i];
+        touches.push_back({{"frame", t.frame},
+                           {"outcome", std::string(PlayerPointPlacedTypeName(t.type))},
+                           {"rtPose", Vec3Json(t.rtPose)},
+                           {"id", t.id}});
+    }
     doc["touches"] = touches;
     doc["launchFrame"] =
         controller.launchFrame() > 0 ? nlohmann::ordered_json(controller.launchFrame()) : nullptr;

@@ -6,6 +6,7 @@
 
 #include "game/GameContent.h"
 #include "game/MatchRunner.h"
+#include "shared/TouchIndicatorInfo.h"
 
 namespace tp {
 
@@ -53,7 +54,15 @@ private:
     // The members of the document that describe the match under way.
     [[nodiscard]] nlohmann::ordered_json MatchJson() const;
 
-    nlohmann::ordered_json touches_ = nlohmann::ordered_json::array();  // of the whole run
+    // Every touch outcome of the run, as plain records reserved at the start (the frames of a
+    // match allocate nothing for them); the document is written from them.
+    struct TouchRecord {
+        int frame = 0;
+        PlayerPointPlacedType type{};
+        glm::vec3 rtPose{0.0f};
+        int id = 0;
+    };
+    std::vector<TouchRecord> touches_;
     nlohmann::ordered_json matches_ =
         nlohmann::ordered_json::array();  // the matches before this one
     std::size_t matchTouchesFrom_ = 0;    // the first of touches_ in the match under way

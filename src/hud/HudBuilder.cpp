@@ -154,6 +154,7 @@ WinPanel& MakeResultPanel(Engine& e, std::string name, Transform* parent, const 
     auto& panel = root.AddComponent<WinPanel>();
     auto& anim = root.AddComponent<Animator>();
     anim.states = d.states;
+    anim.ReserveForStates();
     panel.anim = &anim;
 
     GameObject& fader = Node(e, "Fader", &root.transform(), Stretch());
@@ -219,6 +220,8 @@ TouchIndicatorPlane& MakeTouchPlane(Engine& e, Transform* parent, const HudTouch
     keep.margin = em.screenMargin;
     error.tooCloseText = em.tooCloseText;
     error.OnLineText = em.OnLineText;
+    // Room for either message, so that showing one allocates nothing.
+    error.infoTextField->text.reserve(std::max(em.tooCloseText.size(), em.OnLineText.size()));
     error.PoseOffset = em.PoseOffset;
     wire(error);
     plane.errorIndicator = &error;

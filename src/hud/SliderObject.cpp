@@ -1,7 +1,5 @@
 #include "hud/SliderObject.h"
 
-#include <memory>
-
 #include "hud/PercentText.h"
 #include "platform/engine/Engine.h"
 #include "platform/ui/Contrast.h"
@@ -62,8 +60,12 @@ void SliderObject::SetFillComplete(float val, float textVal) {
     fillTween = TweenImageFill(*slider, val, 0.4f, Ease::CircOut);
     tweens.OnUpdate(fillTween, [this] { MoveSecondPoint(); });
 
-    // This call's own counter, shared by its tween's setter and update callback only.
-    auto v = std::make_shared<float>(0.0f);
+    // This call's own counter, shared by its tween's setter and update callback only: a
+    // count-up goes on while the next one starts. Counters are kept here, taken in turn, so
+    // the callables stay small enough for std::function to hold without allocating.
+    float* v = &countUps_[nextCountUp_];
+    nextCountUp_ = (nextCountUp_ + 1) % countUps_.size();
+    *v = 0.0f;
     textFillText = tweens.TweenFloat([v] { return *v; }, [v](float x) { *v = x; }, textVal, 1.0f,
                                      &gameObject());
     tweens.SetEase(textFillText, Ease::CircOut);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -60,6 +62,10 @@ private:
     glm::vec3 Lenght{0.0f};     // endRect − startRect
     bool laidOut_ = false;
     RectTransform* point2Rect_ = nullptr;
+    // Counters of the count-ups; one lasts 1 s and a bar gets one per match result, so four
+    // are never all in use.
+    std::array<float, 4> countUps_{};
+    std::size_t nextCountUp_ = 0;
 };
 
 }  // namespace tp

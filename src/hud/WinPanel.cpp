@@ -10,6 +10,7 @@
 namespace tp {
 
 void WinPanel::Init() {
+    result_.reserve(kPlayerColorCount);
     Reset();
 }
 
@@ -34,8 +35,9 @@ void WinPanel::OnWin(const ColorResultMap& playersProgress) {
     Fader->raycastTarget = true;
     fade_ = TweenImageAlpha(*Fader, 0.3843137f, 0.3f, Ease::SineInOut);
     grow_ = TweenLocalScale(*winPanel, glm::vec3(1.0f), 0.3f, Ease::CircOut);
-    engine().tweens().OnComplete(grow_,
-                                 [this, result = playersProgress] { CalculateSliders(result); });
+    // Kept here, so that the callable fits std::function's own buffer.
+    result_ = playersProgress;
+    engine().tweens().OnComplete(grow_, [this] { CalculateSliders(result_); });
 }
 
 void WinPanel::CalculateSliders(const ColorResultMap& playersProgress) {

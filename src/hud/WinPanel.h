@@ -42,6 +42,7 @@ private:
     TweenHandle grow_;
     TweenHandle nextDelay_;
     TweenHandle nextGrow_;
+    ColorResultMap result_;  // what the bars show once the body has grown
 };
 
 }  // namespace tp

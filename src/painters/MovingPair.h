@@ -11,6 +11,8 @@ class MovingPair {
 public:
     // At least one ball is given; tr1 runs forward, tr2 backward.
     MovingPair(SplineContainer* container, ColorBall* first, ColorBall* second);
+    // A record kept for a later pair, which is assigned over it.
+    MovingPair() = default;
 
     // Every fixed step: brings the trail up to date with where the balls are.
     void UpdateMesh();

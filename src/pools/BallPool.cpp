@@ -1,5 +1,6 @@
 #include "pools/BallPool.h"
 
+#include "platform/effects/ParticleSystem.h"
 #include "platform/spline/SplineFollower.h"
 
 namespace tp {
@@ -7,7 +8,10 @@ namespace tp {
 void BallPool::Init(ColorBall::ConnectCallback connect) {
     InitMap();
     connect_ = std::move(connect);
-    for (ColorBall* ball : pool) ball->Init(connect_);
+    for (ColorBall* ball : pool) {
+        ball->Init(connect_);
+        if (ball->flowPs) ball->flowPs->ReserveStorage();
+    }
 }
 
 void BallPool::OnReturn(ColorBall& ball) {
@@ -17,6 +21,7 @@ void BallPool::OnReturn(ColorBall& ball) {
 
 void BallPool::PrepareGrown(ColorBall& ball) {
     ball.Init(connect_);
+    if (ball.flowPs) ball.flowPs->ReserveStorage();
 }
 
 }  // namespace tp

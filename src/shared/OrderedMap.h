@@ -82,10 +82,12 @@ public:
     OrderedMap(const OrderedMap&) = default;
     OrderedMap(OrderedMap&&) noexcept = default;
     OrderedMap& operator=(const OrderedMap& other) {
-        // Entries cannot be assigned, so copy-assignment builds a copy and takes its storage.
+        // Entries cannot be assigned, so they are rebuilt; the storage is kept, and copying a
+        // map no larger than the capacity allocates nothing (when keys and values do not).
         if (this != &other) {
-            OrderedMap copy(other);
-            entries_.swap(copy.entries_);
+            entries_.clear();
+            entries_.reserve(other.entries_.size());
+            for (const Entry& entry : other.entries_) entries_.emplace_back(entry);
         }
         return *this;
     }

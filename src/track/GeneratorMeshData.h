@@ -13,6 +13,8 @@ class VolumeMesh;
 struct GeneratorMeshData {
     GeneratorMeshData(ShapeExtrusion* ext, VolumeMesh* volume, MeshOutput* output,
                       const MeshSettings& settings);
+    // A record kept for a later extrusion, which is assigned over it.
+    GeneratorMeshData() = default;
 
     // Applies the settings and switches the output's shadows off.
     void SetSettings(const MeshSettings& settings);

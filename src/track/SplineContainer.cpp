@@ -66,7 +66,20 @@ GeneratorMeshData* SplineContainer::BuildExtrusion(const ModulesFromPoolActions&
     extrusion->SetFromWrapped(0.0f);
     extrusion->SetTo(0.0f);
     extrusion->SetLength(0.0f);
+    if (spareRecords && !spareRecords->empty()) {
+        GeneratorMeshData* record = spareRecords->back().release();
+        spareRecords->pop_back();
+        *record = GeneratorMeshData(extrusion, volume, output, meshSettings_);
+        return record;
+    }
     return new GeneratorMeshData(extrusion, volume, output, meshSettings_);
+}
+
+void SplineContainer::ReserveTrails(std::size_t more) {
+    extrusions.reserve(extrusions.size() + more);
+    path->GetOutput("Path")->ReserveLinks(more);
+    shape->GetOutput("Shape")->ReserveLinks(more);
+    generator->ReserveModules(3 * more);
 }
 
 void SplineContainer::AutoGenerateExtructions() {

@@ -43,6 +43,11 @@ public:
     void AutoGenerateExtructions();
     // The first free extrusion, or a new one; marked in use.
     GeneratorMeshData* GetExtructions();
+    // Room for `more` extrusions beyond the present ones (their list entries, links and
+    // modules), so that building them during a match allocates nothing; their records come
+    // from `spareRecords` while it holds any.
+    void ReserveTrails(std::size_t more);
+    std::vector<std::unique_ptr<GeneratorMeshData>>* spareRecords = nullptr;
 
     // Authoring: makes the surface meshes paintable, and removes that again.
     void GeneratePaintable();

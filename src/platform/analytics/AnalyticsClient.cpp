@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -13,14 +14,20 @@
 
 namespace tp {
 
-std::string UtcTimestamp() {
+void UtcTimestamp(std::string& out) {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm tm{};
     gmtime_r(&t, &tm);
     char buf[32];
     std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    return buf;
+    out.assign(buf);
+}
+
+std::string UtcTimestamp() {
+    std::string out;
+    UtcTimestamp(out);
+    return out;
 }
 
 std::string AnalyticsEventJson(const AnalyticsEvent& event) {
@@ -40,11 +47,37 @@ void AnalyticsClient::KeepReported(std::size_t count) {
         reported_.erase(reported_.begin(), reported_.end() - static_cast<std::ptrdiff_t>(keep_));
 }
 
-AnalyticsEvent AnalyticsClient::Record(std::string name, AnalyticsParams params) {
-    AnalyticsEvent e{std::move(name), std::move(params), UtcTimestamp()};
-    if (keep_ == 0) return e;
-    if (reported_.size() >= keep_) reported_.erase(reported_.begin());
-    reported_.push_back(e);
+namespace {
+constexpr std::size_t kTimeLength = 32;
+}
+
+void AnalyticsClient::Reserve(std::size_t more) {
+    reported_.reserve(reported_.size() + more);
+    spare_.reserve(more);
+    while (spare_.size() < more) {
+        spare_.emplace_back();
+        spare_.back().time.reserve(kTimeLength);
+    }
+}
+
+AnalyticsEvent& AnalyticsClient::NextRecord() {
+    if (keep_ == 0) return unkept_;
+    if (reported_.size() >= keep_) {
+        // The oldest record's storage takes the new event.
+        std::rotate(reported_.begin(), reported_.begin() + 1, reported_.end());
+        return reported_.back();
+    }
+    if (spare_.empty()) return reported_.emplace_back();
+    reported_.push_back(std::move(spare_.back()));
+    spare_.pop_back();
+    return reported_.back();
+}
+
+const AnalyticsEvent& AnalyticsClient::Record(std::string name, AnalyticsParams params) {
+    AnalyticsEvent& e = NextRecord();
+    e.name = std::move(name);
+    e.params = std::move(params);
+    UtcTimestamp(e.time);
     return e;
 }
 

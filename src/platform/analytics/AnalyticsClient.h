@@ -38,12 +38,20 @@ public:
     [[nodiscard]] const std::vector<AnalyticsEvent>& reported() const { return reported_; }
     // How many of the latest events `reported` keeps; the oldest go first.
     void KeepReported(std::size_t count);
+    // Room for `more` events to be recorded without allocating (their names, parameter
+    // lists and times moved or written into storage made now).
+    void Reserve(std::size_t more);
 
 protected:
-    AnalyticsEvent Record(std::string name, AnalyticsParams params);
+    // The event as recorded, valid until the next Record.
+    const AnalyticsEvent& Record(std::string name, AnalyticsParams params);
 
 private:
+    AnalyticsEvent& NextRecord();
+
     std::vector<AnalyticsEvent> reported_;
+    std::vector<AnalyticsEvent> spare_;  // records with storage, taken before making new ones
+    AnalyticsEvent unkept_;              // the record when none is kept
     std::size_t keep_ = kKeepAll;
 };
 
@@ -102,5 +110,7 @@ private:
 std::string AnalyticsEventJson(const AnalyticsEvent& event);
 // "2026-12-23T07:40:00Z"
 std::string UtcTimestamp();
+// The same into `out`, keeping its storage.
+void UtcTimestamp(std::string& out);
 
 }  // namespace tp

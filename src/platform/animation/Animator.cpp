@@ -1,5 +1,7 @@
 #include "platform/animation/Animator.h"
 
+#include <algorithm>
+
 #include "platform/engine/Engine.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
@@ -68,6 +70,7 @@ bool Animator::Play(std::string_view stateName) {
     TweenManager& tweens = engine().tweens();
     for (TweenHandle h : running_) tweens.Kill(h);
     running_.clear();
+    runs_.clear();
     current_ = state->name;
 
     for (const AnimationTrack& track : state->tracks) {
@@ -76,28 +79,38 @@ bool Animator::Play(std::string_view stateName) {
         const glm::vec3 from = track.from.value_or(CurrentValue(*target, track.property));
         Apply(*target, track.property, from);
         const float total = track.delay + track.duration;
-        const AnimatedProperty property = track.property;
-        const glm::vec3 to = track.to;
-        const float delay = track.delay;
-        const float duration = track.duration;
-        const Ease ease = track.ease;
+        runs_.push_back({target, track.property, from, track.to, total, track.delay, track.duration,
+                         track.ease});
         // The tween runs a clock 0..1 over the whole track; the setter maps it onto the delay
         // and the eased part, so the track stays on the frame grid of every other tween.
         TweenHandle h = tweens.TweenFloat(
-            [] { return 0.0f; },
-            [=](float clock) {
-                float f = 1.0f;
-                if (clock < 1.0f) {
-                    const float elapsed = clock * total;
-                    f = duration > 0.0f ? EaseValue(ease, (elapsed - delay) / duration)
-                                        : (elapsed >= delay ? 1.0f : 0.0f);
-                }
-                Apply(*target, property, from + (to - from) * f);
-            },
+            [] { return 0.0f; }, [this, run = runs_.size() - 1](float clock) { Step(run, clock); },
             1.0f, total, &target->gameObject());
         running_.push_back(h);
     }
     return true;
+}
+
+void Animator::Step(std::size_t run, float clock) {
+    const Run& r = runs_[run];
+    float f = 1.0f;
+    if (clock < 1.0f) {
+        const float elapsed = clock * r.total;
+        f = r.duration > 0.0f ? EaseValue(r.ease, (elapsed - r.delay) / r.duration)
+                              : (elapsed >= r.delay ? 1.0f : 0.0f);
+    }
+    Apply(*r.target, r.property, r.from + (r.to - r.from) * f);
+}
+
+void Animator::ReserveForStates() {
+    std::size_t tracks = 0, name = 0;
+    for (const AnimationState& s : states) {
+        tracks = std::max(tracks, s.tracks.size());
+        name = std::max(name, s.name.size());
+    }
+    running_.reserve(tracks);
+    runs_.reserve(tracks);
+    current_.reserve(name);
 }
 
 }  // namespace tp

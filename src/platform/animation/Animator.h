@@ -48,6 +48,9 @@ public:
 
     // Starts the state with that name; false (and nothing stopped) when there is none.
     bool Play(std::string_view stateName);
+    // Makes room for playing any of `states`, so that Play allocates nothing. Call after
+    // setting them.
+    void ReserveForStates();
     // The state started last, or "" before any.
     [[nodiscard]] const std::string& currentState() const { return current_; }
 
@@ -55,7 +58,21 @@ public:
     [[nodiscard]] Transform* FindTarget(std::string_view path) const;
 
 private:
+    // One track under way; its tween's setter reads it by index, so the setter is small.
+    struct Run {
+        Transform* target = nullptr;
+        AnimatedProperty property = AnimatedProperty::Scale;
+        glm::vec3 from{0.0f};
+        glm::vec3 to{0.0f};
+        float total = 0.0f;
+        float delay = 0.0f;
+        float duration = 0.0f;
+        Ease ease = Ease::Linear;
+    };
+    void Step(std::size_t run, float clock);
+
     std::vector<TweenHandle> running_;
+    std::vector<Run> runs_;
     std::string current_;
 };
 

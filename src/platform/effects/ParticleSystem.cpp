@@ -11,6 +11,10 @@ namespace tp {
 
 void ParticleSystem::Awake() {
     random_.Seed(gameObject().id() * 0x9E3779B97F4A7C15ull);
+    ReserveStorage();
+}
+
+void ParticleSystem::ReserveStorage() {
     // Storage only where particles will be emitted and drawn.
     if (engine().drawn)
         particles_.reserve(static_cast<std::size_t>(std::max(settings.maxParticles, 0)));

@@ -45,6 +45,9 @@ public:
     glm::vec4 startColor{1.0f};  // RGBA 0..1; the colour of new particles
 
     void Play();
+    // Makes the particle storage now rather than when the object first wakes (a pooled
+    // object, when its pool is filled), where particles will be drawn.
+    void ReserveStorage();
     void Stop();   // stops emitting; living particles fade out
     void Clear();  // removes every particle at once
     [[nodiscard]] bool isPlaying() const { return playing_; }

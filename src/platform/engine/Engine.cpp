@@ -25,6 +25,12 @@ Engine::Engine() : physics_(std::make_unique<Physics>()) {
         list->reserve(1024);
 }
 
+void Engine::ReserveActivations(std::size_t objects, std::size_t components) {
+    roots_.reserve(roots_.size() + objects);
+    for (std::vector<Entry>* list : {&starting_, &fixedPass_, &updatePass_, &latePass_, &joining_})
+        list->reserve(list->size() + components);
+}
+
 Engine::~Engine() {
     starting_.clear();
     fixedPass_.clear();

@@ -98,6 +98,10 @@ public:
     // The transforms of the root objects, in scene order, without copying them (per-frame walks).
     [[nodiscard]] const std::vector<Transform*>& RootTransforms() const { return roots_; }
     [[nodiscard]] std::size_t ObjectCount() const { return objects_.size(); }
+    // Room for `objects` more objects to become roots and `components` more components to
+    // join the frame passes (pooled objects taken out of their pools and woken), so that
+    // taking them allocates nothing.
+    void ReserveActivations(std::size_t objects, std::size_t components);
     [[nodiscard]] bool InFrame() const { return inFrame_; }
 
     // While a LoadScope is open, creation hooks wait; they run, in creation order, when the

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <functional>
 #include <variant>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -14,6 +14,8 @@ namespace tp {
 // each lands on exactly one frame, one per frame in queue order.
 class Input {
 public:
+    Input();
+
     // A press of the primary pointer at `screen` (pixels).
     void QueuePress(glm::vec2 screen);
     // A press whose position is asked for when it lands (scripts that aim at scene objects
@@ -25,7 +27,7 @@ public:
     // True in the frame in which the primary pointer went down.
     [[nodiscard]] bool GetPrimaryDown() const { return downThisFrame_; }
     [[nodiscard]] glm::vec2 pointerPosition() const { return pointer_; }
-    [[nodiscard]] std::size_t QueuedPresses() const { return queue_.size(); }
+    [[nodiscard]] std::size_t QueuedPresses() const { return queue_.size() - head_; }
 
     // Called by the engine at the input phase of every frame.
     void BeginFrame();
@@ -34,7 +36,13 @@ public:
     std::function<void(glm::vec2)> pressObserver;
 
 private:
-    std::deque<std::variant<glm::vec2, std::function<glm::vec2()>>> queue_;
+    using Press = std::variant<glm::vec2, std::function<glm::vec2()>>;
+    void MakeRoom();
+
+    // Presses from head_ on are waiting; the storage is kept, so queueing a press a frame
+    // allocates nothing.
+    std::vector<Press> queue_;
+    std::size_t head_ = 0;
     glm::vec2 pointer_{0.0f, 0.0f};
     bool downThisFrame_ = false;
 };

@@ -22,6 +22,8 @@ class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;
 
+    Log() { scratch_.text.reserve(kLineReserve); }
+
     // Returns an id for RemoveSink.
     int AddSink(Sink sink);
     void RemoveSink(int id);
@@ -40,6 +42,11 @@ private:
     std::vector<Entry> sinks_;
     int nextId_ = 1;
     bool echo_ = true;
+    // The line handed to the sinks, reused so that writing allocates nothing once it has held
+    // a line as long; a sink that writes to the log itself gets a line of its own.
+    static constexpr std::size_t kLineReserve = 256;
+    LogLine scratch_;
+    bool writing_ = false;
 };
 
 // Collects every line of a log, for tests and the headless runner.
@@ -50,16 +57,30 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    [[nodiscard]] const std::vector<LogLine>& lines() const { return lines_; }
+    [[nodiscard]] std::vector<LogLine> lines() const;
     [[nodiscard]] std::vector<std::string> Texts(LogChannel channel) const;
     // Every line not on the given channel, in order.
     [[nodiscard]] std::vector<std::string> TextsExcept(LogChannel channel) const;
-    void Clear() { lines_.clear(); }
+    void Clear();
+    // Makes room for `lines` more lines of `bytes` in all, so that capturing them allocates
+    // nothing (a running match writes its lines into what was reserved at its start).
+    void ReserveMore(std::size_t lines, std::size_t bytes);
 
 private:
+    struct Stored {
+        LogChannel channel;
+        std::size_t from;  // in text_
+        std::size_t size;
+    };
+    void Add(const LogLine& line);
+    [[nodiscard]] std::string_view TextOf(const Stored& s) const {
+        return std::string_view(text_).substr(s.from, s.size);
+    }
+
     Log& log_;
     int id_;
-    std::vector<LogLine> lines_;
+    std::vector<Stored> lines_;
+    std::string text_;  // every line's text, one after another
 };
 
 }  // namespace tp

@@ -22,6 +22,7 @@ public:
     [[nodiscard]] Transform* parent() const { return parent_; }
     [[nodiscard]] const std::vector<Transform*>& children() const { return children_; }
     [[nodiscard]] std::size_t childCount() const { return children_.size(); }
+    void ReserveChildren(std::size_t more) { children_.reserve(children_.size() + more); }
     [[nodiscard]] Transform* GetChild(std::size_t i) const { return children_.at(i); }
 
     // Moves this object under `parent` (nullptr: the scene root), as the last child.

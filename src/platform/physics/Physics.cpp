@@ -56,6 +56,10 @@ bool Physics::Raycast(const Ray& ray, RaycastHit& hit, int layerMask) const {
     return true;
 }
 
+void Physics::Prepare() const {
+    for (MeshCollider* collider : colliders_) collider->Refresh();
+}
+
 void Physics::FillHit(const RayQuery& query, MeshCollider& collider, double distance,
                       std::uint32_t triangle, RaycastHit& hit) {
     const Triangle& t = collider.tree_.triangle(triangle);

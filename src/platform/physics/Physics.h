@@ -28,6 +28,10 @@ public:
     bool Raycast(const Ray& ray, RaycastHit& hit, int layerMask) const;
     bool Raycast(glm::vec3 origin, glm::vec3 direction, RaycastHit& hit, int layerMask) const;
 
+    // Builds the cached world triangles of every collider now (they are otherwise built by the
+    // first cast that meets them), so that the casts of a match allocate nothing.
+    void Prepare() const;
+
     // Colliders that can be hit now, whatever their layer.
     [[nodiscard]] std::size_t colliderCount() const { return colliders_.size(); }
 

@@ -42,6 +42,12 @@ void MeshGenerator::Attach(GeneratorModule& module) {
     module.MarkChanged();
 }
 
+void MeshGenerator::ReserveModules(std::size_t more) {
+    modules_.reserve(modules_.size() + more);
+    order_.reserve(modules_.capacity());
+    transform().ReserveChildren(more);
+}
+
 void MeshGenerator::Detach(GeneratorModule& module) {
     if (module.generator_ != this) return;
     Release(module, false);

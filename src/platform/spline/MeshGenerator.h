@@ -36,6 +36,9 @@ public:
     // The module leaves this generator and loses its links; its object stays where it is.
     void Detach(GeneratorModule& module);
     [[nodiscard]] const std::vector<GeneratorModule*>& modules() const { return modules_; }
+    // Room for `more` modules beyond the attached ones, their objects included, so that
+    // attaching them allocates nothing.
+    void ReserveModules(std::size_t more);
     [[nodiscard]] bool Has(const GeneratorModule& module) const;
 
     // Some attached module is due for a rebuild.

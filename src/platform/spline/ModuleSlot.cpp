@@ -8,7 +8,14 @@
 namespace tp {
 
 ModuleSlot::ModuleSlot(GeneratorModule& owner, std::string name, Direction direction, SlotData data)
-    : owner_(&owner), name_(std::move(name)), direction_(direction), data_(data) {}
+    : owner_(&owner), name_(std::move(name)), direction_(direction), data_(data) {
+    // Room for the usual single link, so that wiring a pooled module allocates nothing.
+    links_.reserve(1);
+}
+
+void ModuleSlot::ReserveLinks(std::size_t more) {
+    links_.reserve(links_.size() + more);
+}
 
 ModuleSlot::~ModuleSlot() {
     UnlinkAll();

@@ -42,6 +42,8 @@ public:
     // The slots at the other end: an input's single source, or the inputs an output feeds, in
     // the order they were linked.
     [[nodiscard]] const std::vector<ModuleSlot*>& links() const { return links_; }
+    // Room for `more` links beyond the present ones.
+    void ReserveLinks(std::size_t more);
     [[nodiscard]] bool IsLinkedTo(const ModuleSlot& other) const;
     // An input's source output, or nullptr.
     [[nodiscard]] ModuleSlot* source() const { return links_.empty() ? nullptr : links_.front(); }

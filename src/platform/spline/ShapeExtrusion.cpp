@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/engine/Engine.h"
 #include "platform/spline/ShapeInput.h"
 #include "platform/spline/Spline.h"
 #include "platform/spline/TrackPlane.h"
@@ -99,6 +100,8 @@ void ShapeExtrusion::Preallocate(std::size_t rings, std::size_t profilePoints) {
 }
 
 void ShapeExtrusion::Reserve() {
+    // Trails are extruded only where something draws them.
+    if (!engine().drawn) return;
     if (PathInput* path = SourceModule<PathInput>(pathIn_); path && path->spline) {
         const PathInput::Grid* grid = path->SampleGrid(resolution_);
         rings_.reserve(grid->segments + 2);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
 #include "platform/spline/ShapeExtrusion.h"
 #include "platform/spline/TrackPlane.h"
 
@@ -40,6 +41,8 @@ void VolumeMesh::Preallocate(std::size_t rings, std::size_t profilePoints) {
 }
 
 void VolumeMesh::Reserve() {
+    // Meshes are built only where something draws them.
+    if (!engine().drawn) return;
     const std::size_t v = MaxVertexCount();
     mesh_.positions.reserve(v);
     mesh_.normals.reserve(v);

@@ -148,20 +148,26 @@ void TweenManager::Step(float timeScale) {
     endedInStep_.clear();
 }
 
+void TweenManager::AddChunk() {
+    chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
+    // Sized for every slot, so ending and releasing tweens never allocates.
+    const std::size_t capacity = chunks_.size() * kChunkSize;
+    freeSlots_.reserve(capacity);
+    endedInStep_.reserve(capacity);
+    order_.reserve(capacity);
+}
+
+void TweenManager::Reserve(std::size_t more) {
+    while (freeSlots_.size() + (chunks_.size() * kChunkSize - slotCount_) < more) AddChunk();
+}
+
 TweenHandle TweenManager::Create(Kind kind, float seconds, const void* target) {
     std::uint32_t index;
     if (!freeSlots_.empty()) {
         index = freeSlots_.back();
         freeSlots_.pop_back();
     } else {
-        if (slotCount_ == chunks_.size() * kChunkSize) {
-            chunks_.push_back(std::make_unique<Slot[]>(kChunkSize));
-            // Sized for every slot, so ending and releasing tweens never allocates.
-            const std::size_t capacity = chunks_.size() * kChunkSize;
-            freeSlots_.reserve(capacity);
-            endedInStep_.reserve(capacity);
-            order_.reserve(capacity);
-        }
+        if (slotCount_ == chunks_.size() * kChunkSize) AddChunk();
         index = slotCount_++;
     }
     Slot& slot = SlotAt(index);

@@ -106,6 +106,10 @@ public:
     // Kills every active tween and delayed call made with this target. Does nothing for null.
     void KillTarget(const void* target);
 
+    // Storage for `more` tweens beyond those active now, so that making them allocates nothing
+    // (their callables must fit std::function's inline buffer).
+    void Reserve(std::size_t more);
+
     [[nodiscard]] bool IsActive(TweenHandle handle) const;
     // Tweens and delayed calls that have neither completed nor been killed.
     [[nodiscard]] std::size_t ActiveCount() const { return activeCount_; }
@@ -172,6 +176,7 @@ private:
     // Ends a slot's life as a tween; its storage is released now or, during Step, at its end.
     void End(std::uint32_t index, Slot& slot);
     void Release(std::uint32_t index);
+    void AddChunk();
 
     float frameSeconds_;
     std::vector<std::unique_ptr<Slot[]>> chunks_;
