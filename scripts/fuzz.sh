@@ -10,11 +10,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 mode="${1:-short}"
 TARGETS=(level game match hud font prefs taps)
-# Targets with a known fault not fixed yet: the short run only runs their seeds, so CI stays
-# meaningful for the others; the long run fuzzes them all the same. Remove a target once fixed.
-#   font: a damaged font file still reaches stb_truetype unchecked (the renderer's baking checks
-#   nothing; the HUD loader checks only the table directory, not the tables themselves).
-OPEN=(font)
 
 tp_ensure_packages "${TP_PACKAGES[@]}" "${TP_FUZZ_PACKAGES[@]}"
 # TP_FUZZ_BUILD_DIR builds elsewhere than build/fuzz, e.g. while a long run still uses its binaries.
@@ -48,10 +43,12 @@ seed() {
   echo "$dir"
 }
 
-# A libFuzzer dictionary for the JSON targets: the fixed tokens and every member name of content/.
+# A libFuzzer dictionary: the font file's tags and numbers for the font, for the JSON targets the
+# fixed tokens and every member name of content/.
 dict_args() {
   case "$1" in
     level|game|hud|prefs) ;;
+    font) echo "-dict=$ROOT/tests/fuzz/font.dict"; return 0 ;;
     *) return 0 ;;
   esac
   local dict="$WORK/json.dict"
@@ -101,14 +98,8 @@ case "$mode" in
       seeds="$(seed "$t")"
       corpus="$(mktemp -d "$WORK/short-$t.XXXXXX")"
       mkdir -p "$WORK/findings/$t"
-      limit=(-max_total_time="$seconds")
-      if [[ " ${OPEN[*]} " == *" $t "* ]]; then
-        echo "fuzz_$t: known open fault, seeds only"
-        limit=(-runs=0)
-      else
-        echo "fuzz_$t: ${seconds}s"
-      fi
-      if ! "$BIN/fuzz_$t" "${limit[@]}" $(dict_args "$t") -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+      echo "fuzz_$t: ${seconds}s"
+      if ! "$BIN/fuzz_$t" -max_total_time="$seconds" $(dict_args "$t") -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
             -artifact_prefix="$WORK/findings/$t/" "$corpus" "$seeds" >"$WORK/short-$t.log" 2>&1; then
         tail -n 80 "$WORK/short-$t.log" >&2
         echo "fuzz_$t found a fault; the input is in $WORK/findings/$t/ (keep it in $KEPT/regressions/$t/ once fixed)" >&2

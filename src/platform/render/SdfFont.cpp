@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include "platform/ui/TrueTypeCheck.h"
 
 #include <stb/stb_truetype.h>
 
@@ -19,11 +20,51 @@ namespace {
 constexpr int kPadding = 6;
 constexpr int kAtlasWidth = 1024;
 constexpr char32_t kLastCodepoint = 255;
+// Baking is bounded whatever the font: each glyph's field fits the atlas's width with room to
+// spare, and the fields' samples times the outline's edges (the work of a distance field) stay
+// within a few times what the shipped fonts need (6 to 7 million each).
+constexpr int kMaxGlyphPixels = 4 * static_cast<int>(SdfFont::kBaseSize);
+constexpr double kMaxBakeWork = 16e6;
 
 std::atomic<std::uint64_t> gNextFontId{1};
 
 bool Baked(char32_t c) {
     return (c >= 32 && c <= 126) || (c >= 160 && c <= kLastCodepoint);
+}
+
+std::string Named(char32_t c) {
+    if (c > 32 && c < 127) return std::string("'") + static_cast<char>(c) + "'";
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+    return hex;
+}
+
+// What makes the font too large or too detailed to bake at `scale`, or "".
+std::string CheckBakeWork(const stbtt_fontinfo& info, float scale) {
+    double work = 0.0;
+    for (char32_t c = 0; c <= kLastCodepoint; ++c) {
+        if (!Baked(c)) continue;
+        const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
+        if (glyph == 0) continue;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+        if (x0 == x1 || y0 == y1) continue;  // a blank: no field
+        const int width = x1 - x0 + 2 * kPadding, height = y1 - y0 + 2 * kPadding;
+        if (width > kMaxGlyphPixels || height > kMaxGlyphPixels)
+            return "the glyph of " + Named(c) + " is " + std::to_string(width) + "x" +
+                   std::to_string(height) + " pixels at the base size, more than " +
+                   std::to_string(kMaxGlyphPixels) + " a side";
+        stbtt_vertex* vertices = nullptr;
+        const int edges = stbtt_GetGlyphShape(&info, glyph, &vertices);
+        stbtt_FreeShape(&info, vertices);
+        work += static_cast<double>(width) * height * edges;
+        if (work > kMaxBakeWork) break;
+    }
+    if (work > kMaxBakeWork)
+        return "its glyphs are too detailed to bake: more than " +
+               std::to_string(std::lround(kMaxBakeWork / 1e6)) +
+               " million field samples by outline edges";
+    return {};
 }
 
 }  // namespace
@@ -73,6 +114,10 @@ bool SdfFont::Bake(std::string& error) {
         return false;
     }
     impl.scale = stbtt_ScaleForPixelHeight(&impl.info, kBaseSize);
+    if (std::string wrong = CheckBakeWork(impl.info, impl.scale); !wrong.empty()) {
+        error = "not a usable font: " + wrong;
+        return false;
+    }
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &lineGap);
     ascent_ = static_cast<float>(ascent) * impl.scale;

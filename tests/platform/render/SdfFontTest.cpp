@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+
+#include "platform/ui/Font.h"
 
 namespace tp {
 namespace {
@@ -105,6 +109,64 @@ TEST(FontLoad, MissingOrBrokenFilesAreReported) {
     EXPECT_EQ(SdfFont::FromMemory({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, error),
               nullptr);
     EXPECT_FALSE(error.empty());
+}
+
+// Damaged fonts kept from fuzzing and from reading what stb_truetype trusts: each read out of
+// bounds, asserted, overflowed or ran for minutes before. The HUD's loader refuses the font,
+// or (for a font only too big or too detailed to bake) the baker does; each says what is wrong.
+TEST(FontLoad, DamagedFontsAreRefusedWithWhatIsWrong) {
+    struct Case {
+        const char* file;
+        bool hudLoads;  // sound for metrics, refused only by the baker
+        const char* error;
+    };
+    const Case cases[] = {
+        {"cmap-format0-length-past-end", false, "cmap: the format 0 subtable runs past"},
+        {"cmap-format4-overlapping-segments", false, "segments out of order or overlapping"},
+        {"composite-by-point-numbers", false, "glyph 2: it places a component by point numbers"},
+        {"composite-chain-17-deep", false, "its components nest more than 16 deep"},
+        {"composite-doubling", false, "more than 65536 points with its components laid out"},
+        {"composite-transform-overflows", false, "moved or scaled outside the coordinate range"},
+        {"glyf-at-offset-0-reads-cff", false, "its table 'glyf' overlaps the table directory"},
+        {"glyph-box-inverted", false, "glyph 1: its bounding box is upside down"},
+        {"hhea-zero-height", false, "hhea: its ascent is not above its descent"},
+        {"one-off-curve-point-contour", false, "a contour of a single off-curve point"},
+        {"table-past-the-end-of-the-file", false, "its table 'GDEF' runs past the end"},
+        {"glyph-too-detailed-to-bake", true, "its glyphs are too detailed to bake"},
+        {"glyph-wider-than-atlas", true, "the glyph of '0' is 31470x1021 pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream in(
+            std::string(TP_SOURCE_DIR) + "/tests/fuzz/corpus/regressions/font/" + c.file,
+            std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                              std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty());
+        ContentErrors errors;
+        const auto hud = Font::FromBytes({bytes.begin(), bytes.end()}, "fonts/bad.ttf", errors);
+        EXPECT_EQ(hud != nullptr, c.hudLoads) << errors.ToString();
+        if (!c.hudLoads) {
+            EXPECT_NE(errors.ToString().find(c.error), std::string::npos) << errors.ToString();
+        }
+        std::string error;
+        EXPECT_EQ(SdfFont::FromMemory(bytes, error), nullptr);
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+}
+
+// The small subsets the font fuzzer starts from are sound: they load and bake, so fuzzing
+// reaches the baker and both kinds of kerning.
+TEST(FontLoad, TheFuzzSeedFontsLoadAndBake) {
+    for (const char* file : {"dejavu-bake-gpos.ttf", "dejavu-bake-kern.ttf"}) {
+        SCOPED_TRACE(file);
+        std::string error;
+        const auto font =
+            SdfFont::Load(std::string(TP_SOURCE_DIR) + "/tests/fuzz/corpus/font/" + file, error);
+        ASSERT_NE(font, nullptr) << error;
+        EXPECT_TRUE(font->Has(U'\u00e9'));  // a composite glyph
+        EXPECT_LT(font->Kerning(U'A', U'V'), 0.0f);
+    }
 }
 
 struct Utf8Case {

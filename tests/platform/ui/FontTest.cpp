@@ -165,8 +165,10 @@ TEST(Font, ADamagedTableIsNamed) {
     ContentErrors errors;
     EXPECT_FALSE(Font::FromBytes(bad, "content/fonts/bad.ttf", errors));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors.all()[0].ToString(),
-              "content/fonts/bad.ttf: not a usable TrueType font: bad loca table");
+    EXPECT_EQ(
+        errors.all()[0].ToString(),
+        "content/fonts/bad.ttf: not a usable TrueType font: loca: glyph 0 lies outside the glyf "
+        "table");
 }
 
 }  // namespace
