@@ -38,6 +38,22 @@ seed() {
     level) cp content/levels/*.json tests/fixtures/levels/*.json "$dir/" ;;
     game) cp content/game.json "$dir/game.json"; cp tests/fixtures/game.json "$dir/fixture-game.json" ;;
     hud) cp content/hud.json "$dir/hud.json"; cp tests/fixtures/hud.json "$dir/fixture-hud.json" ;;
+    match)
+      # A match input is a head of presses and the level file after it: every level with no
+      # presses, and the kept heads (the solver's best placement, a few random presses) in
+      # front of today's file of their level.
+      local zeros="$WORK/match-no-presses.head" f h
+      head -c 247 /dev/zero >"$zeros"
+      for f in content/levels/*.json tests/fixtures/levels/*.json; do
+        cat "$zeros" "$f" >"$dir/$(basename "$(dirname "$f")")-$(basename "$f" .json).bin"
+      done
+      for h in "$KEPT/match"/*.head; do
+        f="content/levels/$(basename "$h" | cut -d. -f1).json"
+        if [ -f "$f" ]; then cat "$h" "$f" >"$dir/$(basename "$h" .head).bin"; fi
+      done
+      echo "$dir"
+      return 0
+      ;;
   esac
   if [ -d "$KEPT/$t" ]; then cp "$KEPT/$t"/* "$dir/"; fi
   echo "$dir"
@@ -47,7 +63,7 @@ seed() {
 # fixed tokens and every member name of content/.
 dict_args() {
   case "$1" in
-    level|game|hud|prefs) ;;
+    level|game|hud|prefs|match) ;;
     font) echo "-dict=$ROOT/tests/fuzz/font.dict"; return 0 ;;
     *) return 0 ;;
   esac
