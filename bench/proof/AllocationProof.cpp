@@ -1,20 +1,25 @@
 // Plays whole matches of every shipped level and every stress level, headless and drawn (to the
-// null GPU backend), with every heap call of the process counted, and fails when any frame of a
-// running match made one. The frame that builds the level is the set-up, where reserving is
-// allowed; every frame after it, placement, launch, branches, game over, the result panel and
-// the idle frames the window keeps drawing after it, must make none.
+// null GPU backend), with every heap call of the process counted, and fails when a checked frame
+// made one. The frame that builds the level is the set-up, where reserving is allowed; every
+// frame after it is checked: placement, launch, branches, game over, the result panel and the
+// frames the window goes on drawing after it.
 //
-// trackpaint_alloc_proof [--level NAME] [--headless | --drawn] [--watch]
-//   --level: only the levels whose file name contains NAME
-//   --watch: call tp_bench_watched_allocation() at every allocation in a checked frame, so a
-//            debugger can show where it comes from (break there, then bt)
+// trackpaint_alloc_proof [--level NAME] [--headless | --drawn] [--steady] [--watch]
+//   --level:    only the levels whose file name contains NAME
+//   --headless: only headless runs; --drawn: only drawn ones
+//   --steady:   in drawn runs, check only the steady frames of the window (the result panel
+//               shown and settled); every frame of a headless run is still checked
+//   --watch:    call tp_bench_watched_allocation() at every allocation in a checked frame, so
+//               a debugger can show where it comes from (break there, then bt)
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "game/ClickController.h"
 #include "game/GameContent.h"
+#include "game/GameScene.h"
 #include "game/GameView.h"
 #include "game/MatchRunner.h"
 #include "game/ScriptedMatch.h"
@@ -26,19 +31,24 @@ namespace {
 
 using namespace tp;
 
-// Frames the window goes on drawing after the result panel shows: the steady frames of `play`.
-constexpr int kIdleFrames = 120;
+// Frames the window goes on drawing after the result panel shows; from kSettledFrames after it
+// on, the panel's animations are over and a frame is a steady frame of `play`.
+constexpr int kIdleFrames = 180;
+constexpr int kSettledFrames = 120;
 
 struct Tally {
     int frames = 0;
-    std::size_t total = 0;
-    std::size_t most = 0;
-    int mostFrame = 0;
-    std::vector<std::pair<int, std::size_t>> offenders;  // frame, allocations
+    std::size_t total = 0;  // allocations over every frame after the set-up
+    std::size_t most = 0;   // in one frame
+    int steadyFrames = 0;
+    std::size_t steady = 0;  // allocations in the steady frames
+    std::size_t checked = 0;
+    std::vector<std::pair<int, std::size_t>> offenders;  // checked frames that allocated
 };
 
 // Plays one match; frame 1 sets the level up and is not counted.
-bool Play(MatchOptions options, bool drawn, bool watch, Tally& tally, std::string& error) {
+bool Play(MatchOptions options, bool drawn, bool steadyOnly, bool watch, Tally& tally,
+          std::string& error) {
     options.drawn = drawn;
     options.tail = kIdleFrames;
     ScriptedMatch match(options);
@@ -58,24 +68,32 @@ bool Play(MatchOptions options, bool drawn, bool watch, Tally& tally, std::strin
     if (!frame()) return true;
     tally.offenders.reserve(8);
     while (true) {
+        const int shown = match.scene().controller().resultShownFrame();
+        const bool steady = shown > 0 && match.frame() + 1 >= shown + kSettledFrames;
+        const bool checked = !steadyOnly || steady;
         const std::size_t before = bench::AllocationCount();
-        bench::WatchAllocations(watch);
+        bench::WatchAllocations(watch && checked);
         const bool more = frame();
         bench::WatchAllocations(false);
         if (!more) break;
         const std::size_t made = bench::AllocationCount() - before;
         ++tally.frames;
         tally.total += made;
-        if (made > tally.most) {
-            tally.most = made;
-            tally.mostFrame = match.frame();
+        if (made > tally.most) tally.most = made;
+        if (steady) {
+            ++tally.steadyFrames;
+            tally.steady += made;
         }
+        if (!checked) continue;
+        tally.checked += made;
         if (made > 0 && tally.offenders.size() < 8)
             tally.offenders.emplace_back(match.frame(), made);
     }
     const MatchReport report = match.Report();
     if (report.exitCode != 0)
         error = "the match did not end";
+    else if (tally.steadyFrames == 0)
+        error = "the result panel never settled";
     else if (!report.warnings.empty())
         // A pool that had to grow says so; shipped and stress pools must not.
         error = "warning: " + report.warnings.front();
@@ -86,7 +104,7 @@ bool Play(MatchOptions options, bool drawn, bool watch, Tally& tally, std::strin
 
 int main(int argc, char** argv) {
     std::string only;
-    bool headless = true, drawnToo = true, watch = false;
+    bool headless = true, drawnToo = true, steadyOnly = false, watch = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
             only = argv[++i];
@@ -94,12 +112,14 @@ int main(int argc, char** argv) {
             drawnToo = false;
         else if (!std::strcmp(argv[i], "--drawn"))
             headless = false;
+        else if (!std::strcmp(argv[i], "--steady"))
+            steadyOnly = true;
         else if (!std::strcmp(argv[i], "--watch"))
             watch = true;
         else {
             std::fprintf(stderr,
                          "usage: trackpaint_alloc_proof [--level NAME] [--headless | --drawn] "
-                         "[--watch]\n");
+                         "[--steady] [--watch]\n");
             return 2;
         }
     }
@@ -125,7 +145,8 @@ int main(int argc, char** argv) {
         cases.push_back({level.file.substr(level.file.rfind('/') + 1), test::StressMatch(level)});
 
     int runs = 0, failures = 0;
-    std::printf("%-34s %6s %8s %8s %9s\n", "level", "drawn", "frames", "allocs", "max/frame");
+    std::printf("%-34s %6s %7s %7s %9s %7s\n", "level", "drawn", "frames", "allocs", "max/frame",
+                "steady");
     for (const Case& c : cases) {
         if (!only.empty() && c.name.find(only) == std::string::npos) continue;
         for (bool drawn : {false, true}) {
@@ -133,25 +154,27 @@ int main(int argc, char** argv) {
             ++runs;
             Tally t;
             std::string error;
-            const bool ok = Play(c.options, drawn, watch, t, error);
-            std::printf("%-34s %6s %8d %8zu %9zu\n", c.name.c_str(), drawn ? "yes" : "no", t.frames,
-                        t.total, t.most);
-            if (!ok)
-                std::printf("FAIL %s (%s): %s\n", c.name.c_str(), drawn ? "drawn" : "headless",
-                            error.c_str());
+            const bool ok = Play(c.options, drawn, drawn && steadyOnly, watch, t, error);
+            std::printf("%-34s %6s %7d %7zu %9zu %7zu\n", c.name.c_str(), drawn ? "yes" : "no",
+                        t.frames, t.total, t.most, t.steady);
+            const char* how = drawn ? "drawn" : "headless";
+            if (!ok) std::printf("FAIL %s (%s): %s\n", c.name.c_str(), how, error.c_str());
             for (const auto& [frame, made] : t.offenders)
-                std::printf("FAIL %s (%s): frame %d made %zu allocation%s\n", c.name.c_str(),
-                            drawn ? "drawn" : "headless", frame, made, made == 1 ? "" : "s");
-            if (!ok || t.total > 0) ++failures;
+                std::printf("FAIL %s (%s): frame %d made %zu allocation%s\n", c.name.c_str(), how,
+                            frame, made, made == 1 ? "" : "s");
+            if (!ok || t.checked > 0) ++failures;
         }
     }
     if (runs == 0) {
         std::fprintf(stderr, "no level matches \"%s\"\n", only.c_str());
         return 2;
     }
+    std::printf("steady: allocations in the frames from %d frames after the result panel showed\n",
+                kSettledFrames);
     if (failures)
-        std::printf("%d of %d runs allocated in a frame of a running match\n", failures, runs);
+        std::printf("%d of %d runs allocated in a checked frame\n", failures, runs);
     else
-        std::printf("no frame of any of %d runs allocated\n", runs);
+        std::printf("no checked frame of any of %d runs allocated%s\n", runs,
+                    steadyOnly && drawnToo ? " (drawn runs: steady frames only)" : "");
     return failures ? 1 : 0;
 }

@@ -201,6 +201,25 @@ TEST(OrderedMap, CopiesKeepOrderAndAreIndependent) {
     EXPECT_THAT(assigned.Keys(), ElementsAre(3, 1, 2));
 }
 
+TEST(OrderedMap, AssigningANoLargerMapKeepsTheStorage) {
+    Map target;
+    target.reserve(8);
+    target.Insert(5, "v5");
+    const auto* storage = &*target.begin();
+    const Map source = MakeMap({3, 1, 2});
+    target = source;
+    EXPECT_EQ(&*target.begin(), storage);
+    EXPECT_EQ(target.capacity(), 8u);
+    EXPECT_THAT(Contents(target), ElementsAre(Pair(3, "v3"), Pair(1, "v1"), Pair(2, "v2")));
+    const Map& same = target;
+    target = same;  // assigning a map to itself keeps its entries
+    EXPECT_THAT(target.Keys(), ElementsAre(3, 1, 2));
+    const Map none;
+    target = none;
+    EXPECT_TRUE(target.empty());
+    EXPECT_EQ(target.capacity(), 8u);
+}
+
 TEST(OrderedMap, HoldsMoveOnlyValues) {
     OrderedMap<std::string, std::unique_ptr<int>> map;
     EXPECT_TRUE(map.Insert("a", std::make_unique<int>(1)));

@@ -165,6 +165,25 @@ TEST(FileAnalyticsClient, SentEventsAreNotKeptInMemory) {
     EXPECT_EQ(std::get<int>(client.reported().front().params[0].second), 998);
 }
 
+// Records reserved ahead and the oldest record's storage taken for the newest: every kept event
+// reads as it was reported, with nothing left over from the event whose record it reused.
+TEST(MemoryAnalyticsClient, ReusedRecordsHoldOnlyTheirOwnEvent) {
+    MemoryAnalyticsClient client;
+    client.KeepReported(3);
+    client.Reserve(2);
+    client.ReportEvent("level_start",
+                       {{"level", 0}, {"win", true}, {"note", std::string(40, 'n')}});
+    for (int i = 1; i < 6; ++i) client.ReportEvent("e" + std::to_string(i), {{"level", i}});
+    ASSERT_EQ(client.reported().size(), 3u);
+    for (int k = 0; k < 3; ++k) {
+        const AnalyticsEvent& e = client.reported()[static_cast<std::size_t>(k)];
+        EXPECT_EQ(e.name, "e" + std::to_string(k + 3));
+        ASSERT_EQ(e.params.size(), 1u);
+        EXPECT_EQ(std::get<int>(e.params[0].second), k + 3);
+        EXPECT_EQ(e.time.size(), 20u) << e.time;  // 2026-12-23T07:40:00Z
+    }
+}
+
 TEST(MemoryAnalyticsClient, RecordsEveryReportInOrder) {
     MemoryAnalyticsClient client;
     client.ReportEvent("a", {{"level", 0}});

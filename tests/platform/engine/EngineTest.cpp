@@ -266,5 +266,66 @@ TEST(Engine, EachQueuedPressLandsOnItsOwnFrame) {
     EXPECT_FALSE(seen[2].first);
 }
 
+// The queue reuses its storage: presses queued while earlier ones wait, past the room it was
+// made with, and a press queued from a press callback, all land in order, one per frame.
+TEST(Engine, PressesLandInQueueOrderWhileTheQueueIsRefilled) {
+    Engine engine;
+    Input& input = engine.input();
+    int next = 0;
+    std::vector<float> landed;
+    const auto queue = [&](int count) {
+        for (int k = 0; k < count; ++k) input.QueuePress({static_cast<float>(next++), 0.0f});
+    };
+    const auto frames = [&](int count) {
+        for (int k = 0; k < count; ++k) {
+            engine.Frame();
+            if (input.GetPrimaryDown()) landed.push_back(input.pointerPosition().x);
+        }
+    };
+    queue(10);
+    frames(5);
+    queue(30);  // more than the room made at first, with consumed presses at its front
+    EXPECT_EQ(input.QueuedPresses(), 35u);
+    frames(20);
+    input.QueuePress(std::function<glm::vec2()>([&] {
+        input.QueuePress({-1.0f, 0.0f});  // queued while the queue is being read
+        return glm::vec2(static_cast<float>(next++), 0.0f);
+    }));
+    frames(30);
+    std::vector<float> expected;
+    for (int k = 0; k < 41; ++k) expected.push_back(static_cast<float>(k));
+    expected.push_back(-1.0f);
+    EXPECT_EQ(landed, expected);
+    EXPECT_EQ(input.QueuedPresses(), 0u);
+}
+
+// The capture keeps every line's text and channel in order, within and past what was reserved.
+TEST(LogCapture, KeepsEveryLineInOrderPastItsReservedRoom) {
+    Log log;
+    log.SetEchoToStderr(false);
+    LogCapture capture(log);
+    capture.ReserveMore(2, 16);
+    std::vector<std::string> game, other;
+    for (int k = 0; k < 200; ++k) {
+        const std::string text = "line " + std::to_string(k) + std::string(k % 37, 'x');
+        if (k % 3 == 0) {
+            log.Warning(text);
+            other.push_back(text);
+        } else {
+            log.Game(text);
+            game.push_back(text);
+        }
+    }
+    EXPECT_EQ(capture.Texts(LogChannel::Game), game);
+    EXPECT_EQ(capture.TextsExcept(LogChannel::Game), other);
+    const std::vector<LogLine> lines = capture.lines();
+    ASSERT_EQ(lines.size(), 200u);
+    EXPECT_EQ(lines[3].channel, LogChannel::Warning);
+    EXPECT_EQ(lines[3].text, "line 3xxx");
+    capture.Clear();
+    log.Game("after");
+    EXPECT_EQ(capture.Texts(LogChannel::Game), std::vector<std::string>{"after"});
+}
+
 }  // namespace
 }  // namespace tp
