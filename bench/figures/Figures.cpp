@@ -123,7 +123,7 @@ void EncounterPass() {
             for (int round = 0; round < kRounds; ++round) {
                 for (int which = 0; which < 2; ++which) {
                     c.encounterGridFrom = which == 0 ? SIZE_MAX : 0;
-                    const int reps = which == 0 ? 4 : 40;
+                    const int reps = which == 0 ? 4 : 100;
                     const auto a = Clock::now();
                     for (int r = 0; r < reps; ++r) c.ListenPoints();
                     took[which].push_back(Seconds(a, Clock::now()) / reps);

@@ -49,7 +49,7 @@ void ClickController::ListenPointsPairwise() {
 // balls branched by the meeting (entered into the grid for the later A's; the inner pass that
 // made them does not test them, as it read the count before they came).
 void ClickController::ListenPointsNear() {
-    encounterGrid_.Rebuild(balls);
+    encounterGrid_.Update(balls);
     std::vector<std::uint32_t>& near = nearScratch_;
     const std::size_t outer = balls.size();
     for (std::size_t i = outer; i-- > 0;) {

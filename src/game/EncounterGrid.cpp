@@ -9,13 +9,16 @@
 namespace tp {
 
 namespace {
-// 1 / cell size. A power of two, so a coordinate times it is exact.
-constexpr float kCellsPerUnit = 2.0f;
+// 1 / cell size. A power of two, so a coordinate times it, and its distance to the cell's
+// edges, are exact.
+constexpr float kCellsPerUnit = 1.0f;
 // Lookups keep balls this close, a little more than the meeting distance, so that no rounding
-// of the pass's own distance test can meet a ball the lookup left out. Below half a cell.
+// of the pass's own distance test can meet a ball the lookup left out. Below half a cell, so a
+// lookup reaches one cell over at most on each axis.
 constexpr float kLookRadius = kMeetDistance + 0.01f;
-static_assert(kLookRadius < 0.5f / kCellsPerUnit, "a lookup reaches one cell over at most");
-// Far beyond any track; keeps a wild but finite position from overflowing the cell index.
+constexpr float kLookCells = kLookRadius * kCellsPerUnit;
+static_assert(kLookCells < 0.5f, "a lookup reaches one cell over at most");
+// Far beyond any track: a ball this far out is filed as wild, and cell indices stay small.
 constexpr float kMaxCell = 1.0e6f;
 
 std::size_t BucketCountFor(std::size_t balls) {
@@ -24,19 +27,9 @@ std::size_t BucketCountFor(std::size_t balls) {
     return n;
 }
 
-bool Finite(glm::vec3 p) {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
-std::int32_t CellIndex(float scaled) {
-    const float c = std::floor(scaled);
-    return static_cast<std::int32_t>(c < -kMaxCell ? -kMaxCell : c > kMaxCell ? kMaxCell : c);
-}
-
-// Within kLookRadius, or not comparable (a NaN distance does not rule a meeting out).
-bool Close(glm::vec3 a, glm::vec3 b) {
-    const glm::vec3 d = a - b;
-    return !(d.x * d.x + d.y * d.y + d.z * d.z >= kLookRadius * kLookRadius);
+// In cell units, within the grid's cells (so not NaN or infinite either).
+bool InGrid(float scaledX, float scaledY, float z) {
+    return std::fabs(scaledX) < kMaxCell && std::fabs(scaledY) < kMaxCell && std::isfinite(z);
 }
 
 // Small lists, nearly always in order already.
@@ -56,13 +49,13 @@ std::uintptr_t EncounterGrid::TrackKey(const Spline* spline, bool forward) {
 }
 
 std::size_t EncounterGrid::Bucket(std::uintptr_t track, std::int32_t x, std::int32_t y) const {
-    // Every input bit stirred into the low bits (the finaliser of splitmix64).
-    std::uint64_t h = static_cast<std::uint64_t>(track) * 0x9E3779B97F4A7C15ull;
-    h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) |
-         static_cast<std::uint32_t>(y);
-    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
-    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
-    return static_cast<std::size_t>(h ^ (h >> 31)) & mask_;
+    // One odd multiplier per part, summed, and the middle bits taken: products of the three
+    // parts run in parallel, and neighbouring cells of one track fall in unrelated buckets.
+    const std::uint64_t h =
+        static_cast<std::uint64_t>(track) * 0x9E3779B97F4A7C15ull +
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) * 0xC2B2AE3D27D4EB4Full +
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(y)) * 0x165667B19E3779F9ull;
+    return static_cast<std::size_t>(h >> 29) & mask_;
 }
 
 void EncounterGrid::Reserve(std::size_t balls) {
@@ -71,8 +64,27 @@ void EncounterGrid::Reserve(std::size_t balls) {
     wild_.reserve(balls);
 }
 
-void EncounterGrid::Rebuild(const std::vector<ColorBall*>& balls) {
-    Clear(balls.size());
+void EncounterGrid::Update(const std::vector<ColorBall*>& balls) {
+    // A shorter list is another match; a longer one may need more buckets.
+    if (balls.size() < entries_.size() || 2 * balls.size() > heads_.size()) {
+        Clear(balls.size());
+        AddNew(balls);
+        return;
+    }
+    // Every entry is checked against its ball, so nothing of an earlier frame or match can
+    // survive wrong; only a ball that left its cell or track is filed anew.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const ColorBall& b = *balls[i];
+        const auto index = static_cast<std::uint32_t>(i);
+        const std::uintptr_t track = TrackKey(b.spline, b.forward);
+        if (track != entries_[i].track) {
+            Unlink(index);
+            entries_[i].track = track;
+            Enter(index, b.transform().position());
+        } else {
+            Move(index, b.transform().position());
+        }
+    }
     AddNew(balls);
 }
 
@@ -92,22 +104,24 @@ void EncounterGrid::Clear(std::size_t balls) {
 }
 
 void EncounterGrid::Add(glm::vec3 at, const Spline* spline, bool forward) {
-    Entry e;
-    e.track = TrackKey(spline, forward);
-    entries_.push_back(e);
-    Enter(static_cast<std::uint32_t>(entries_.size() - 1), at);
+    const auto index = static_cast<std::uint32_t>(entries_.size());
+    entries_.emplace_back().track = TrackKey(spline, forward);
+    Enter(index, at);
 }
 
 void EncounterGrid::Enter(std::uint32_t index, glm::vec3 at) {
     Entry& e = entries_[index];
-    e.at = at;
-    e.wild = !Finite(at);
+    const float sx = at.x * kCellsPerUnit;
+    const float sy = at.y * kCellsPerUnit;
+    e.wild = !InGrid(sx, sy, at.z);
     if (e.wild) {
         wild_.push_back(index);
         return;
     }
-    e.x = CellIndex(at.x * kCellsPerUnit);
-    e.y = CellIndex(at.y * kCellsPerUnit);
+    e.atX = at.x;
+    e.atY = at.y;
+    e.x = static_cast<std::int32_t>(std::floor(sx));
+    e.y = static_cast<std::int32_t>(std::floor(sy));
     Link(index);
 }
 
@@ -136,6 +150,15 @@ void EncounterGrid::Unlink(std::uint32_t index) {
 }
 
 void EncounterGrid::Move(std::uint32_t index, glm::vec3 at) {
+    Entry& e = entries_[index];
+    const float sx = at.x * kCellsPerUnit;
+    const float sy = at.y * kCellsPerUnit;
+    if (!e.wild && InGrid(sx, sy, at.z) && static_cast<std::int32_t>(std::floor(sx)) == e.x &&
+        static_cast<std::int32_t>(std::floor(sy)) == e.y) {
+        e.atX = at.x;  // the same cell: nearly every ball, nearly every frame
+        e.atY = at.y;
+        return;
+    }
     Unlink(index);
     Enter(index, at);
 }
@@ -144,31 +167,42 @@ void EncounterGrid::Near(glm::vec3 at, const Spline* spline, bool forward, std::
                          std::vector<std::uint32_t>& out) const {
     out.clear();
     const std::uintptr_t want = TrackKey(spline, !forward);
-    if (!Finite(at)) {
-        // Every distance from here fails to compare: every ball of the other direction counts.
+    const float sx = at.x * kCellsPerUnit;
+    const float sy = at.y * kCellsPerUnit;
+    if (!InGrid(sx, sy, at.z)) {
+        // A distance from here may not compare, or the cells do not reach: all of them.
         for (std::size_t i = 0; i < entries_.size() && i < limit; ++i)
             if (entries_[i].track == want) out.push_back(static_cast<std::uint32_t>(i));
         SortDescending(out);
         return;
     }
-    const float sx = at.x * kCellsPerUnit;
-    const float sy = at.y * kCellsPerUnit;
-    const std::int32_t cx = CellIndex(sx);
-    const std::int32_t cy = CellIndex(sy);
-    // The neighbour across the nearer edge on each axis; the far edge is more than kLookRadius
-    // away.
-    const std::int32_t ox = sx - std::floor(sx) < 0.5f ? cx - 1 : cx + 1;
-    const std::int32_t oy = sy - std::floor(sy) < 0.5f ? cy - 1 : cy + 1;
-    const std::int32_t xs[2] = {cx, ox};
-    const std::int32_t ys[2] = {cy, oy};
-    for (std::int32_t y : ys) {
-        for (std::int32_t x : xs) {
+    const float fx = std::floor(sx), fy = std::floor(sy);
+    const auto cx = static_cast<std::int32_t>(fx), cy = static_cast<std::int32_t>(fy);
+    // The neighbour cells the look reaches into: across an edge nearer than kLookRadius.
+    std::int32_t xs[2] = {cx, cx};
+    std::int32_t ys[2] = {cy, cy};
+    std::size_t nx = 1, ny = 1;
+    if (sx - fx < kLookCells)
+        xs[nx++] = cx - 1;
+    else if (sx - fx > 1.0f - kLookCells)
+        xs[nx++] = cx + 1;
+    if (sy - fy < kLookCells)
+        ys[ny++] = cy - 1;
+    else if (sy - fy > 1.0f - kLookCells)
+        ys[ny++] = cy + 1;
+    for (std::size_t iy = 0; iy < ny; ++iy) {
+        for (std::size_t ix = 0; ix < nx; ++ix) {
+            const std::int32_t x = xs[ix], y = ys[iy];
             for (std::int32_t i = heads_[Bucket(want, x, y)]; i != kNone;) {
                 const Entry& e = entries_[static_cast<std::size_t>(i)];
-                // Other cells and tracks may share the bucket.
+                // Other cells and tracks may share the bucket. Depth is left out of the
+                // distance: the look finds a few more, never fewer.
                 if (e.track == want && e.x == x && e.y == y &&
-                    static_cast<std::size_t>(i) < limit && Close(at, e.at))
-                    out.push_back(static_cast<std::uint32_t>(i));
+                    static_cast<std::size_t>(i) < limit) {
+                    const float dx = e.atX - at.x, dy = e.atY - at.y;
+                    if (dx * dx + dy * dy < kLookRadius * kLookRadius)
+                        out.push_back(static_cast<std::uint32_t>(i));
+                }
                 i = e.next;
             }
         }

@@ -13,16 +13,17 @@ class Spline;
 
 // The match's balls bucketed by track, direction and where they stand, so the encounter pass
 // tests a moving ball only against balls that may meet it: on its spline, running the other
-// way, and close. Cells are 0.5 world units square in the track plane (x, y): a ball less than
-// 0.2 from a point lies in the point's cell or in one of the three cells across that cell's
-// nearest corner, whatever the depth. Balls are known by their index in the controller's list.
+// way, and close. Cells are 1 world unit square in the track plane (x, y): a ball less than 0.2
+// from a point lies in the point's cell or in a neighbour across an edge less than 0.2 away,
+// whatever the depth. Balls are known by their index in the controller's list.
 class EncounterGrid {
 public:
     // Room for this many balls, so filling the grid in a frame allocates nothing.
     void Reserve(std::size_t balls);
-    // Forgets every ball, then enters balls[0..n) as they stand now.
-    void Rebuild(const std::vector<ColorBall*>& balls);
-    // Enters the balls appended to `balls` since the last Rebuild or AddNew.
+    // Brings the grid up to date with balls[0..n) as they stand now: the balls that left their
+    // cell since the last call are filed anew, new ones entered.
+    void Update(const std::vector<ColorBall*>& balls);
+    // Enters the balls appended to `balls` since the last Update or AddNew.
     void AddNew(const std::vector<ColorBall*>& balls);
     // Forgets every ball; buckets for `balls` of them.
     void Clear(std::size_t balls);
@@ -42,12 +43,14 @@ private:
     static constexpr std::int32_t kNone = -1;
     // One ball as entered, in one array so a lookup reads few cache lines.
     struct Entry {
-        glm::vec3 at{0.0f};
+        float atX = 0.0f;  // where it stands in the track plane
+        float atY = 0.0f;
         std::int32_t x = 0;  // cell
         std::int32_t y = 0;
         std::uintptr_t track = 0;   // the spline's address, with the direction in bit 0
         std::int32_t next = kNone;  // next ball in the same bucket
-        bool wild = false;  // a coordinate is not finite: in no cell, looked at by every lookup
+        // Not finite, or too far out for the cells: in no cell, looked at by every lookup.
+        bool wild = false;
     };
 
     static std::uintptr_t TrackKey(const Spline* spline, bool forward);

@@ -3,6 +3,7 @@
 // order, however the balls fall on the cell edges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -63,14 +64,14 @@ void ExpectFindsWhatThePassMeets(const EncounterGrid& grid, const std::vector<Ba
     }
 }
 
-// Points crowded around the edges and corners of the cells (multiples of 0.5, on both sides of
-// zero), some a float step off them, a few at depth.
+// Points crowded around the edges and corners of the cells and the spots 0.2 inside them (whole
+// and half units, on both sides of zero), some a float step off them, a few at depth.
 glm::vec3 EdgyPoint(std::mt19937& rng) {
     std::uniform_int_distribution<int> edge(-6, 6);
     std::uniform_real_distribution<float> off(-0.3f, 0.3f);
     std::uniform_int_distribution<int> kind(0, 3);
     auto coord = [&] {
-        const float e = 0.5f * static_cast<float>(edge(rng));
+        const float e = 0.5f * static_cast<float>(edge(rng)) + (kind(rng) == 0 ? 0.2f : 0.0f);
         switch (kind(rng)) {
             case 0:
                 return e;
@@ -119,19 +120,21 @@ TEST(EncounterGrid, FindsEveryBallThePairwiseTestMeetsAroundCellEdges) {
 }
 
 TEST(EncounterGrid, APositionThatIsNotFiniteMeetsEveryBallOfTheOtherWay) {
-    // The pass's distance test does not rule a NaN distance out, so neither may the lookup.
+    // The pass's distance test does not rule a NaN distance out, so neither may the lookup; and
+    // a ball far beyond the cells is still found.
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<Ball> balls = {
         {{0.0f, 0.0f, 0.0f}, SplineNo(0), true},   {{nan, 0.0f, 0.0f}, SplineNo(0), false},
         {{40.0f, 3.0f, 0.0f}, SplineNo(0), false}, {{inf, 0.0f, 0.0f}, SplineNo(0), true},
-        {{0.1f, 0.0f, 0.0f}, SplineNo(0), false},
+        {{0.1f, 0.0f, 0.0f}, SplineNo(0), false},  {{2.0e6f, 0.0f, 0.0f}, SplineNo(0), false},
     };
     EncounterGrid grid;
     grid.Clear(balls.size());
     for (const Ball& b : balls) grid.Add(b.at, b.spline, b.forward);
-    for (const glm::vec3 at : {glm::vec3(0.0f), glm::vec3(40.0f, 3.0f, 0.0f),
-                               glm::vec3(nan, 1.0f, 0.0f), glm::vec3(0.0f, 0.0f, -inf)})
+    for (const glm::vec3 at :
+         {glm::vec3(0.0f), glm::vec3(40.0f, 3.0f, 0.0f), glm::vec3(nan, 1.0f, 0.0f),
+          glm::vec3(0.0f, 0.0f, -inf), glm::vec3(2.0e6f, 0.0f, 0.0f)})
         for (const bool forward : {true, false})
             ExpectFindsWhatThePassMeets(grid, balls, at, SplineNo(0), forward, balls.size());
     // A wild ball moved back onto the track is found by its cell again.
@@ -140,7 +143,8 @@ TEST(EncounterGrid, APositionThatIsNotFiniteMeetsEveryBallOfTheOtherWay) {
     grid.Move(1, moved[1].at);
     std::vector<std::uint32_t> near;
     grid.Near({0.0f, 0.0f, 0.0f}, SplineNo(0), true, moved.size(), near);
-    EXPECT_EQ(near, (std::vector<std::uint32_t>{4, 1}));
+    EXPECT_EQ(std::count(near.begin(), near.end(), 1u), 1) << "once, by its cell";
+    ExpectFindsWhatThePassMeets(grid, moved, {0.0f, 0.0f, 0.0f}, SplineNo(0), true, moved.size());
 }
 
 }  // namespace
