@@ -99,6 +99,31 @@ TEST(ClickControllerEncounters, AStoppedOuterBallGoesOnMeetingTheRestOfTheInnerP
     }
 }
 
+TEST(ClickControllerEncounters, ABallThatJumpedIsMetOnItsNewSpotByTheLaterOuterBalls) {
+    // The player's backward ball (3) meets RED's forward ball (0) 0.15 ahead and jumps onto its
+    // spot; the player's forward ball (2), 0.3 from where 3 was but 0.15 from where it is now,
+    // then meets it as the outer ball of its own turn and stops there too.
+    for (const std::size_t gridFrom : kBothPasses) {
+        SCOPED_TRACE(gridFrom == 0 ? "nearby lookup" : "pairwise");
+        LineLaunched l;
+        l.m.c().encounterGridFrom = gridFrom;
+        l.ball(2).IgnoreNeightbour = false;
+        l.ball(3).IgnoreNeightbour = false;
+        l.ball(0).splineController->SetPosition(3.15f);
+        l.ball(2).splineController->SetPosition(3.3f);
+        l.ball(3).splineController->SetPosition(3.0f);
+        l.ball(1).splineController->SetPosition(0.5f);
+        const float redAt = l.at(0);
+        l.m.c().ListenPoints();
+        EXPECT_TRUE(l.ball(0).endMove);
+        EXPECT_TRUE(l.ball(3).endMove);
+        EXPECT_TRUE(l.ball(2).endMove);
+        EXPECT_FALSE(l.ball(1).endMove);
+        EXPECT_EQ(l.at(3), redAt);
+        EXPECT_EQ(l.at(2), redAt);
+    }
+}
+
 TEST(ClickControllerEncounters, TheExemptionIsTheCallingBallsOwnFlag) {
     struct Case {
         bool callerFlag;
