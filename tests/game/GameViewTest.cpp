@@ -157,8 +157,8 @@ TEST(GameView, PaintedStretchesCarryTheirTrailColour) {
     EXPECT_GT(*std::max_element(orangeX.begin(), orangeX.end()), 2.8f);
 }
 
-// The HUD reaches the GPU as UI draws over the scene, one per run of a font; a hidden panel
-// sends nothing.
+// The HUD reaches the GPU as UI draws over the scene, a few runs of flat quads, shape edges and
+// glyphs; a hidden panel sends nothing.
 TEST(GameView, TheHudIsDrawnLastAndAHiddenPanelSendsNothing) {
     MatchOptions options;
     options.contentDir = TP_FIXTURES_DIR;
@@ -178,13 +178,11 @@ TEST(GameView, TheHudIsDrawnLastAndAHiddenPanelSendsNothing) {
     const auto labelGlyphs = [&] {
         int n = 0;
         for (const DrawCall& d : gpu.draws()) {
-            if (d.program != GpuProgram::Ui) continue;
+            if (d.program != GpuProgram::UiGlyph) continue;
             const auto vertices = gpu.Read<UiVertex>(d.vertices);
             const auto indices = gpu.Read<std::uint32_t>(d.indices);
-            for (std::uint32_t i = d.first; i < d.first + d.count; ++i) {
-                const UiVertex& v = vertices.at(indices.at(i));
-                n += v.kind == 1.0f && label.Contains(v.position) ? 1 : 0;
-            }
+            for (std::uint32_t i = d.first; i < d.first + d.count; ++i)
+                n += label.Contains(vertices.at(indices.at(i)).position) ? 1 : 0;
         }
         return n;
     };
@@ -196,15 +194,17 @@ TEST(GameView, TheHudIsDrawnLastAndAHiddenPanelSendsNothing) {
         const DrawCall& d = gpu.draws()[i];
         if (d.pass != RenderPass::Ui) continue;
         ++uiDraws;
-        EXPECT_EQ(d.program, GpuProgram::Ui);
-        EXPECT_NE(d.texture, 0u) << "every UI draw has a font atlas bound";
+        EXPECT_TRUE(d.program == GpuProgram::UiFlat || d.program == GpuProgram::UiShape ||
+                    d.program == GpuProgram::UiGlyph);
+        EXPECT_EQ(d.texture != 0u, d.program == GpuProgram::UiGlyph)
+            << "glyph draws, and only they, have a font atlas bound";
         EXPECT_FALSE(d.depthTest);
         for (std::size_t k = i + 1; k < gpu.draws().size(); ++k)
             EXPECT_EQ(gpu.draws()[k].pass, RenderPass::Ui)
                 << "nothing of the scene is drawn over the HUD";
     }
     EXPECT_EQ(uiDraws, static_cast<int>(view.ui().segments().size()));
-    EXPECT_LE(uiDraws, 3) << "two fonts: few runs";
+    EXPECT_LE(uiDraws, 10) << "a few runs";
     EXPECT_GT(labelGlyphs(), 4 * 6) << "\"Level 1\": six glyphs at least";
     for (const std::string& e : gpu.errors()) ADD_FAILURE() << e;
 

@@ -241,14 +241,18 @@ unsigned GlBackend::VertexArrayFor(const DrawCall& d) {
             Bytes(attr::kColor, s, offsetof(ParticleInstance, color), true);
             break;
         }
-        case GpuProgram::Ui: {
+        case GpuProgram::UiFlat:
+        case GpuProgram::UiShape:
+        case GpuProgram::UiGlyph: {
             const std::size_t s = sizeof(UiVertex);
             Float(attr::kPosition, 2, s, offsetof(UiVertex, position), false);
-            Float(attr::kUv, 2, s, offsetof(UiVertex, uv), false);
             Bytes(attr::kColor, s, offsetof(UiVertex, color), false);
+            if (d.program == GpuProgram::UiFlat) break;
+            Float(attr::kUv, 2, s, offsetof(UiVertex, uv), false);
+            if (d.program == GpuProgram::UiGlyph) break;
             Float(attr::kLocal, 2, s, offsetof(UiVertex, local), false);
             Float(attr::kHalfSize, 2, s, offsetof(UiVertex, halfSize), false);
-            Float(attr::kShape, 2, s, offsetof(UiVertex, radius), false);
+            Float(attr::kShape, 1, s, offsetof(UiVertex, radius), false);
             break;
         }
         case GpuProgram::Background:

@@ -71,7 +71,7 @@ private:
     bool CopyBackground();
     void DrawGradient();
 
-    std::array<Program, 5> programs_{};
+    std::array<Program, kGpuProgramCount> programs_{};
     std::unordered_map<GpuBuffer, BufferKind> buffers_;
     std::vector<VertexArray> vertexArrays_;
     unsigned emptyVertexArray_ = 0;

@@ -22,8 +22,13 @@ enum class GpuProgram : std::uint8_t {
     Lit,           // LitVertex, world space, indexed
     LitInstanced,  // MeshVertex (local space) + one LitInstance per instance, indexed
     Particle,      // a static quad of glm::vec2 corners + one ParticleInstance per instance
-    Ui,            // UiVertex in screen pixels, indexed, sampling the font atlas
+    // UiVertex in screen pixels, indexed. The HUD's three kinds of quad each have their own
+    // program, so that a pixel pays only for what its quad needs.
+    UiFlat,   // one colour, nothing per pixel
+    UiShape,  // a rounded rectangle's or band's edge, from its distance field
+    UiGlyph,  // glyphs, sampling the font atlas
 };
+inline constexpr std::size_t kGpuProgramCount = 7;
 
 enum class BlendMode : std::uint8_t {
     Opaque,
@@ -80,20 +85,20 @@ struct ParticleInstance {
 };
 static_assert(sizeof(ParticleInstance) == 20);
 
-// A UI vertex in screen pixels (origin bottom-left). Shapes (kind 0) are rounded rectangles
-// cut out in the fragment shader from `local`, the pixel offset from the shape's centre, its
-// half size and corner radius (a shape whose uv.x is above 0 keeps only a band that many pixels
-// wide along its edge: an outline); glyphs (kind 1) sample the font atlas at `uv`.
+// A UI vertex in screen pixels (origin bottom-left). Flat quads read only position and colour.
+// Shape quads are cut out of a rounded rectangle in the fragment shader from `local`, the pixel
+// offset from the shape's centre, its half size and corner radius (a shape whose uv.x is above
+// 0 keeps only a band that many pixels wide along its edge: an outline). Glyph quads sample the
+// font atlas at `uv`.
 struct UiVertex {
     glm::vec2 position{0.0f};
     glm::vec2 uv{0.0f};
     glm::vec2 local{0.0f};
     glm::vec2 halfSize{0.0f};
     float radius = 0.0f;
-    float kind = 0.0f;
     std::uint32_t color = 0;
 };
-static_assert(sizeof(UiVertex) == 44);
+static_assert(sizeof(UiVertex) == 40);
 
 // One draw. Indexed when `indices` is set (32-bit indices), instanced when instanceCount > 0.
 struct DrawCall {

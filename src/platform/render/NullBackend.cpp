@@ -14,7 +14,9 @@ std::size_t VertexStride(GpuProgram program) {
             return sizeof(MeshVertex);
         case GpuProgram::Particle:
             return sizeof(glm::vec2);
-        case GpuProgram::Ui:
+        case GpuProgram::UiFlat:
+        case GpuProgram::UiShape:
+        case GpuProgram::UiGlyph:
             return sizeof(UiVertex);
         case GpuProgram::Background:
             return 0;

@@ -406,12 +406,12 @@ void Renderer::Render(Engine& engine, int width, int height, const UiDrawList* u
             if (s.indexCount == 0) continue;
             DrawCall d;
             d.pass = RenderPass::Ui;
-            d.program = GpuProgram::Ui;
+            d.program = s.program;
             d.blend = BlendMode::Alpha;
             d.depthTest = d.depthWrite = d.cullBackFaces = false;
             d.vertices = uiVertices_.id();
             d.indices = uiIndices_.id();
-            d.texture = s.font ? FontAtlas(*s.font) : 0;
+            d.texture = s.program == GpuProgram::UiGlyph && s.font ? FontAtlas(*s.font) : 0;
             d.first = s.firstIndex;
             d.count = s.indexCount;
             d.triangles = s.indexCount / 3;

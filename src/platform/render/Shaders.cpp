@@ -136,7 +136,28 @@ const char* const kParticleFragment =
     "  outColor = vec4(vColor.rgb, vColor.a * a);\n"
     "}\n";
 
-const char* const kUiVertex =
+// The HUD's programs share one vertex layout; each reads what its quads need.
+const char* const kUiFlatVertex =
+    "#version 300 es\n"
+    "uniform vec2 uScreen;\n"
+    "layout(location = 0) in vec2 aPosition;\n"
+    "layout(location = 2) in vec4 aColor;\n"
+    "out vec4 vColor;\n"
+    "void main() {\n"
+    "  vColor = aColor;\n"
+    "  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);\n"
+    "}\n";
+
+const char* const kUiFlatFragment =
+    "#version 300 es\n"
+    "precision mediump float;\n"
+    "in vec4 vColor;\n"
+    "out vec4 outColor;\n"
+    "void main() {\n"
+    "  outColor = vColor;\n"
+    "}\n";
+
+const char* const kUiShapeVertex =
     "#version 300 es\n"
     "uniform vec2 uScreen;\n"
     "layout(location = 0) in vec2 aPosition;\n"
@@ -144,47 +165,66 @@ const char* const kUiVertex =
     "layout(location = 2) in vec4 aColor;\n"
     "layout(location = 4) in vec2 aLocal;\n"
     "layout(location = 5) in vec2 aHalfSize;\n"
-    "layout(location = 6) in vec2 aShape;\n"
+    "layout(location = 6) in float aRadius;\n"
     "out vec2 vUv;\n"
     "out vec4 vColor;\n"
     "out vec2 vLocal;\n"
     "flat out vec2 vHalfSize;\n"
-    "flat out vec2 vShape;\n"
+    "flat out float vRadius;\n"
     "void main() {\n"
     "  vUv = aUv;\n"
     "  vColor = aColor;\n"
     "  vLocal = aLocal;\n"
     "  vHalfSize = aHalfSize;\n"
-    "  vShape = aShape;\n"
+    "  vRadius = aRadius;\n"
     "  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);\n"
     "}\n";
 
-// Shapes: a rounded rectangle's distance field, one pixel of anti-aliasing, cut to a band
-// along the edge where uv.x gives its width. Glyphs: the font atlas's distance field,
-// anti-aliased over the screen-space change of the distance.
-const char* const kUiFragment =
+// A rounded rectangle's distance field, one pixel of anti-aliasing, cut to a band along the
+// edge where uv.x gives its width.
+const char* const kUiShapeFragment =
+    "#version 300 es\n"
+    "precision highp float;\n"
+    "in vec2 vUv;\n"
+    "in vec4 vColor;\n"
+    "in vec2 vLocal;\n"
+    "flat in vec2 vHalfSize;\n"
+    "flat in float vRadius;\n"
+    "out vec4 outColor;\n"
+    "void main() {\n"
+    "  vec2 q = abs(vLocal) - (vHalfSize - vec2(vRadius));\n"
+    "  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vRadius;\n"
+    "  float a = clamp(0.5 - d, 0.0, 1.0);\n"
+    "  if (vUv.x > 0.0) a *= clamp(0.5 + d + vUv.x, 0.0, 1.0);\n"
+    "  outColor = vec4(vColor.rgb, vColor.a * a);\n"
+    "}\n";
+
+const char* const kUiGlyphVertex =
+    "#version 300 es\n"
+    "uniform vec2 uScreen;\n"
+    "layout(location = 0) in vec2 aPosition;\n"
+    "layout(location = 1) in vec2 aUv;\n"
+    "layout(location = 2) in vec4 aColor;\n"
+    "out vec2 vUv;\n"
+    "out vec4 vColor;\n"
+    "void main() {\n"
+    "  vUv = aUv;\n"
+    "  vColor = aColor;\n"
+    "  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);\n"
+    "}\n";
+
+// The font atlas's distance field, anti-aliased over the screen-space change of the distance.
+const char* const kUiGlyphFragment =
     "#version 300 es\n"
     "precision highp float;\n"
     "uniform sampler2D uAtlas;\n"
     "in vec2 vUv;\n"
     "in vec4 vColor;\n"
-    "in vec2 vLocal;\n"
-    "flat in vec2 vHalfSize;\n"
-    "flat in vec2 vShape;\n"
     "out vec4 outColor;\n"
     "void main() {\n"
-    "  float a;\n"
-    "  if (vShape.y < 0.5) {\n"
-    "    float radius = vShape.x;\n"
-    "    vec2 q = abs(vLocal) - (vHalfSize - vec2(radius));\n"
-    "    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;\n"
-    "    a = clamp(0.5 - d, 0.0, 1.0);\n"
-    "    if (vUv.x > 0.0) a *= clamp(0.5 + d + vUv.x, 0.0, 1.0);\n"
-    "  } else {\n"
-    "    float dist = texture(uAtlas, vUv).r;\n"
-    "    float w = max(fwidth(dist) * 0.6, 1e-4);\n"
-    "    a = smoothstep(0.5 - w, 0.5 + w, dist);\n"
-    "  }\n"
+    "  float dist = texture(uAtlas, vUv).r;\n"
+    "  float w = max(fwidth(dist) * 0.6, 1e-4);\n"
+    "  float a = smoothstep(0.5 - w, 0.5 + w, dist);\n"
     "  outColor = vec4(vColor.rgb, vColor.a * a);\n"
     "}\n";
 
@@ -200,8 +240,12 @@ ShaderSource ShaderSourceOf(GpuProgram program) {
             return {kLitInstancedVertex, kLitFragment};
         case GpuProgram::Particle:
             return {kParticleVertex, kParticleFragment};
-        case GpuProgram::Ui:
-            return {kUiVertex, kUiFragment};
+        case GpuProgram::UiFlat:
+            return {kUiFlatVertex, kUiFlatFragment};
+        case GpuProgram::UiShape:
+            return {kUiShapeVertex, kUiShapeFragment};
+        case GpuProgram::UiGlyph:
+            return {kUiGlyphVertex, kUiGlyphFragment};
     }
     return {kBackgroundVertex, kBackgroundFragment};
 }

@@ -22,7 +22,7 @@ inline constexpr unsigned kNormal0 = 7;
 inline constexpr unsigned kInstanceColor = 10;
 inline constexpr unsigned kInstanceShading = 11;
 // Particle: corner (0), centre and size (4), colour (2). Ui: position (0), uv (1), colour (2),
-// local (4), half size (5), radius and kind (6).
+// local (4), half size (5), radius (6).
 inline constexpr unsigned kCenterSize = 4;
 inline constexpr unsigned kUv = 1;
 inline constexpr unsigned kLocal = 4;

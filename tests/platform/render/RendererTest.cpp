@@ -91,7 +91,7 @@ TEST_F(RendererTest, PassesComeInOrderEachWithItsBlendingAndDepth) {
     Render(&ui);
 
     const auto& draws = gpu.draws();
-    ASSERT_EQ(draws.size(), 7u);
+    ASSERT_EQ(draws.size(), 6u + ui.segments().size()) << "the panel: flat inside, shaded edges";
     for (std::size_t i = 1; i < draws.size(); ++i) EXPECT_LE(draws[i - 1].pass, draws[i].pass) << i;
     EXPECT_EQ(draws.front().program, GpuProgram::Background);
     EXPECT_FALSE(draws.front().depthTest);
@@ -125,7 +125,7 @@ TEST_F(RendererTest, PassesComeInOrderEachWithItsBlendingAndDepth) {
     EXPECT_EQ(particles[0].instanceCount, 5u);
     EXPECT_EQ(particles[1].blend, BlendMode::Additive);
     EXPECT_EQ(particles[1].instanceCount, 7u);
-    EXPECT_EQ(renderer.stats().drawCalls(), 7);
+    EXPECT_EQ(renderer.stats().drawCalls(), static_cast<int>(draws.size()));
     EXPECT_EQ(renderer.stats().particles, 12);
 }
 
@@ -358,9 +358,12 @@ TEST_F(RendererTest, WithoutAMainCameraOnlyTheBackgroundAndTheUiAreDrawn) {
     UiDrawList ui;
     ui.AddRect({{0.0f, 0.0f}, {50.0f, 50.0f}}, {1.0f, 1.0f, 1.0f, 1.0f});
     Render(&ui);
-    ASSERT_EQ(gpu.draws().size(), 2u);
+    ASSERT_EQ(gpu.draws().size(), 1u + ui.segments().size());
     EXPECT_EQ(gpu.draws()[0].pass, RenderPass::Background);
-    EXPECT_EQ(gpu.draws()[1].pass, RenderPass::Ui);
+    for (std::size_t i = 1; i < gpu.draws().size(); ++i) {
+        EXPECT_EQ(gpu.draws()[i].pass, RenderPass::Ui);
+        EXPECT_EQ(gpu.draws()[i].program, ui.segments()[i - 1].program);
+    }
 }
 
 }  // namespace

@@ -54,11 +54,10 @@ protected:
         pass.Add(engine, list);
         return list;
     }
-    // The colour of every quad, in the order added.
+    // The colour of every shape, in the order added.
     std::vector<std::uint32_t> QuadColors() const {
         std::vector<std::uint32_t> out;
-        for (std::size_t v = 0; v < list.vertices().size(); v += 4)
-            out.push_back(list.vertices()[v].color);
+        for (const UiDrawList::Shape& s : list.shapes()) out.push_back(s.color);
         return out;
     }
     static std::shared_ptr<const Font> LoadFont(const char* file) {
@@ -79,26 +78,26 @@ TEST_F(UiPassTest, AnImageIsItsScreenRectangleWithTheCornerRadiusInPixels) {
     image.shape = ImageShape::RoundedRectangle;
     image.cornerRadius = 40.0f;
     Pass();
-    ASSERT_EQ(list.vertices().size(), 4u);
-    const UiVertex* v = list.vertices().data();
-    EXPECT_EQ(v[0].position, glm::vec2(50.0f, 100.0f));
-    EXPECT_EQ(v[2].position, glm::vec2(250.0f, 160.0f));
-    EXPECT_EQ(v[0].halfSize, glm::vec2(100.0f, 30.0f));
+    ASSERT_EQ(list.shapes().size(), 1u);
+    const UiDrawList::Shape* v = list.shapes().data();
+    EXPECT_EQ(v[0].at.min, glm::vec2(50.0f, 100.0f));
+    EXPECT_EQ(v[0].at.max, glm::vec2(250.0f, 160.0f));
+    EXPECT_EQ(v[0].rect.size(), glm::vec2(200.0f, 60.0f));
     EXPECT_EQ(v[0].radius, 20.0f);
-    EXPECT_EQ(v[0].uv, glm::vec2(0.0f)) << "a filled shape has no band";
+    EXPECT_EQ(v[0].band, 0.0f) << "a filled shape has no band";
     EXPECT_EQ(v[0].color, PackColor({0.2f, 0.4f, 0.6f, 1.0f}));
 
     // A sharp rectangle ignores the radius; a scaled parent scales rectangle and radius.
     image.shape = ImageShape::Rectangle;
     Pass();
-    EXPECT_EQ(list.vertices()[0].radius, 0.0f);
+    EXPECT_EQ(list.shapes()[0].radius, 0.0f);
     image.shape = ImageShape::RoundedRectangle;
     image.transform().localScale = glm::vec3(0.5f, 0.5f, 1.0f);
     Pass();
-    EXPECT_EQ(list.vertices()[0].position, glm::vec2(50.0f, 100.0f))
+    EXPECT_EQ(list.shapes()[0].at.min, glm::vec2(50.0f, 100.0f))
         << "scaled about its pivot, the corner";
-    EXPECT_EQ(list.vertices()[2].position, glm::vec2(150.0f, 130.0f));
-    EXPECT_EQ(list.vertices()[0].radius, 10.0f);
+    EXPECT_EQ(list.shapes()[0].at.max, glm::vec2(150.0f, 130.0f));
+    EXPECT_EQ(list.shapes()[0].radius, 10.0f);
 }
 
 TEST_F(UiPassTest, ParentsComeBeforeChildrenAndSiblingsInOrder) {
@@ -150,16 +149,16 @@ TEST_F(UiPassTest, CanvasGroupsMultiplyTheAlphaOfTheirSubtree) {
     inner.gameObject().AddComponent<CanvasGroup>().alpha = 0.5f;
     Picture("after", {700.0f, 0.0f}, {100.0f, 100.0f}, kBlue);
     Pass();
-    ASSERT_EQ(list.vertices().size(), 12u);
+    ASSERT_EQ(list.shapes().size(), 3u);
     const float expected[] = {0.4f, 0.25f, 1.0f};
     for (int q = 0; q < 3; ++q)
-        EXPECT_NEAR(UnpackColor(list.vertices()[4 * q].color).a, expected[q], 1.0f / 255.0f)
-            << "quad " << q;
+        EXPECT_NEAR(UnpackColor(list.shapes()[q].color).a, expected[q], 1.0f / 255.0f)
+            << "shape " << q;
 
     // A disabled group does not fade; a transparent one hides its whole subtree.
     group.SetEnabled(false);
     Pass();
-    EXPECT_NEAR(UnpackColor(list.vertices()[0].color).a, 0.8f, 1.0f / 255.0f);
+    EXPECT_NEAR(UnpackColor(list.shapes()[0].color).a, 0.8f, 1.0f / 255.0f);
     group.SetEnabled(true);
     group.alpha = 0.0f;
     Pass();
@@ -172,8 +171,8 @@ TEST_F(UiPassTest, ACanvasAloneTakesTheGroupsAboveIt) {
     holder.AddComponent<CanvasGroup>().alpha = 0.5f;
     canvas->transform().SetParent(&holder.transform());
     pass.Add(*canvas, list);
-    ASSERT_EQ(list.vertices().size(), 4u);
-    EXPECT_NEAR(UnpackColor(list.vertices()[0].color).a, 0.5f, 1.0f / 255.0f);
+    ASSERT_EQ(list.shapes().size(), 1u);
+    EXPECT_NEAR(UnpackColor(list.shapes()[0].color).a, 0.5f, 1.0f / 255.0f);
     EXPECT_EQ(list.opacity(), 1.0f) << "the pass leaves the opacity as it found it";
 }
 
@@ -184,39 +183,35 @@ TEST_F(UiPassTest, AFilledImageIsCutToItsFillButKeepsTheWholeShape) {
     bar.fillMethod = ImageFill::Horizontal;
     bar.fillAmount = 0.25f;
     Pass();
-    ASSERT_EQ(list.vertices().size(), 4u);
-    EXPECT_EQ(list.vertices()[0].position, glm::vec2(50.0f, 50.0f));
-    EXPECT_EQ(list.vertices()[2].position, glm::vec2(150.0f, 70.0f));
-    EXPECT_EQ(list.vertices()[0].halfSize, glm::vec2(200.0f, 10.0f));
-    EXPECT_EQ(list.vertices()[0].local, glm::vec2(-200.0f, -10.0f));
+    ASSERT_EQ(list.shapes().size(), 1u);
+    EXPECT_EQ(list.shapes()[0].at.min, glm::vec2(50.0f, 50.0f));
+    EXPECT_EQ(list.shapes()[0].at.max, glm::vec2(150.0f, 70.0f));
+    EXPECT_EQ(list.shapes()[0].rect.min, glm::vec2(50.0f, 50.0f));
+    EXPECT_EQ(list.shapes()[0].rect.max, glm::vec2(450.0f, 70.0f));
     bar.fillAmount = 0.0f;
     EXPECT_TRUE(Pass().empty());
 }
 
 TEST_F(UiPassTest, AnOutlinedImageDrawsOnlyABandAlongItsEdge) {
-    // A frame around the whole canvas, 14 units wide: only strips along the edges are shaded.
+    // A frame around the whole canvas, 14 units wide: only strips along the edges are drawn,
+    // and only the corners and the band's anti-aliased edges are shaded.
     Image& frame = Picture("frame", {0.0f, 0.0f}, {1080.0f, 1920.0f}, kRed);
     frame.shape = ImageShape::RoundedRectangle;
     frame.cornerRadius = 56.0f;
     frame.outlineWidth = 14.0f;
     Pass();
-    ASSERT_EQ(list.vertices().size(), 16u);
-    float shaded = 0.0f;
-    for (std::size_t q = 0; q < 4; ++q) {
-        const UiVertex& v = list.vertices()[4 * q];
-        EXPECT_EQ(v.uv.x, 7.0f) << "the band's width in pixels";
-        EXPECT_EQ(v.radius, 28.0f);
-        EXPECT_EQ(v.halfSize, glm::vec2(270.0f, 480.0f))
-            << "every strip keeps the whole frame's shape";
-        const glm::vec2 size = list.vertices()[4 * q + 2].position - v.position;
-        shaded += size.x * size.y;
-    }
-    EXPECT_LT(shaded, 0.2f * 540.0f * 960.0f);
-    // Every pixel of the band is in a strip: the band reaches 28 px (the radius) in from each edge.
+    ASSERT_EQ(list.shapes().size(), 1u);
+    EXPECT_EQ(list.shapes()[0].kind, UiDrawList::Shape::Kind::Outline);
+    EXPECT_EQ(list.shapes()[0].band, 7.0f) << "the band's width in pixels";
+    EXPECT_EQ(list.shapes()[0].radius, 28.0f);
+    const DrawRect screen{{0.0f, 0.0f}, {540.0f, 960.0f}};
+    EXPECT_LT(list.CoveredPixels(GpuProgram::UiShape, screen), 0.02 * 540.0 * 960.0);
+    EXPECT_LT(list.CoveredPixels(GpuProgram::UiFlat, screen), 0.05 * 540.0 * 960.0);
+    // Every pixel of the band is in a quad; the middle of the screen is in none.
     const auto covered = [&](glm::vec2 p) {
-        for (std::size_t q = 0; q < 4; ++q) {
-            const glm::vec2 lo = list.vertices()[4 * q].position,
-                            hi = list.vertices()[4 * q + 2].position;
+        for (std::size_t i = 0; i < list.indices().size(); i += 6) {
+            const glm::vec2 lo = list.vertices()[list.indices()[i]].position;
+            const glm::vec2 hi = list.vertices()[list.indices()[i + 2]].position;
             if (p.x >= lo.x && p.y >= lo.y && p.x <= hi.x && p.y <= hi.y) return true;
         }
         return false;
@@ -227,21 +222,21 @@ TEST_F(UiPassTest, AnOutlinedImageDrawsOnlyABandAlongItsEdge) {
         EXPECT_TRUE(covered(p)) << p.x << "," << p.y;
     EXPECT_FALSE(covered({270.0f, 480.0f}));
 
-    // A ring: a circle whose band is narrower than its radius is one quad with the band.
+    // A ring: a circle whose band is narrower than its radius.
     Image& ring = Picture("ring", {0.0f, 0.0f}, {64.0f, 64.0f}, kGreen);
     frame.gameObject().SetActive(false);
     ring.shape = ImageShape::RoundedRectangle;
     ring.cornerRadius = 32.0f;
     ring.outlineWidth = 6.0f;
     Pass();
-    ASSERT_EQ(list.vertices().size(), 4u);
-    EXPECT_EQ(list.vertices()[0].uv.x, 3.0f);
-    EXPECT_EQ(list.vertices()[0].radius, 16.0f);
+    ASSERT_EQ(list.shapes().size(), 1u);
+    EXPECT_EQ(list.shapes()[0].band, 3.0f);
+    EXPECT_EQ(list.shapes()[0].radius, 16.0f);
     // An outline as wide as half the shape fills it.
     ring.outlineWidth = 40.0f;
     Pass();
-    ASSERT_EQ(list.vertices().size(), 4u);
-    EXPECT_EQ(list.vertices()[0].uv.x, 0.0f);
+    ASSERT_EQ(list.shapes().size(), 1u);
+    EXPECT_EQ(list.shapes()[0].kind, UiDrawList::Shape::Kind::Rect);
 }
 
 TEST_F(UiPassTest, TextLinesLandWhereTheLayoutPutsThemAtTheLayoutsSize) {
@@ -260,18 +255,19 @@ TEST_F(UiPassTest, TextLinesLandWhereTheLayoutPutsThemAtTheLayoutsSize) {
         const SdfFont* sdf = pass.DrawingFont(font);
         ASSERT_NE(sdf, nullptr);
         ASSERT_EQ(list.segments().size(), 1u);
+        EXPECT_EQ(list.segments()[0].program, GpuProgram::UiGlyph);
         EXPECT_EQ(list.segments()[0].font, sdf);
         const TextLayout& layout = text.Layout();
         ASSERT_EQ(layout.lines.size(), 2u);
         // Glyph quads of both lines, blanks excluded: "Level12" and "Taphere".
-        ASSERT_EQ(list.vertices().size(), 4u * 14u);
+        ASSERT_EQ(list.shapes().size(), 14u);
         const float pixelSize = 0.5f * 64.0f * (font->Ascent(1.0f) + font->Descent(1.0f));
         const float scale = pixelSize / SdfFont::kBaseSize;
         const char* const lines[] = {"Level 12", "Tap here"};
         for (std::size_t i = 0; i < 2; ++i) {
-            const UiVertex& first = list.vertices()[4 * 7 * i];
+            const UiDrawList::Shape& first = list.shapes()[7 * i];
             const SdfFont::Glyph& g = sdf->Find(static_cast<unsigned char>(lines[i][0]));
-            const glm::vec2 pen = first.position - g.offset * scale;
+            const glm::vec2 pen = first.at.min - g.offset * scale;
             const glm::vec2 baseline =
                 rt.LocalToScreen(text.LineTopLeft(i) - glm::vec2(0.0f, layout.ascent));
             EXPECT_NEAR(pen.x, baseline.x, 1e-3f) << lines[i];
@@ -280,7 +276,7 @@ TEST_F(UiPassTest, TextLinesLandWhereTheLayoutPutsThemAtTheLayoutsSize) {
             EXPECT_NEAR(sdf->Measure(lines[i], pixelSize), 0.5f * layout.lines[i].width, 0.25f)
                 << lines[i];
         }
-        EXPECT_EQ(list.vertices()[0].color, PackColor(kRed));
+        EXPECT_EQ(list.shapes()[0].color, PackColor(kRed));
     }
 }
 
@@ -297,7 +293,7 @@ TEST_F(UiPassTest, TextWithoutFontOrOnAnImageComesAfterTheImage) {
     Pass();
     EXPECT_EQ(QuadColors(),
               (std::vector<std::uint32_t>{PackColor(kBlue), PackColor(kGreen), PackColor(kGreen)}));
-    EXPECT_EQ(list.vertices()[4].kind, 1.0f);
+    EXPECT_EQ(list.shapes()[1].kind, UiDrawList::Shape::Kind::Glyph);
 }
 
 TEST_F(UiPassTest, OneDrawingFontPerLayoutFont) {
