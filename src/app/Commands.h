@@ -15,5 +15,7 @@ void AddSolveCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();
+// Seconds on a monotonic clock since the program started (its static initialisation).
+double SecondsSinceLaunch();
 
 }  // namespace tp::app

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -160,15 +161,14 @@ int Play(PlayArgs args) {
     windowOptions.vsync = !args.noVsync;
     std::string error;
     auto window = GameWindow::Open(windowOptions, error);
-    std::unique_ptr<GlBackend> gpu = window ? GlBackend::Create(error) : nullptr;
-    if (gpu && args.samples < 0 && IsSoftwareRenderer(gpu->description())) {
-        // Multisampling costs a software renderer more than the rest of the frame.
-        gpu.reset();
+    if (window && args.samples < 0 && IsSoftwareRenderer(GlBackend::ContextDescription())) {
+        // Multisampling costs a software renderer more than the rest of the frame. The window
+        // is opened again before any shader is compiled, so none is compiled twice.
         window.reset();
         windowOptions.samples = 0;
         window = GameWindow::Open(windowOptions, error);
-        gpu = window ? GlBackend::Create(error) : nullptr;
     }
+    std::unique_ptr<GlBackend> gpu = window ? GlBackend::Create(error) : nullptr;
     if (!window || !gpu) {
         std::cerr << "trackpaint play: " << error << "\n";
         return 1;
@@ -179,6 +179,7 @@ int Play(PlayArgs args) {
 
     Engine engine;
     std::optional<fs::path> logFile;
+    fs::path fontCache;  // beside the preferences; none with --no-save
     if (!args.memoryPrefs) logFile = FilePreferenceStore::DefaultDirectory() / LogFile::kFileName;
     PlayLog playLog(engine.log(), logFile, args.verbose);
     const std::uint64_t seed =
@@ -196,6 +197,7 @@ int Play(PlayArgs args) {
                                         : fs::path(args.shared.analytics);
         Log* log = &engine.log();
         const auto warn = [log](std::string_view w) { log->Warning(w); };
+        fontCache = prefsFile.parent_path();
         std::unique_ptr<PreferenceStore> prefs =
             std::make_unique<FilePreferenceStore>(prefsFile, warn);
         // One level file is no place in the play sequence: the saved counter stays as it is.
@@ -227,6 +229,7 @@ int Play(PlayArgs args) {
     sceneOptions.rotationOnly = rotationOnly;
     GameScene scene(engine, content, sceneOptions);
     GameView view(*gpu, content.game);
+    view.SetFontCache(fontCache);
 
     std::unique_ptr<ReplayRecorder> recorder;
     int recorded = 0;
@@ -249,6 +252,7 @@ int Play(PlayArgs args) {
     FrameStats stats;
     stats.since = window->Now();
     long framesRun = 0;
+    bool firstDrawn = false;
     while (!window->shouldClose()) {
         window->PollEvents();
         const int owed = pacer.Advance(window->Now());
@@ -281,6 +285,11 @@ int Play(PlayArgs args) {
             stats.renderSeconds += window->Now() - simEnd;
             stats.draws++;
             window->SwapBuffers();
+            if (args.stats && !firstDrawn)
+                std::cout << "start-up: first frame drawn "
+                          << std::lround(1000.0 * SecondsSinceLaunch()) << " ms after launch"
+                          << std::endl;
+            firstDrawn = true;
         }
         if (std::string e = gpu->TakeError(); !e.empty())
             std::cerr << "trackpaint play: OpenGL: " << e << "\n";

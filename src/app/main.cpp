@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
@@ -5,7 +7,11 @@
 namespace tp::app {
 namespace {
 int gExitCode = 0;  // what the subcommand that ran leaves for main to return
+const std::chrono::steady_clock::time_point gLaunch = std::chrono::steady_clock::now();
 }  // namespace
+double SecondsSinceLaunch() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - gLaunch).count();
+}
 void SetExitCode(int code) {
     gExitCode = code;
 }

@@ -19,6 +19,9 @@ public:
     // Draws one frame of `engine` into the bound target, width × height pixels.
     void Draw(Engine& engine, int width, int height);
 
+    // Where the HUD's fonts are kept baked between runs; empty (the default): nowhere.
+    void SetFontCache(std::filesystem::path folder) { uiPass_.SetFontCache(std::move(folder)); }
+
     [[nodiscard]] Renderer& renderer() { return renderer_; }
     [[nodiscard]] const RenderStats& stats() const { return renderer_.stats(); }
     // The HUD's geometry of the last frame.

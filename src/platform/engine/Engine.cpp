@@ -1,6 +1,7 @@
 #include "platform/engine/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
@@ -21,6 +22,7 @@ double FixedStepUnits(float fixedDeltaTime) {
 }  // namespace
 
 Engine::Engine() : physics_(std::make_unique<Physics>()) {
+    ChangeCanvasVersion();
     for (std::vector<Entry>* list : {&starting_, &fixedPass_, &updatePass_, &latePass_, &joining_})
         list->reserve(1024);
 }
@@ -109,7 +111,26 @@ void Engine::OnActiveChanged(GameObject& object) {
         RefreshComponent(*object.components_[i]);
 }
 
+void Engine::ChangeCanvasVersion() {
+    // Drawn from one counter for all engines, so a value seen in one engine never recurs in
+    // another (a drawing order cached for a destroyed engine is never taken for current).
+    static std::atomic<std::uint64_t> next{1};
+    canvasVersion_ = next++;
+}
+
+void Engine::AddCanvas(Canvas& canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), &canvas) == canvases_.end())
+        canvases_.push_back(&canvas);
+    ChangeCanvasVersion();
+}
+
+void Engine::RemoveCanvas(Canvas& canvas) {
+    std::erase(canvases_, &canvas);
+    ChangeCanvasVersion();
+}
+
 void Engine::OnParentChanged(Transform& transform, Transform* oldParent) {
+    ChangeCanvasVersion();
     if (!oldParent) {
         auto it = std::find(roots_.begin(), roots_.end(), &transform);
         if (it != roots_.end()) roots_.erase(it);

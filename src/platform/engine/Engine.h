@@ -20,6 +20,7 @@
 namespace tp {
 
 class Camera;
+class Canvas;
 class Physics;
 
 // One game world: its scene, clock, input and log. Nothing here is process-wide, so several
@@ -94,6 +95,13 @@ public:
     // match itself plays out the same either way.
     bool drawn = true;
 
+    // The UI canvases taking part in the frame (enabled on an active object), in the order they
+    // joined. Each canvas keeps itself listed, so drawing the UI needs no search of the scene.
+    [[nodiscard]] const std::vector<Canvas*>& canvases() const { return canvases_; }
+    // Changes whenever that list or a parent anywhere in the scene changes, so a drawing order
+    // kept by a caller is known to be stale; never the same value in two engines.
+    [[nodiscard]] std::uint64_t canvasVersion() const { return canvasVersion_; }
+
     [[nodiscard]] std::vector<GameObject*> RootObjects() const;
     // The transforms of the root objects, in scene order, without copying them (per-frame walks).
     [[nodiscard]] const std::vector<Transform*>& RootTransforms() const { return roots_; }
@@ -122,6 +130,7 @@ private:
     friend class GameObject;
     friend class Transform;
     friend class Component;
+    friend class Canvas;
 
     struct Entry {
         Component* component;
@@ -139,6 +148,9 @@ private:
     void RunPass(const std::vector<Entry>& list, void (Component::*hook)());
     void DropStale();
     void EndLoad();
+    void AddCanvas(Canvas& canvas);
+    void RemoveCanvas(Canvas& canvas);
+    void ChangeCanvasVersion();
 
     Time time_;
     Input input_;
@@ -152,6 +164,8 @@ private:
     std::unique_ptr<PreferenceStore> prefs_ = std::make_unique<MemoryPreferenceStore>();
     std::unique_ptr<Physics> physics_;
     Camera* mainCamera_ = nullptr;
+    std::vector<Canvas*> canvases_;
+    std::uint64_t canvasVersion_ = 0;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Transform*> roots_;

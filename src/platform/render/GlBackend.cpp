@@ -82,13 +82,30 @@ bool GlBackend::Init(std::string& error) {
         error = "no current OpenGL ES context";
         return false;
     }
+    // Programs share stages (both lit programs one fragment shader): each source is compiled
+    // once, and every program linked once.
+    struct Stage {
+        const char* source;
+        GLuint shader;
+    };
+    std::vector<Stage> stages;
+    const auto stage = [&stages](GLenum kind, const char* source, std::string& stageError) {
+        for (const Stage& s : stages)
+            if (s.source == source) return s.shader;
+        const GLuint shader = Compile(kind, source, stageError);
+        if (shader) stages.push_back({source, shader});
+        return shader;
+    };
+    const auto dropStages = [&stages] {
+        for (const Stage& s : stages) glDeleteShader(s.shader);
+    };
     for (std::size_t i = 0; i < programs_.size(); ++i) {
         const ShaderSource source = ShaderSourceOf(static_cast<GpuProgram>(i));
         std::string stageError;
-        const GLuint vs = Compile(GL_VERTEX_SHADER, source.vertex, stageError);
-        const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, source.fragment, stageError) : 0;
+        const GLuint vs = stage(GL_VERTEX_SHADER, source.vertex, stageError);
+        const GLuint fs = vs ? stage(GL_FRAGMENT_SHADER, source.fragment, stageError) : 0;
         if (!vs || !fs) {
-            if (vs) glDeleteShader(vs);
+            dropStages();
             error = "program " + std::to_string(i) + ": " + stageError;
             return false;
         }
@@ -96,8 +113,8 @@ bool GlBackend::Init(std::string& error) {
         glAttachShader(id, vs);
         glAttachShader(id, fs);
         glLinkProgram(id);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
+        glDetachShader(id, vs);
+        glDetachShader(id, fs);
         GLint ok = GL_FALSE;
         glGetProgramiv(id, GL_LINK_STATUS, &ok);
         if (!ok) {
@@ -106,6 +123,7 @@ bool GlBackend::Init(std::string& error) {
             std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
             glGetProgramInfoLog(id, length, nullptr, log.data());
             glDeleteProgram(id);
+            dropStages();
             error = "program " + std::to_string(i) + " does not link: " + log;
             return false;
         }
@@ -121,6 +139,7 @@ bool GlBackend::Init(std::string& error) {
         p.screen = glGetUniformLocation(id, "uScreen");
         p.atlas = glGetUniformLocation(id, "uAtlas");
     }
+    dropStages();
     glGenVertexArrays(1, &emptyVertexArray_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -136,6 +155,7 @@ GlBackend::~GlBackend() {
     if (emptyVertexArray_) glDeleteVertexArrays(1, &emptyVertexArray_);
     if (backgroundFramebuffer_) glDeleteFramebuffers(1, &backgroundFramebuffer_);
     if (backgroundRenderbuffer_) glDeleteRenderbuffers(1, &backgroundRenderbuffer_);
+    if (backgroundDepth_) glDeleteRenderbuffers(1, &backgroundDepth_);
     for (const auto& [id, kind] : buffers_) {
         const GLuint name = id;
         glDeleteBuffers(1, &name);
@@ -294,22 +314,56 @@ void GlBackend::BeginFrame(const FrameParams& frame) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearDepthf(1.0f);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // The colour is cleared before the first draw, unless that draw is a background copied
-    // over the whole target anyway.
+    // Colour and depth are cleared before the first draw, unless that draw is a background
+    // copied over the whole target anyway.
     colorClearPending_ = true;
+    depthClearPending_ = true;
     glDepthFunc(GL_LEQUAL);
     // Meshes are wound clockwise seen from the front, and the view keeps that on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
 }
 
-void GlBackend::ClearColorIfPending() {
-    if (!colorClearPending_) return;
-    colorClearPending_ = false;
-    glClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b,
-                 frame_.clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+void GlBackend::ClearIfPending() {
+    GLbitfield mask = 0;
+    if (colorClearPending_) {
+        glClearColor(frame_.clearColor.r, frame_.clearColor.g, frame_.clearColor.b,
+                     frame_.clearColor.a);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (depthClearPending_) {
+        // Stencil too, when there is one: depth alone in a packed buffer is a slower clear.
+        glDepthMask(GL_TRUE);
+        glStencilMask(0xff);
+        glClearStencil(0);
+        mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    }
+    colorClearPending_ = depthClearPending_ = false;
+    if (mask) glClear(mask);
+}
+
+unsigned GlBackend::TargetDepthFormat() const {
+    // The default framebuffer names its buffers GL_DEPTH and GL_STENCIL, objects attachments.
+    const GLenum depth = target_ ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+    const GLenum stencil = target_ ? GL_STENCIL_ATTACHMENT : GL_STENCIL;
+    GLint depthBits = 0, stencilBits = 0, type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth,
+                                          GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    if (depthBits > 0)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depth,
+                                              GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE, &type);
+    GLint stencilType = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencilType);
+    if (stencilType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencil,
+                                              GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    glGetError();  // a query the driver refuses means no copy; nothing else went wrong
+    if (depthBits == 16 && stencilBits == 0) return GL_DEPTH_COMPONENT16;
+    if (depthBits == 24) return stencilBits == 8 ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+    if (depthBits == 32 && type == GL_FLOAT)
+        return stencilBits == 8 ? GL_DEPTH32F_STENCIL8 : GL_DEPTH_COMPONENT32F;
+    return GL_NONE;
 }
 
 bool GlBackend::CopyBackground() {
@@ -327,8 +381,31 @@ bool GlBackend::CopyBackground() {
         glBindFramebuffer(GL_FRAMEBUFFER, backgroundFramebuffer_);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                                   backgroundRenderbuffer_);
+        // A depth buffer like the target's, cleared once, copied with the colour.
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
+        const GLenum depthFormat = TargetDepthFormat();
+        glBindFramebuffer(GL_FRAMEBUFFER, backgroundFramebuffer_);
+        depthCopy_ = 0;
+        depthCopyChecked_ = false;
+        if (depthFormat != GL_NONE) {
+            if (!backgroundDepth_) glGenRenderbuffers(1, &backgroundDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, backgroundDepth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+            const bool stencil =
+                depthFormat == GL_DEPTH24_STENCIL8 || depthFormat == GL_DEPTH32F_STENCIL8;
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                      stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                      GL_RENDERBUFFER, backgroundDepth_);
+            depthCopy_ = GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0u);
+        }
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete) {
+            if (depthCopy_) {
+                glDepthMask(GL_TRUE);
+                glStencilMask(0xff);
+                glClearStencil(0);
+                glClear(depthCopy_);
+            }
             DrawGradient();
             backgroundSize_ = {w, h};
             backgroundTop_ = frame_.backgroundTop;
@@ -339,7 +416,22 @@ bool GlBackend::CopyBackground() {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (depthCopy_ && !depthCopyChecked_) {
+        // Whether the driver copies this depth format into this target is known only by trying.
+        if (error_.empty())
+            if (const GLenum e = glGetError(); e != GL_NO_ERROR) error_ = ErrorName(e);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | depthCopy_, GL_NEAREST);
+        depthCopyChecked_ = true;
+        if (glGetError() == GL_NO_ERROR) {
+            depthClearPending_ = false;
+        } else {
+            depthCopy_ = 0;
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        }
+    } else {
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | depthCopy_, GL_NEAREST);
+        if (depthCopy_) depthClearPending_ = false;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     return true;
 }
@@ -361,13 +453,14 @@ void GlBackend::Draw(const DrawCall& d) {
         // every frame, which matters most under software rendering.
         if (colorClearPending_ && CopyBackground()) {
             colorClearPending_ = false;
+            ClearIfPending();  // the depth, when it was not copied
             return;
         }
-        ClearColorIfPending();
+        ClearIfPending();
         DrawGradient();
         return;
     }
-    ClearColorIfPending();
+    ClearIfPending();
     UseProgram(d.program);
     if (d.depthTest)
         glEnable(GL_DEPTH_TEST);
@@ -410,7 +503,7 @@ void GlBackend::Draw(const DrawCall& d) {
 }
 
 void GlBackend::EndFrame() {
-    ClearColorIfPending();
+    ClearIfPending();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     if (error_.empty()) {
@@ -431,7 +524,7 @@ std::string GlBackend::TakeError() {
     return out;
 }
 
-std::string GlBackend::description() const {
+std::string GlBackend::ContextDescription() {
     const auto str = [](GLenum name) {
         const GLubyte* s = glGetString(name);
         return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");

@@ -38,7 +38,9 @@ public:
     // The first GL error since the last call, as text; empty when there was none.
     [[nodiscard]] std::string TakeError();
     // The context's renderer and version strings.
-    [[nodiscard]] std::string description() const;
+    [[nodiscard]] std::string description() const { return ContextDescription(); }
+    // The same of the current context, before any backend is made (no shader is compiled).
+    [[nodiscard]] static std::string ContextDescription();
 
 private:
     GlBackend() = default;
@@ -67,8 +69,9 @@ private:
 
     unsigned VertexArrayFor(const DrawCall& draw);
     void UseProgram(GpuProgram program);
-    void ClearColorIfPending();
+    void ClearIfPending();
     bool CopyBackground();
+    unsigned TargetDepthFormat() const;
     void DrawGradient();
 
     std::array<Program, kGpuProgramCount> programs_{};
@@ -78,9 +81,15 @@ private:
     unsigned target_ = 0;  // the framebuffer bound when the frame began
     bool targetMultisampled_ = false;
     bool colorClearPending_ = false;
-    // The background as last drawn, copied into each frame.
+    bool depthClearPending_ = false;
+    // The background as last drawn, copied into each frame, with a cleared depth buffer of the
+    // target's format copied along: under a software renderer a copy costs a fraction of a
+    // clear. depthCopy_ is the mask of what the depth copy covers (0: the depth is cleared).
     unsigned backgroundFramebuffer_ = 0;
     unsigned backgroundRenderbuffer_ = 0;
+    unsigned backgroundDepth_ = 0;
+    unsigned depthCopy_ = 0;
+    bool depthCopyChecked_ = false;
     glm::ivec2 backgroundSize_{0};
     glm::vec4 backgroundTop_{-1.0f};
     glm::vec4 backgroundBottom_{-1.0f};

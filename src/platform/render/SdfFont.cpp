@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <system_error>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +32,27 @@ std::atomic<std::uint64_t> gNextFontId{1};
 
 bool Baked(char32_t c) {
     return (c >= 32 && c <= 126) || (c >= 160 && c <= kLastCodepoint);
+}
+
+// Cache files: this tag, the key, the atlas size, then per code point its glyph (nine floats)
+// and whether the font has it, then the atlas. Written and read on one machine, so in its own
+// byte order. A new layout takes a new tag.
+constexpr char kCacheTag[8] = {'t', 'p', 's', 'd', 'f', ' ', '1', '\n'};
+
+// FNV-1a over the font's bytes and every setting that shapes the atlas, so a change of font,
+// of sizes or of the glyph range names another file.
+std::uint64_t CacheKey(const std::vector<std::uint8_t>& ttf) {
+    std::uint64_t h = 14695981039346656037ull;
+    const auto mix = [&h](const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    const float base = SdfFont::kBaseSize;
+    const int settings[3] = {kPadding, kAtlasWidth, static_cast<int>(kLastCodepoint)};
+    mix(&base, sizeof(base));
+    mix(settings, sizeof(settings));
+    mix(ttf.data(), ttf.size());
+    return h;
 }
 
 std::string Named(char32_t c) {
@@ -78,7 +101,8 @@ struct SdfFont::Impl {
 SdfFont::SdfFont() : impl_(std::make_unique<Impl>()), id_(gNextFontId++) {}
 SdfFont::~SdfFont() = default;
 
-std::unique_ptr<SdfFont> SdfFont::Load(const std::string& path, std::string& error) {
+std::unique_ptr<SdfFont> SdfFont::Load(const std::string& path, std::string& error,
+                                       const std::filesystem::path& cacheFolder) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot open font " + path;
@@ -86,19 +110,99 @@ std::unique_ptr<SdfFont> SdfFont::Load(const std::string& path, std::string& err
     }
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                     std::istreambuf_iterator<char>());
-    auto font = FromMemory(std::move(bytes), error);
+    auto font = FromMemory(std::move(bytes), error, cacheFolder);
     if (!font) error = path + ": " + error;
     return font;
 }
 
-std::unique_ptr<SdfFont> SdfFont::FromMemory(std::vector<std::uint8_t> ttf, std::string& error) {
+std::unique_ptr<SdfFont> SdfFont::FromMemory(std::vector<std::uint8_t> ttf, std::string& error,
+                                             const std::filesystem::path& cacheFolder) {
     std::unique_ptr<SdfFont> font(new SdfFont());
     font->impl_->ttf = std::move(ttf);
-    if (!font->Bake(error)) return nullptr;
+    if (!font->Bake(error, cacheFolder)) return nullptr;
     return font;
 }
 
-bool SdfFont::Bake(std::string& error) {
+std::filesystem::path SdfFont::CacheFile(const std::filesystem::path& folder,
+                                         const std::vector<std::uint8_t>& ttf) {
+    static const char* const kHex = "0123456789abcdef";
+    std::uint64_t key = CacheKey(ttf);
+    std::string name = "glyphs-0000000000000000.sdf";
+    for (int i = 0; i < 16; ++i, key >>= 4) name[22 - i] = kHex[key & 15u];
+    return folder / name;
+}
+
+bool SdfFont::ReadCache(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    char tag[sizeof(kCacheTag)] = {};
+    std::uint64_t key = 0;
+    std::int32_t size[2] = {0, 0};
+    in.read(tag, sizeof(tag));
+    in.read(reinterpret_cast<char*>(&key), sizeof(key));
+    in.read(reinterpret_cast<char*>(size), sizeof(size));
+    if (!in || std::memcmp(tag, kCacheTag, sizeof(tag)) != 0 || key != CacheKey(impl_->ttf) ||
+        size[0] != kAtlasWidth || size[1] < 64 || size[1] > 8192)
+        return false;
+    std::vector<Glyph> glyphs(kLastCodepoint + 1);
+    std::vector<bool> present(kLastCodepoint + 1);
+    for (std::size_t c = 0; c < glyphs.size(); ++c) {
+        float f[9];
+        char has = 0;
+        in.read(reinterpret_cast<char*>(f), sizeof(f));
+        in.read(&has, 1);
+        glyphs[c] = Glyph{{f[0], f[1]}, {f[2], f[3]}, {f[4], f[5]}, {f[6], f[7]}, f[8]};
+        present[c] = has != 0;
+    }
+    std::vector<std::uint8_t> atlas(static_cast<std::size_t>(size[0]) *
+                                    static_cast<std::size_t>(size[1]));
+    in.read(reinterpret_cast<char*>(atlas.data()), static_cast<std::streamsize>(atlas.size()));
+    // Cut short or too long: not a file this code wrote whole.
+    if (!in || in.peek() != std::ifstream::traits_type::eof() || !present['?']) return false;
+    glyphs_ = std::move(glyphs);
+    present_ = std::move(present);
+    atlas_ = std::move(atlas);
+    atlasWidth_ = size[0];
+    atlasHeight_ = size[1];
+    return true;
+}
+
+void SdfFont::WriteCache(const std::filesystem::path& file) const {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    // Written aside and renamed, so a reader never sees half a file, even with two games
+    // starting at once.
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    const std::filesystem::path part =
+        file.string() + "." + std::to_string(stamp) + "-" + std::to_string(id_) + ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        const std::uint64_t key = CacheKey(impl_->ttf);
+        const std::int32_t size[2] = {atlasWidth_, atlasHeight_};
+        out.write(kCacheTag, sizeof(kCacheTag));
+        out.write(reinterpret_cast<const char*>(&key), sizeof(key));
+        out.write(reinterpret_cast<const char*>(size), sizeof(size));
+        for (std::size_t c = 0; c < glyphs_.size(); ++c) {
+            const Glyph& g = glyphs_[c];
+            const float f[9] = {g.uvMin.x,  g.uvMin.y, g.uvMax.x, g.uvMax.y, g.offset.x,
+                                g.offset.y, g.size.x,  g.size.y,  g.advance};
+            const char has = present_[c] ? 1 : 0;
+            out.write(reinterpret_cast<const char*>(f), sizeof(f));
+            out.write(&has, 1);
+        }
+        out.write(reinterpret_cast<const char*>(atlas_.data()),
+                  static_cast<std::streamsize>(atlas_.size()));
+        if (!out) {
+            out.close();
+            std::filesystem::remove(part, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(part, file, ec);
+    if (ec) std::filesystem::remove(part, ec);
+}
+
+bool SdfFont::Bake(std::string& error, const std::filesystem::path& cacheFolder) {
     Impl& impl = *impl_;
     if (std::string wrong = CheckTrueType(impl.ttf); !wrong.empty()) {
         error = "not a usable TrueType font: " + wrong;
@@ -122,6 +226,12 @@ bool SdfFont::Bake(std::string& error) {
     stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &lineGap);
     ascent_ = static_cast<float>(ascent) * impl.scale;
     descent_ = static_cast<float>(descent) * impl.scale;
+    const std::filesystem::path cacheFile =
+        cacheFolder.empty() ? std::filesystem::path() : CacheFile(cacheFolder, impl.ttf);
+    if (!cacheFile.empty() && ReadCache(cacheFile)) {
+        fromCache_ = true;
+        return true;
+    }
 
     struct Bitmap {
         char32_t codepoint;
@@ -186,6 +296,7 @@ bool SdfFont::Bake(std::string& error) {
         g.uvMax = {static_cast<float>(b.x + b.width) / w, static_cast<float>(b.y) / h};
         stbtt_FreeSDF(b.pixels, nullptr);
     }
+    if (!cacheFile.empty()) WriteCache(cacheFile);
     return true;
 }
 

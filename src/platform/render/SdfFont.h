@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,8 +29,15 @@ public:
     };
 
     // Reads and bakes a TrueType file; null with `error` set when it cannot.
-    static std::unique_ptr<SdfFont> Load(const std::string& path, std::string& error);
-    static std::unique_ptr<SdfFont> FromMemory(std::vector<std::uint8_t> ttf, std::string& error);
+    //
+    // Baking takes a good part of a second for two fonts, so with a cache folder the atlas is
+    // baked once: read back from there when a file baked from the same font bytes at the same
+    // sizes is found, baked and written there otherwise. A cache that cannot be read or
+    // written costs only the baking.
+    static std::unique_ptr<SdfFont> Load(const std::string& path, std::string& error,
+                                         const std::filesystem::path& cacheFolder = {});
+    static std::unique_ptr<SdfFont> FromMemory(std::vector<std::uint8_t> ttf, std::string& error,
+                                               const std::filesystem::path& cacheFolder = {});
     ~SdfFont();
     SdfFont(const SdfFont&) = delete;
     SdfFont& operator=(const SdfFont&) = delete;
@@ -52,6 +60,11 @@ public:
     [[nodiscard]] const std::vector<std::uint8_t>& atlas() const { return atlas_; }
     // Unique among the fonts of a run, so a renderer can tell atlases apart.
     [[nodiscard]] std::uint64_t id() const { return id_; }
+    // Whether the atlas was read from the cache rather than baked.
+    [[nodiscard]] bool fromCache() const { return fromCache_; }
+    // The cache file of these font bytes at the current sizes, inside a cache folder.
+    [[nodiscard]] static std::filesystem::path CacheFile(const std::filesystem::path& folder,
+                                                         const std::vector<std::uint8_t>& ttf);
 
     // Decodes the next code point of UTF-8 text at `pos` and moves past it; malformed bytes
     // decode one at a time as U+FFFD.
@@ -59,7 +72,9 @@ public:
 
 private:
     SdfFont();
-    bool Bake(std::string& error);
+    bool Bake(std::string& error, const std::filesystem::path& cacheFolder);
+    bool ReadCache(const std::filesystem::path& file);
+    void WriteCache(const std::filesystem::path& file) const;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -71,6 +86,7 @@ private:
     float ascent_ = 0.0f;   // base pixels
     float descent_ = 0.0f;  // base pixels, negative
     std::uint64_t id_ = 0;
+    bool fromCache_ = false;
 };
 
 }  // namespace tp

@@ -5,7 +5,8 @@ namespace tp {
 namespace {
 
 // Ambient, one directional light with a soft highlight, and a rim that brightens the
-// silhouette, so flat-coloured tubes, roads and balls read as rounded.
+// silhouette, so flat-coloured tubes, roads and balls read as rounded. The powers (48 and 2.5)
+// are multiplied out: a software renderer pays for pow's exp and log on every pixel.
 const char* const kLitFragment =
     "#version 300 es\n"
     "precision highp float;\n"
@@ -22,9 +23,12 @@ const char* const kLitFragment =
     "  float ambient = vShading.x;\n"
     "  float diffuse = max(dot(n, uLight), 0.0);\n"
     "  vec3 h = normalize(uLight + v);\n"
-    "  float highlight = pow(max(dot(n, h), 0.0), 48.0) * 0.22;\n"
-    "  float facing = clamp(dot(n, v), 0.0, 1.0);\n"
-    "  float rim = vShading.y * pow(1.0 - facing, 2.5);\n"
+    "  float s = max(dot(n, h), 0.0);\n"
+    "  float s4 = (s * s) * (s * s);\n"
+    "  float s16 = (s4 * s4) * (s4 * s4);\n"
+    "  float highlight = s16 * s16 * s16 * 0.22;\n"
+    "  float edge = 1.0 - clamp(dot(n, v), 0.0, 1.0);\n"
+    "  float rim = vShading.y * edge * edge * sqrt(edge);\n"
     "  vec3 lit = vColor.rgb * (ambient + (1.0 - ambient) * diffuse);\n"
     "  lit += vec3(highlight) + rim * mix(vColor.rgb, vec3(1.0), 0.55);\n"
     "  outColor = vec4(mix(lit, vColor.rgb, vShading.z), vColor.a);\n"

@@ -43,7 +43,8 @@ UiPass::UiPass() = default;
 UiPass::~UiPass() = default;
 
 void UiPass::Add(const Engine& engine, UiDrawList& out) {
-    for (const Transform* root : engine.RootTransforms()) FindCanvases(*root, out);
+    if (engine.canvasVersion() != canvasVersion_) OrderCanvases(engine);
+    for (const Canvas* canvas : canvases_) Add(*canvas, out);
 }
 
 void UiPass::Add(const Canvas& canvas, UiDrawList& out) {
@@ -55,15 +56,47 @@ void UiPass::Add(const Canvas& canvas, UiDrawList& out) {
     out.PopOpacity();
 }
 
-void UiPass::FindCanvases(const Transform& node, UiDrawList& out) {
-    const GameObject& object = node.gameObject();
-    if (!object.activeSelf() || object.destroyed()) return;
-    // Most of a scene is not UI: one look for a canvas per object, and groups only above one.
-    if (const auto* canvas = object.GetComponent<Canvas>()) {
-        Add(*canvas, out);
-        return;
+namespace {
+
+int Depth(const Transform* t) {
+    int depth = 0;
+    for (; t->parent(); t = t->parent()) ++depth;
+    return depth;
+}
+
+// Whether `a` comes before `b` in a depth-first walk of the scene; neither holds the other.
+bool SceneBefore(const Engine& engine, const Transform* a, const Transform* b) {
+    int da = Depth(a), db = Depth(b);
+    for (; da > db; --da) a = a->parent();
+    for (; db > da; --db) b = b->parent();
+    while (a->parent() != b->parent()) {
+        a = a->parent();
+        b = b->parent();
     }
-    for (const Transform* child : node.children()) FindCanvases(*child, out);
+    const std::vector<Transform*>& siblings =
+        a->parent() ? a->parent()->children() : engine.RootTransforms();
+    for (const Transform* t : siblings) {
+        if (t == a) return true;
+        if (t == b) return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+void UiPass::OrderCanvases(const Engine& engine) {
+    canvasVersion_ = engine.canvasVersion();
+    canvases_.clear();
+    for (const Canvas* canvas : engine.canvases()) {
+        // A canvas inside another one is drawn (or hidden) with it.
+        bool nested = false;
+        for (const Transform* t = canvas->transform().parent(); t && !nested; t = t->parent())
+            nested = t->gameObject().GetComponent<Canvas>() != nullptr;
+        if (!nested) canvases_.push_back(canvas);
+    }
+    std::sort(canvases_.begin(), canvases_.end(), [&](const Canvas* a, const Canvas* b) {
+        return SceneBefore(engine, &a->transform(), &b->transform());
+    });
 }
 
 const SdfFont* UiPass::DrawingFont(const std::shared_ptr<const Font>& font) {
@@ -75,7 +108,8 @@ const SdfFont* UiPass::DrawingFont(const std::shared_ptr<const Font>& font) {
     }
     std::string error;
     const std::vector<unsigned char>& bytes = font->bytes();
-    BakedFont baked{font, font.get(), SdfFont::FromMemory({bytes.begin(), bytes.end()}, error)};
+    BakedFont baked{font, font.get(),
+                    SdfFont::FromMemory({bytes.begin(), bytes.end()}, error, fontCache_)};
     if (reuse) {
         *reuse = std::move(baked);
         return reuse->sdf.get();

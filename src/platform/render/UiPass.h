@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -18,11 +19,12 @@ class UiDrawList;
 // Turns the UI widgets of a scene into the shapes and texts of a UiDrawList, each frame before
 // the renderer draws the list over the scene.
 //
-// What is drawn: every Canvas that is enabled on an object active in the hierarchy, in scene
-// order, and in each one its subtree in drawing order (a parent before its children, siblings in
-// order, so later widgets cover earlier ones). Inactive objects, disabled components and disabled
-// canvases draw nothing. Every enabled CanvasGroup, above the canvas too, multiplies the opacity
-// of its subtree by its alpha. On each object an Image comes before a Text:
+// What is drawn: every Canvas that is enabled on an object active in the hierarchy (as the
+// engine lists them; the scene is not searched), in scene order, and in each one its subtree in
+// drawing order (a parent before its children, siblings in order, so later widgets cover earlier
+// ones). Inactive objects, disabled components and disabled canvases draw nothing. Every enabled
+// CanvasGroup, above the canvas too, multiplies the opacity of its subtree by its alpha. On each
+// object an Image comes before a Text:
 //  - Image: its screen rectangle in its colour, rounded by its corner radius, as a band along the
 //    edge when it has an outline, cut to FilledRect() when it is filled;
 //  - Text: its lines as Text::Layout() breaks them, where Text::LineTopLeft puts them, at its
@@ -45,6 +47,8 @@ public:
     // The drawing font of a layout font, baked on first use and kept while the layout font
     // lives; null for no font or one that cannot be baked.
     [[nodiscard]] const SdfFont* DrawingFont(const std::shared_ptr<const Font>& font);
+    // Where drawing fonts are kept baked between runs (SdfFont); empty: nowhere.
+    void SetFontCache(std::filesystem::path folder) { fontCache_ = std::move(folder); }
 
 private:
     struct BakedFont {
@@ -53,14 +57,17 @@ private:
         std::unique_ptr<SdfFont> sdf;  // null when baking failed, so it is not tried again
     };
 
-    // Looks for canvases at and below `node`, and adds those it finds.
-    void FindCanvases(const Transform& node, UiDrawList& out);
+    // The engine's canvases that are not inside another canvas, in scene order.
+    void OrderCanvases(const Engine& engine);
     // Adds the widgets at and below `node`, inside a canvas.
     void Walk(const Transform& node, UiDrawList& out);
     void AddImage(const GameObject& object, const Image& image, UiDrawList& out);
     void AddText(const GameObject& object, const Text& text, UiDrawList& out);
 
     std::vector<BakedFont> fonts_;
+    std::filesystem::path fontCache_;
+    std::vector<const Canvas*> canvases_;  // as ordered for canvasVersion_
+    std::uint64_t canvasVersion_ = 0;
 };
 
 }  // namespace tp

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/engine/Engine.h"
+
 namespace tp {
 
 float Canvas::ScaleFactor() const {
@@ -9,6 +11,14 @@ float Canvas::ScaleFactor() const {
         screenSize.y <= 0.0f)
         return 1.0f;
     return std::min(screenSize.x / referenceResolution.x, screenSize.y / referenceResolution.y);
+}
+
+void Canvas::OnEnable() {
+    engine().AddCanvas(*this);
+}
+
+void Canvas::OnDisable() {
+    engine().RemoveCanvas(*this);
 }
 
 }  // namespace tp

@@ -31,6 +31,11 @@ public:
     [[nodiscard]] glm::vec2 CanvasSize() const { return screenSize / ScaleFactor(); }
     // The camera that draws this canvas: none, since canvases are screen overlays.
     [[nodiscard]] const Camera* renderCamera() const { return nullptr; }
+
+protected:
+    // Listed with the engine while it takes part in the frame (Engine::canvases).
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace tp

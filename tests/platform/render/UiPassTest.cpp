@@ -134,6 +134,46 @@ TEST_F(UiPassTest, InactiveObjectsDisabledWidgetsAndHiddenCanvasesAddNothing) {
     EXPECT_TRUE(Pass().empty());
 }
 
+// The pass draws the canvases the engine lists, without searching the scene, in scene order
+// as they come, go and move; a canvas inside another is drawn once, with it.
+TEST_F(UiPassTest, CanvasesDrawInSceneOrderAsTheyComeGoAndMove) {
+    Picture("first", {0.0f, 0.0f}, {100.0f, 100.0f}, kRed);
+    GameObject& otherRoot = engine.CreateGameObject("other canvas");
+    otherRoot.AddComponent<RectTransform>();
+    Canvas& other = otherRoot.AddComponent<Canvas>();
+    other.screenSize = {540.0f, 960.0f};
+    Picture("second", {0.0f, 0.0f}, {100.0f, 100.0f}, kGreen, &otherRoot.transform());
+    EXPECT_EQ(engine.canvases().size(), 2u);
+    Pass();
+    EXPECT_EQ(QuadColors(), (std::vector<std::uint32_t>{PackColor(kRed), PackColor(kGreen)}));
+
+    // Moved under a root that comes after the other canvas: drawn after it.
+    GameObject& later = engine.CreateGameObject("later");
+    canvas->transform().SetParent(&later.transform());
+    Pass();
+    EXPECT_EQ(QuadColors(), (std::vector<std::uint32_t>{PackColor(kGreen), PackColor(kRed)}));
+
+    // Disabled or on an inactive object: not listed, not drawn; back again when re-enabled.
+    other.SetEnabled(false);
+    EXPECT_EQ(engine.canvases().size(), 1u);
+    EXPECT_EQ(Pass().shapes().size(), 1u);
+    other.SetEnabled(true);
+    later.SetActive(false);
+    Pass();
+    EXPECT_EQ(QuadColors(), std::vector<std::uint32_t>{PackColor(kGreen)});
+    later.SetActive(true);
+
+    // A canvas inside another one: drawn with it, once.
+    Image& inner = Picture("inner", {200.0f, 0.0f}, {100.0f, 100.0f}, kBlue);
+    inner.gameObject().AddComponent<Canvas>();
+    Pass();
+    EXPECT_EQ(QuadColors(),
+              (std::vector<std::uint32_t>{PackColor(kGreen), PackColor(kRed), PackColor(kBlue)}));
+    engine.DestroyImmediate(otherRoot);
+    Pass();
+    EXPECT_EQ(QuadColors(), (std::vector<std::uint32_t>{PackColor(kRed), PackColor(kBlue)}));
+}
+
 TEST_F(UiPassTest, WidgetsOutsideACanvasAreNotDrawn) {
     GameObject& loose = engine.CreateGameObject("loose");
     loose.AddComponent<RectTransform>().sizeDelta = {100.0f, 100.0f};
