@@ -7,7 +7,7 @@
 // cost is the difference; every draw waits for the GPU to finish. The fastest of `rounds` draws
 // counts, as the least disturbed by other work on the machine.
 // Under Mesa's software renderer set LP_NUM_THREADS for the number of rendering cores.
-//   trackpaint_render_figures [rounds]
+//   trackpaint_render_figures [rounds [large]]
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,7 @@ MatchOptions ForkMatch(int width, int height) {
 }
 
 struct Figures {
+    double medianFrameMs = 0.0;
     double sceneMs = 0.0;
     double hudMs = 0.0;
     int sceneDraws = 0;
@@ -84,6 +86,8 @@ Figures Measure(GlBackend& gpu, GameView& view, Engine& engine, int w, int h, in
     Figures f;
     f.sceneMs = Fastest(scene);
     f.hudMs = std::max(0.0, Fastest(full) - f.sceneMs);
+    std::sort(full.begin(), full.end());
+    f.medianFrameMs = full.empty() ? 0.0 : full[full.size() / 2];
     const RenderStats& s = view.stats();
     f.hudDraws = s.pass(RenderPass::Ui).drawCalls;
     f.sceneDraws = s.drawCalls() - f.hudDraws;
@@ -97,10 +101,10 @@ Figures Measure(GlBackend& gpu, GameView& view, Engine& engine, int w, int h, in
 
 void Print(const char* state, int w, int h, const Figures& f) {
     const double frame = f.sceneMs + f.hudMs;
-    std::printf("%5dx%-5d %-10s %8.2f %8.2f %8.2f %6.1f %6d %4d %9llu %6.3f %6.3f %6.3f\n", w, h,
-                state, f.sceneMs, f.hudMs, frame, frame > 0.0 ? 1000.0 / frame : 0.0, f.sceneDraws,
-                f.hudDraws, static_cast<unsigned long long>(f.triangles), f.cover[0], f.cover[1],
-                f.cover[2]);
+    std::printf("%5dx%-5d %-10s %8.2f %8.2f %8.2f %6.1f %7.2f %6d %4d %9llu %6.3f %6.3f %6.3f\n", w,
+                h, state, f.sceneMs, f.hudMs, frame, frame > 0.0 ? 1000.0 / frame : 0.0,
+                f.medianFrameMs, f.sceneDraws, f.hudDraws,
+                static_cast<unsigned long long>(f.triangles), f.cover[0], f.cover[1], f.cover[2]);
 }
 
 bool RenderSize(int w, int h, int rounds) {
@@ -128,25 +132,36 @@ bool RenderSize(int w, int h, int rounds) {
     return true;
 }
 
-// From nothing to the first frame drawn and finished, as `play` starts (without a window).
-double DrawnStartUp(int w, int h) {
+// From nothing to the first frame drawn and finished, as `play` starts (without a window),
+// keeping the glyph atlases in `fontCache` as play keeps them beside the preferences.
+double DrawnStartUp(int w, int h, const std::string& fontCache) {
     const auto t0 = Clock::now();
     std::string error;
     auto context = OffscreenContext::Create(w, h, 0, error);
+    const auto tc = Clock::now();
     auto gpu = context ? GlBackend::Create(error) : nullptr;
     if (!gpu) return -1.0;
+    const auto tg = Clock::now();
     ContentErrors errors;
     const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
     Engine engine;
     SceneOptions options;
     options.screenWidth = w;
     options.screenHeight = h;
+    const auto tl = Clock::now();
     GameScene scene(engine, content, options);
     GameView view(*gpu, content.game);
+    view.SetFontCache(fontCache);
     engine.Frame();
+    const auto ts = Clock::now();
     view.Draw(engine, w, h);
     gpu->Finish();
-    return Ms(t0, Clock::now());
+    const auto td = Clock::now();
+    std::printf(
+        "[context %.0f, shaders %.0f, content %.0f, scene and its first frame %.0f, "
+        "first draw %.0f] ",
+        Ms(t0, tc), Ms(tc, tg), Ms(tg, tl), Ms(tl, ts), Ms(ts, td));
+    return Ms(t0, td);
 }
 
 double HeadlessStartUp() {
@@ -163,6 +178,8 @@ double HeadlessStartUp() {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
+    // "large": only 1080x1920 and no start-up, for a profile of those frames.
+    const bool largeOnly = argc > 2 && std::string(argv[2]) == "large";
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf("rendering, fastest of %d still frames; LP_NUM_THREADS=%s\n", rounds,
                 threads ? threads : "(unset)");
@@ -172,23 +189,34 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0) {
-            std::printf("%.1f ms", measure());
+            const double ms = measure();
+            std::printf("%.0f ms", ms);
             std::fflush(stdout);
             _exit(0);
         }
         int status = 0;
         waitpid(child, &status, 0);
     };
-    std::printf("start-up to the first frame: drawn 1080x1920 ");
-    inChild([] { return DrawnStartUp(1080, 1920); });
-    std::printf(", headless ");
-    inChild([] { return HeadlessStartUp(); });
-    std::printf("\n");
-    std::printf("%-11s %-10s %8s %8s %8s %6s %6s %4s %9s %20s\n", "", "", "scene", "HUD", "frame",
-                "", "scene", "HUD", "", "HUD cover (screens)");
-    std::printf("%-11s %-10s %8s %8s %8s %6s %6s %4s %9s %6s %6s %6s\n", "size", "state", "ms",
-                "ms", "ms", "fps", "draws", "draws", "triangles", "flat", "shape", "glyph");
+    if (!largeOnly) {
+        char folder[] = "/tmp/trackpaint-render-figures-XXXXXX";
+        const std::string cache = mkdtemp(folder) ? folder : "";
+        std::printf("start-up to the first frame, ms:\n  drawn 1080x1920, no atlas cache:  ");
+        inChild([&] { return DrawnStartUp(1080, 1920, ""); });
+        std::printf("\n  drawn, baking into the cache:     ");
+        inChild([&] { return DrawnStartUp(1080, 1920, cache); });
+        std::printf("\n  drawn, atlas cached:              ");
+        inChild([&] { return DrawnStartUp(1080, 1920, cache); });
+        std::printf("\n  headless match (sim):             ");
+        inChild([] { return HeadlessStartUp(); });
+        std::printf("\n");
+        if (!cache.empty()) std::filesystem::remove_all(cache);
+    }
+    std::printf("%-11s %-10s %8s %8s %8s %6s %7s %6s %4s %9s %20s\n", "", "", "scene", "HUD",
+                "frame", "", "median", "scene", "HUD", "", "HUD cover (screens)");
+    std::printf("%-11s %-10s %8s %8s %8s %6s %7s %6s %4s %9s %6s %6s %6s\n", "size", "state", "ms",
+                "ms", "ms", "fps", "frame", "draws", "draws", "triangles", "flat", "shape",
+                "glyph");
     for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}})
-        if (!RenderSize(w, h, rounds)) return 1;
+        if ((!largeOnly || w == 1080) && !RenderSize(w, h, rounds)) return 1;
     return 0;
 }

@@ -157,16 +157,21 @@ int Play(PlayArgs args) {
     GameWindow::Options windowOptions;
     windowOptions.width = winW;
     windowOptions.height = winH;
-    windowOptions.samples = args.samples < 0 ? 4 : args.samples;
+    windowOptions.samples = args.samples < 0 ? 0 : args.samples;
     windowOptions.vsync = !args.noVsync;
     std::string error;
     auto window = GameWindow::Open(windowOptions, error);
-    if (window && args.samples < 0 && IsSoftwareRenderer(GlBackend::ContextDescription())) {
-        // Multisampling costs a software renderer more than the rest of the frame. The window
-        // is opened again before any shader is compiled, so none is compiled twice.
+    if (window && args.samples < 0 && !IsSoftwareRenderer(GlBackend::ContextDescription())) {
+        // A GPU gets multisampling: the window is opened again with it, before any shader is
+        // compiled. A software renderer keeps the first window, as multisampling would cost it
+        // more than the rest of the frame (and a second window a third of its start-up).
         window.reset();
-        windowOptions.samples = 0;
+        windowOptions.samples = 4;
         window = GameWindow::Open(windowOptions, error);
+        if (!window) {
+            windowOptions.samples = 0;
+            window = GameWindow::Open(windowOptions, error);
+        }
     }
     std::unique_ptr<GlBackend> gpu = window ? GlBackend::Create(error) : nullptr;
     if (!window || !gpu) {
