@@ -198,8 +198,10 @@ int main(int argc, char** argv) {
         waitpid(child, &status, 0);
     };
     if (!largeOnly) {
-        char folder[] = "/tmp/trackpaint-render-figures-XXXXXX";
-        const std::string cache = mkdtemp(folder) ? folder : "";
+        // A folder of this run's own in the system's temporary folder (TMPDIR when set).
+        std::string folder =
+            (std::filesystem::temp_directory_path() / "trackpaint-render-figures-XXXXXX").string();
+        const std::string cache = mkdtemp(folder.data()) ? folder : "";
         std::printf("start-up to the first frame, ms:\n  drawn 1080x1920, no atlas cache:  ");
         inChild([&] { return DrawnStartUp(1080, 1920, ""); });
         std::printf("\n  drawn, baking into the cache:     ");
