@@ -18,7 +18,9 @@ using Clock = std::chrono::steady_clock;
 tp::MatchOptions BusyMatch(int width, int height) {
     tp::MatchOptions options;
     options.contentDir = TP_SOURCE_CONTENT_DIR;
-    options.levelIndex = 3;  // Crossroads: the most tracks, colours and balls
+    // Crossroads: the most tracks, colours and balls. Named by file, since the play sequence
+    // is reordered as levels are added.
+    options.levelFile = std::string(TP_SOURCE_CONTENT_DIR) + "/levels/crossroads.json";
     options.screenWidth = width;
     options.screenHeight = height;
     options.tail = 0;

@@ -48,7 +48,12 @@ glm::vec3 Camera::forward() const {
 }
 
 float Camera::TanHalfFov() const {
-    const float authored = Tan(glm::radians(fieldOfView) * 0.5f);
+    // NaN never equals itself, so a NaN field of view is taken afresh each time.
+    if (!(fieldOfView == tanOfFov_)) {
+        tanOfFov_ = fieldOfView;
+        tanHalfAuthored_ = Tan(glm::radians(fieldOfView) * 0.5f);
+    }
+    const float authored = tanHalfAuthored_;
     const float a = aspect();
     if (referenceAspect > 0.0f && a < referenceAspect) return authored * (referenceAspect / a);
     return authored;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -71,6 +73,10 @@ private:
 
     int width_ = 1080;
     int height_ = 1920;
+    // tan of half the authored field of view, kept for the value it was taken of: every anchor
+    // and ray asks for it each frame.
+    mutable float tanOfFov_ = std::numeric_limits<float>::quiet_NaN();
+    mutable float tanHalfAuthored_ = 0.0f;
     Engine* mainOf_ = nullptr;  // engine whose main camera this made itself
 };
 

@@ -89,7 +89,15 @@ void ParticleSystem::Simulate(float seconds) {
 }
 
 void ParticleSystem::LateUpdate() {
-    Simulate(engine().time().deltaTime);
+    const float seconds = engine().time().deltaTime;
+    if (engine().drawn) {
+        Simulate(seconds);
+        return;
+    }
+    // Nothing is emitted where nothing draws; only whether it plays is kept, as Simulate keeps it.
+    if (!playing_ || seconds <= 0.0f) return;
+    playTime_ += seconds;
+    if (!settings.loop && playTime_ >= settings.duration) playing_ = false;
 }
 
 }  // namespace tp

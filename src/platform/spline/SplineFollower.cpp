@@ -36,8 +36,10 @@ void SplineFollower::Place() {
     if (!spline_) return;
     const SplineCurve& curve = spline_->curve();
     Transform& t = transform();
-    t.SetPosition(curve.PositionAtDistance(position_));
-    glm::vec3 tangent = curve.TangentAtDistance(position_);
+    // One lookup for both: locating a distance on the curve is most of the cost.
+    const SplineFrame frame = curve.FrameAtDistance(position_);
+    t.SetPosition(frame.position);
+    glm::vec3 tangent = frame.tangent;
     if (direction == Direction::Backward) tangent = -tangent;
     // Tracks lie across the view, so "toward the camera" is a safe up vector.
     const glm::vec3 up(0.0f, 0.0f, -1.0f);
