@@ -5,7 +5,9 @@
 //
 // A still frame is drawn over and over, once without the HUD and once with it, so the HUD's
 // cost is the difference; every draw waits for the GPU to finish. The fastest of `rounds` draws
-// counts, as the least disturbed by other work on the machine.
+// counts, as the least disturbed by other work on the machine. Mid-match and "result, on" step
+// the game one frame before each round, as the window does (on the result screen the balls'
+// particles move on); "result" draws the settled result screen still.
 // Under Mesa's software renderer set LP_NUM_THREADS for the number of rendering cores.
 //   trackpaint_render_figures [rounds [large]]
 #include <sys/wait.h>
@@ -69,9 +71,12 @@ struct Figures {
     double cover[3] = {0.0, 0.0, 0.0};  // HUD pixels per screen: flat, shape, glyph quads
 };
 
-Figures Measure(GlBackend& gpu, GameView& view, Engine& engine, int w, int h, int rounds) {
+template <typename Step>
+Figures Measure(GlBackend& gpu, GameView& view, Engine& engine, int w, int h, int rounds,
+                Step step) {
     std::vector<double> scene, full;
     for (int i = 0; i < rounds + 3; ++i) {
+        step();
         const auto t0 = Clock::now();
         view.renderer().Render(engine, w, h, nullptr);
         gpu.Finish();
@@ -126,9 +131,15 @@ bool RenderSize(int w, int h, int rounds) {
         while (match.frame() < frame && match.Step()) view.Draw(match.engine(), w, h);
     };
     stepTo(200);
-    Print("mid-match", w, h, Measure(*gpu, view, match.engine(), w, h, rounds));
+    Print("mid-match", w, h,
+          Measure(*gpu, view, match.engine(), w, h, rounds, [&] { match.Step(); }));
     stepTo(1 << 30);
-    Print("result", w, h, Measure(*gpu, view, match.engine(), w, h, rounds));
+    Print("result", w, h, Measure(*gpu, view, match.engine(), w, h, rounds, [] {}));
+    const std::uint64_t copies = gpu->sceneCopies();
+    Print("result, on", w, h,
+          Measure(*gpu, view, match.engine(), w, h, rounds, [&] { match.engine().Frame(); }));
+    std::printf("%23s (the scene kept and copied in %llu of its %d frames)\n", "",
+                static_cast<unsigned long long>(gpu->sceneCopies() - copies), 2 * (rounds + 3));
     return true;
 }
 

@@ -204,7 +204,7 @@ TEST(GameView, TheHudIsDrawnLastAndAHiddenPanelSendsNothing) {
                 << "nothing of the scene is drawn over the HUD";
     }
     EXPECT_EQ(uiDraws, static_cast<int>(view.ui().segments().size()));
-    EXPECT_LE(uiDraws, 10) << "a few runs";
+    EXPECT_LE(uiDraws, 12) << "a few runs (opaque and translucent flat quads apart)";
     EXPECT_GT(labelGlyphs(), 4 * 6) << "\"Level 1\": six glyphs at least";
     for (const std::string& e : gpu.errors()) ADD_FAILURE() << e;
 
@@ -328,6 +328,56 @@ TEST_F(GameViewPixels, TheResultPanelShowsWhenTheResultIsOnScreen) {
     const PixelImage shown = WithHud(match);
     EXPECT_GT(Share(shown, rect, bodyColour), 0.5f);
     EXPECT_LT(Share(SceneOnly(match), rect, bodyColour), 0.05f);
+}
+
+// "The fork" won as the README's screenshots play it, drawn every frame from just before the
+// win through the celebration, the result panel's growth and the settled result screen, on a
+// plain target (where a still scene is kept and copied) and by a view whose backend draws every
+// scene: every frame is the same to the last bit.
+TEST(GameViewKeptScene, TheResultScreenLooksAsWhenEveryFrameIsDrawn) {
+    constexpr int kWidth = 540, kHeight = 960;
+    MatchOptions options;
+    options.contentDir = TP_SOURCE_CONTENT_DIR;
+    options.levelIndex = 3;
+    options.screenWidth = kWidth;
+    options.screenHeight = kHeight;
+    options.drawn = true;
+    options.tail = 120;
+    ASSERT_EQ(ParseTaps({{false, "255.93,463.41@20"}, {false, "387.18,553.13@40"}}, options.taps),
+              "");
+    ScriptedMatch match(options);
+    ASSERT_TRUE(match.Start());
+    std::string error;
+    auto context = OffscreenContext::Create(kWidth, kHeight, 0, error);
+    ASSERT_NE(context, nullptr) << "no offscreen OpenGL ES 3 context: " << error;
+    auto keeping = GlBackend::Create(error);
+    auto drawing = GlBackend::Create(error);
+    ASSERT_TRUE(keeping && drawing) << error;
+    drawing->KeepScenes(false);
+    {
+        GameView kept(*keeping, match.content().game);
+        GameView drawn(*drawing, match.content().game);
+        int compared = 0, different = 0;
+        while (match.Step()) {
+            if (match.frame() < 380) continue;
+            kept.Draw(match.engine(), kWidth, kHeight);
+            const PixelImage a = context->Read();
+            drawn.Draw(match.engine(), kWidth, kHeight);
+            const PixelImage b = context->Read();
+            ++compared;
+            if (a.pixels != b.pixels) ADD_FAILURE() << "frame " << match.frame() << " differs";
+            different += a.pixels != b.pixels ? 1 : 0;
+        }
+        ASSERT_GT(match.scene().controller().resultShownFrame(), 0);
+        EXPECT_GT(compared, 200);
+        EXPECT_EQ(different, 0);
+        // Once the balls have stopped (the match is decided on frame 402), the scene stands
+        // still under the celebration and the panel: kept and copied from then on.
+        EXPECT_GT(keeping->sceneCopies(), 150u);
+        EXPECT_EQ(drawing->sceneCopies(), 0u);
+    }
+    EXPECT_EQ(keeping->TakeError(), "");
+    EXPECT_EQ(drawing->TakeError(), "");
 }
 
 }  // namespace

@@ -51,6 +51,14 @@ void Bytes(GLuint location, std::size_t stride, std::size_t offset, bool perInst
     glVertexAttribDivisor(location, perInstance ? 1 : 0);
 }
 
+bool SameFrame(const FrameParams& a, const FrameParams& b) {
+    return a.width == b.width && a.height == b.height && a.viewProjection == b.viewProjection &&
+           a.cameraPosition == b.cameraPosition && a.cameraRight == b.cameraRight &&
+           a.cameraUp == b.cameraUp && a.lightDirection == b.lightDirection &&
+           a.backgroundTop == b.backgroundTop && a.backgroundBottom == b.backgroundBottom &&
+           a.clearColor == b.clearColor;
+}
+
 const char* ErrorName(GLenum e) {
     switch (e) {
         case GL_INVALID_ENUM:
@@ -141,6 +149,8 @@ bool GlBackend::Init(std::string& error) {
     }
     dropStages();
     glGenVertexArrays(1, &emptyVertexArray_);
+    // A frame's scene is a few draws per mesh kind; reserved so that frames allocate nothing.
+    for (auto* draws : {&sceneDraws_, &lastDraws_, &keptDraws_}) draws->reserve(256);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (std::string e = TakeError(); !e.empty()) {
@@ -156,6 +166,9 @@ GlBackend::~GlBackend() {
     if (backgroundFramebuffer_) glDeleteFramebuffers(1, &backgroundFramebuffer_);
     if (backgroundRenderbuffer_) glDeleteRenderbuffers(1, &backgroundRenderbuffer_);
     if (backgroundDepth_) glDeleteRenderbuffers(1, &backgroundDepth_);
+    if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
+    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     for (const auto& [id, kind] : buffers_) {
         const GLuint name = id;
         glDeleteBuffers(1, &name);
@@ -167,16 +180,18 @@ GlBackend::~GlBackend() {
 GpuBuffer GlBackend::CreateBuffer(BufferKind kind) {
     GLuint name = 0;
     glGenBuffers(1, &name);
-    buffers_[name] = kind;
+    buffers_[name] = {kind, nextVersion_++};
     return name;
 }
 
 void GlBackend::SetBufferData(GpuBuffer buffer, const void* data, std::size_t bytes) {
     auto it = buffers_.find(buffer);
     if (it == buffers_.end()) return;
+    if (deferring_) FlushDeferred();
+    it->second.version = nextVersion_++;
     // Binding an index buffer would change the bound vertex array's indices.
     glBindVertexArray(0);
-    const GLenum target = Target(it->second);
+    const GLenum target = Target(it->second.kind);
     glBindBuffer(target, buffer);
     glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_DYNAMIC_DRAW);
 }
@@ -185,13 +200,16 @@ void GlBackend::UpdateBufferData(GpuBuffer buffer, std::size_t offset, const voi
                                  std::size_t bytes) {
     auto it = buffers_.find(buffer);
     if (it == buffers_.end() || bytes == 0) return;
+    if (deferring_) FlushDeferred();
+    it->second.version = nextVersion_++;
     glBindVertexArray(0);
-    const GLenum target = Target(it->second);
+    const GLenum target = Target(it->second.kind);
     glBindBuffer(target, buffer);
     glBufferSubData(target, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
 }
 
 void GlBackend::DestroyBuffer(GpuBuffer buffer) {
+    if (deferring_) FlushDeferred();
     std::erase_if(vertexArrays_, [&](const VertexArray& va) {
         if (va.vertices != buffer && va.indices != buffer && va.instances != buffer) return false;
         glDeleteVertexArrays(1, &va.id);
@@ -203,6 +221,9 @@ void GlBackend::DestroyBuffer(GpuBuffer buffer) {
 }
 
 GpuTexture GlBackend::CreateTexture(int width, int height, const std::uint8_t* pixels) {
+    // A texture's name may come back with other pixels: the kept scene is not trusted past it.
+    if (deferring_) FlushDeferred();
+    DropSceneCache();
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -215,6 +236,8 @@ GpuTexture GlBackend::CreateTexture(int width, int height, const std::uint8_t* p
 }
 
 void GlBackend::DestroyTexture(GpuTexture texture) {
+    if (deferring_) FlushDeferred();
+    DropSceneCache();
     const GLuint name = texture;
     glDeleteTextures(1, &name);
 }
@@ -322,6 +345,10 @@ void GlBackend::BeginFrame(const FrameParams& frame) {
     // Meshes are wound clockwise seen from the front, and the view keeps that on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
+    sceneDraws_.clear();
+    sceneOpen_ = true;
+    deferring_ = sceneKept_ && !targetMultisampled_ && target_ == keptTarget_ &&
+                 SameFrame(frame_, keptFrame_);
 }
 
 void GlBackend::ClearIfPending() {
@@ -447,7 +474,159 @@ void GlBackend::DrawGradient() {
     glBindVertexArray(0);
 }
 
+bool GlBackend::SceneDraw::operator==(const SceneDraw& o) const {
+    const DrawCall& a = draw;
+    const DrawCall& b = o.draw;
+    return a.pass == b.pass && a.program == b.program && a.blend == b.blend &&
+           a.depthTest == b.depthTest && a.depthWrite == b.depthWrite &&
+           a.cullBackFaces == b.cullBackFaces && a.vertices == b.vertices &&
+           a.indices == b.indices && a.instances == b.instances && a.texture == b.texture &&
+           a.first == b.first && a.count == b.count && a.instanceCount == b.instanceCount &&
+           vertices == o.vertices && indices == o.indices && instances == o.instances;
+}
+
+bool GlBackend::InScene(const DrawCall& d) {
+    // The particles move on while the rest stands still (the result screen): they stay out.
+    return d.pass == RenderPass::Background || d.pass == RenderPass::Opaque ||
+           d.pass == RenderPass::Transparent;
+}
+
+std::uint64_t GlBackend::VersionOf(GpuBuffer buffer) const {
+    const auto it = buffers_.find(buffer);
+    return it == buffers_.end() ? 0 : it->second.version;
+}
+
+GlBackend::SceneDraw GlBackend::Recorded(const DrawCall& d) const {
+    return {d, VersionOf(d.vertices), VersionOf(d.indices), VersionOf(d.instances)};
+}
+
 void GlBackend::Draw(const DrawCall& d) {
+    if (sceneOpen_ && InScene(d)) {
+        sceneDraws_.push_back(Recorded(d));
+        // While every draw is the one the kept scene was drawn from, nothing is drawn yet.
+        if (deferring_) {
+            const std::size_t i = sceneDraws_.size() - 1;
+            if (i >= keptDraws_.size() || !(sceneDraws_[i] == keptDraws_[i])) FlushDeferred();
+            return;
+        }
+        Execute(d);
+        return;
+    }
+    if (sceneOpen_) CloseScene();
+    Execute(d);
+}
+
+void GlBackend::FlushDeferred() {
+    deferring_ = false;
+    for (const SceneDraw& s : sceneDraws_) Execute(s.draw);
+}
+
+void GlBackend::CloseScene() {
+    sceneOpen_ = false;
+    if (deferring_) {
+        deferring_ = false;
+        if (sceneDraws_.size() == keptDraws_.size() && RestoreScene()) {
+            ++sceneCopies_;
+            std::swap(lastDraws_, sceneDraws_);
+            return;
+        }
+        for (const SceneDraw& s : sceneDraws_) Execute(s.draw);
+    }
+    // Drawn alike three times in a row: likely again next frame, so it is kept. (Twice is
+    // common in a running game, a frame drawn again without a step between.)
+    const bool same =
+        target_ == lastTarget_ && SameFrame(frame_, lastFrame_) && sceneDraws_ == lastDraws_;
+    repeats_ = same ? repeats_ + 1 : 0;
+    if (keepScenes_ && repeats_ >= 2 && sceneDraws_.size() > 1 && !targetMultisampled_ &&
+        StoreScene()) {
+        keptDraws_ = sceneDraws_;
+        keptFrame_ = frame_;
+        keptTarget_ = target_;
+        sceneKept_ = true;
+    }
+    std::swap(lastDraws_, sceneDraws_);
+    lastFrame_ = frame_;
+    lastTarget_ = target_;
+}
+
+void GlBackend::KeepScenes(bool keep) {
+    keepScenes_ = keep;
+    if (!keep) DropSceneCache();
+}
+
+void GlBackend::DropSceneCache() {
+    sceneKept_ = false;
+    lastDraws_.clear();
+    keptDraws_.clear();
+}
+
+bool GlBackend::StoreScene() {
+    if (sceneBroken_ || colorClearPending_) return false;
+    const int w = frame_.width, h = frame_.height;
+    if (error_.empty())
+        if (const GLenum e = glGetError(); e != GL_NO_ERROR) error_ = ErrorName(e);
+    if (!sceneFramebuffer_ || sceneSize_ != glm::ivec2(w, h)) {
+        const GLenum depthFormat = TargetDepthFormat();
+        if (!sceneFramebuffer_) {
+            glGenFramebuffers(1, &sceneFramebuffer_);
+            glGenRenderbuffers(1, &sceneColor_);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  sceneColor_);
+        sceneCopyMask_ = GL_COLOR_BUFFER_BIT;
+        if (depthFormat != GL_NONE) {
+            if (!sceneDepth_) glGenRenderbuffers(1, &sceneDepth_);
+            glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+            glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
+            const bool stencil =
+                depthFormat == GL_DEPTH24_STENCIL8 || depthFormat == GL_DEPTH32F_STENCIL8;
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                                      stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                                      GL_RENDERBUFFER, sceneDepth_);
+            sceneCopyMask_ |= GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0u);
+        }
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        glGetError();  // a format the driver refuses means no kept scene; nothing else went wrong
+        if (!complete) {
+            sceneBroken_ = true;
+            return false;
+        }
+        sceneSize_ = {w, h};
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, sceneCopyMask_, GL_NEAREST);
+    const bool copied = glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    if (!copied) sceneBroken_ = true;
+    return copied;
+}
+
+bool GlBackend::RestoreScene() {
+    if (sceneBroken_ || sceneSize_ != glm::ivec2(frame_.width, frame_.height)) return false;
+    const int w = frame_.width, h = frame_.height;
+    if (error_.empty())
+        if (const GLenum e = glGetError(); e != GL_NO_ERROR) error_ = ErrorName(e);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, sceneCopyMask_, GL_NEAREST);
+    const bool copied = glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    if (!copied) {
+        sceneBroken_ = true;
+        DropSceneCache();
+        return false;
+    }
+    colorClearPending_ = false;
+    if (sceneCopyMask_ & GL_DEPTH_BUFFER_BIT) depthClearPending_ = false;
+    return true;
+}
+
+void GlBackend::Execute(const DrawCall& d) {
     if (d.program == GpuProgram::Background) {
         // Copying a gradient drawn once costs a fraction of drawing it over the whole target
         // every frame, which matters most under software rendering.
@@ -503,6 +682,7 @@ void GlBackend::Draw(const DrawCall& d) {
 }
 
 void GlBackend::EndFrame() {
+    if (sceneOpen_) CloseScene();
     ClearIfPending();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

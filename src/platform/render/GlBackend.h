@@ -37,6 +37,11 @@ public:
     void Finish();
     // The first GL error since the last call, as text; empty when there was none.
     [[nodiscard]] std::string TakeError();
+    // Whether a scene asked for alike frame after frame is kept and copied (the default) or
+    // drawn every time (to compare).
+    void KeepScenes(bool keep);
+    // Frames whose scene was copied from the one kept rather than drawn (for the figures).
+    [[nodiscard]] std::uint64_t sceneCopies() const { return sceneCopies_; }
     // The context's renderer and version strings.
     [[nodiscard]] std::string description() const { return ContextDescription(); }
     // The same of the current context, before any backend is made (no shader is compiled).
@@ -74,8 +79,33 @@ private:
     unsigned TargetDepthFormat() const;
     void DrawGradient();
 
+    // The scene cache: while the passes before the particles are asked for exactly as last
+    // frame (same draws, same buffer contents, same frame parameters), their colour and depth
+    // are copied from a framebuffer that kept them instead of being drawn again.
+    struct SceneDraw {
+        DrawCall draw;
+        std::uint64_t vertices = 0;  // buffer versions at the draw
+        std::uint64_t indices = 0;
+        std::uint64_t instances = 0;
+        [[nodiscard]] bool operator==(const SceneDraw& o) const;
+    };
+    static bool InScene(const DrawCall& draw);
+    SceneDraw Recorded(const DrawCall& draw) const;
+    void Execute(const DrawCall& draw);
+    void FlushDeferred();
+    void CloseScene();
+    bool StoreScene();
+    bool RestoreScene();
+    void DropSceneCache();
+    [[nodiscard]] std::uint64_t VersionOf(GpuBuffer buffer) const;
+
     std::array<Program, kGpuProgramCount> programs_{};
-    std::unordered_map<GpuBuffer, BufferKind> buffers_;
+    struct BufferInfo {
+        BufferKind kind;
+        std::uint64_t version;  // from nextVersion_ at its last change
+    };
+    std::unordered_map<GpuBuffer, BufferInfo> buffers_;
+    std::uint64_t nextVersion_ = 1;
     std::vector<VertexArray> vertexArrays_;
     unsigned emptyVertexArray_ = 0;
     unsigned target_ = 0;  // the framebuffer bound when the frame began
@@ -93,6 +123,26 @@ private:
     glm::ivec2 backgroundSize_{0};
     glm::vec4 backgroundTop_{-1.0f};
     glm::vec4 backgroundBottom_{-1.0f};
+    unsigned sceneFramebuffer_ = 0;
+    unsigned sceneColor_ = 0;
+    unsigned sceneDepth_ = 0;
+    unsigned sceneCopyMask_ = 0;  // what a copy of the kept scene covers
+    glm::ivec2 sceneSize_{0};
+    bool sceneKept_ = false;    // the framebuffer holds the scene of keptDraws_/keptFrame_
+    bool sceneBroken_ = false;  // the driver refused a copy: the scene is always drawn
+    bool keepScenes_ = true;
+    bool sceneOpen_ = false;             // this frame's draws are still in the scene's passes
+    bool deferring_ = false;             // scene draws are compared with keptDraws_, not drawn yet
+    std::vector<SceneDraw> sceneDraws_;  // this frame's
+    std::vector<SceneDraw> lastDraws_;   // the last frame's, when drawn
+    std::vector<SceneDraw> keptDraws_;   // what the kept scene was drawn from
+    FrameParams lastFrame_;
+    FrameParams keptFrame_;
+    unsigned lastTarget_ = 0;
+    unsigned keptTarget_ = 0;
+    int repeats_ = 0;  // frames in a row whose scene was asked for as in the one before
+    std::uint64_t sceneCopies_ = 0;
+
     FrameParams frame_;
     std::uint64_t frameNumber_ = 0;
     std::string error_;

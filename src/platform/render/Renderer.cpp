@@ -407,7 +407,7 @@ void Renderer::Render(Engine& engine, int width, int height, const UiDrawList* u
             DrawCall d;
             d.pass = RenderPass::Ui;
             d.program = s.program;
-            d.blend = BlendMode::Alpha;
+            d.blend = s.opaque ? BlendMode::Opaque : BlendMode::Alpha;
             d.depthTest = d.depthWrite = d.cullBackFaces = false;
             d.vertices = uiVertices_.id();
             d.indices = uiIndices_.id();

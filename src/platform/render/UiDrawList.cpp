@@ -56,18 +56,19 @@ void UiDrawList::PopOpacity() {
     opacityStack_.pop_back();
 }
 
-std::uint32_t UiDrawList::RunFor(GpuProgram program, const SdfFont* font, const DrawRect& at) {
+std::uint32_t UiDrawList::RunFor(GpuProgram program, const SdfFont* font, bool opaque,
+                                 const DrawRect& at) {
     // Joining an earlier run moves the quad before the runs after it: allowed only when it
     // overlaps none of them.
     for (std::size_t i = runs_.size(), seen = 0; i-- > 0 && seen < kLookBack; ++seen) {
         Run& run = runs_[i];
-        if (run.program == program && run.font == font) {
+        if (run.program == program && run.font == font && run.opaque == opaque) {
             run.bounds = {glm::min(run.bounds.min, at.min), glm::max(run.bounds.max, at.max)};
             return static_cast<std::uint32_t>(i);
         }
         if (Overlap(run.bounds, at)) break;
     }
-    runs_.push_back({program, font, at});
+    runs_.push_back({program, font, opaque, at});
     return static_cast<std::uint32_t>(runs_.size() - 1);
 }
 
@@ -89,11 +90,11 @@ void UiDrawList::Quad(GpuProgram program, const SdfFont* font, const DrawRect& a
         v.color = color;
         vertices_.push_back(v);
     }
-    quads_.push_back({at, RunFor(program, font, at), nextOrder_++, base, true});
+    const bool opaque = program == GpuProgram::UiFlat && (color >> 24) == 0xffu;
+    quads_.push_back({at, RunFor(program, font, opaque, at), nextOrder_++, base, true});
     ++shown_;
     built_ = false;
-    if (program == GpuProgram::UiFlat && (color >> 24) == 0xffu && Area(at) >= kOccluderArea)
-        Occlude(at);
+    if (opaque && Area(at) >= kOccluderArea) Occlude(at);
 }
 
 void UiDrawList::Occlude(const DrawRect& by) {
@@ -277,7 +278,7 @@ void UiDrawList::Build() const {
         const QuadRef& q = quads_[i];
         if (q.run != run) {
             run = q.run;
-            segments_.push_back({runs_[run].program, runs_[run].font,
+            segments_.push_back({runs_[run].program, runs_[run].font, runs_[run].opaque,
                                  static_cast<std::uint32_t>(indices_.size()), 0});
         }
         for (std::uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices_.push_back(q.firstVertex + k);

@@ -38,6 +38,8 @@ public:
     struct Segment {
         GpuProgram program = GpuProgram::UiFlat;
         const SdfFont* font = nullptr;  // glyph runs only
+        // Flat quads of full opacity: what they cover is replaced, so they need no blending.
+        bool opaque = false;
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
     };
@@ -98,6 +100,7 @@ private:
     struct Run {
         GpuProgram program;
         const SdfFont* font;
+        bool opaque;
         DrawRect bounds;  // of every quad that joined it
     };
     struct QuadRef {
@@ -112,7 +115,7 @@ private:
                   const DrawRect& shape, float radius, std::uint32_t color, const DrawRect& clip);
     void Quad(GpuProgram program, const SdfFont* font, const DrawRect& at, const DrawRect& uv,
               const DrawRect& shape, float radius, std::uint32_t color);
-    std::uint32_t RunFor(GpuProgram program, const SdfFont* font, const DrawRect& at);
+    std::uint32_t RunFor(GpuProgram program, const SdfFont* font, bool opaque, const DrawRect& at);
     void Occlude(const DrawRect& by);
     void Build() const;
 

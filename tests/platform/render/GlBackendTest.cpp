@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "platform/camera/Camera.h"
 #include "platform/effects/ParticleSystem.h"
@@ -247,6 +250,91 @@ TEST_F(GlBackendTest, UiShapesAndTextDrawOnTop) {
         outside += px(x, 100.0f + font->Ascent(36.0f) + 4.0f).g > 0.9f;
     for (float y = 90.0f; y < 140.0f; y += 1.0f) outside += px(40.0f + width + 6.0f, y).g > 0.9f;
     EXPECT_EQ(outside, 0);
+}
+
+// A plain target, on which a scene asked for alike frame after frame is kept and copied.
+class GlBackendKeptScene : public GlBackendTest {
+protected:
+    int Samples() const override { return 0; }
+    void SetUp() override {
+        GlBackendTest::SetUp();
+        std::string error;
+        plainGpu = GlBackend::Create(error);
+        ASSERT_NE(plainGpu, nullptr) << error;
+        plainGpu->KeepScenes(false);
+        plain = std::make_unique<Renderer>(*plainGpu);
+    }
+    void TearDown() override {
+        plain.reset();
+        plainGpu.reset();
+        GlBackendTest::TearDown();
+    }
+    // The same frame from a renderer that has drawn every frame alike, its scene never kept.
+    PixelImage Plain(const UiDrawList* ui) {
+        plain->SetBackground(top, bottom);
+        plain->Render(engine, kWidth, kHeight, ui);
+        return context->Read();
+    }
+    glm::vec4 top = kTop;
+    glm::vec4 bottom = kBottom;
+    std::unique_ptr<GlBackend> plainGpu;
+    std::unique_ptr<Renderer> plain;
+};
+
+TEST_F(GlBackendKeptScene, ShowsExactlyWhatDrawingTheSceneShows) {
+    auto ball = std::make_shared<Mesh>(MakeSphere(0.6f, 12, 20));
+    GameObject& left = Shown(ball, Look(kRed), {-2.0f, 2.0f, 0.0f});
+    Shown(ball, Look(kGreen), {2.0f, 2.0f, 0.0f});
+    GameObject& wall = Shown(test::Quad(1.5f), Look(kBlue), {0.0f, -2.0f, -1.0f});
+    Shown(test::Quad(1.0f), Look({1.0f, 1.0f, 1.0f, 0.5f}), {0.0f, 0.5f, -0.5f});
+    // Particles spreading just behind the wall: hidden by it until they pass its edge, so the
+    // kept depth counts.
+    GameObject& fx = engine.CreateGameObject("sparks");
+    fx.transform().localPosition = {0.0f, -2.0f, -0.9f};
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.settings.burst = 0;
+    ps.settings.rate = 80.0f;
+    ps.settings.loop = true;
+    ps.settings.lifetime = 1.0f;
+    ps.settings.speed = 2.0f;
+    ps.settings.spread = 1.0f;
+    ps.settings.startSize = 0.4f;
+    ps.settings.additive = false;
+    ps.startColor = {1.0f, 0.9f, 0.3f, 0.8f};
+    ps.Play();
+    for (int frame = 0; frame < 30; ++frame) engine.Frame();
+    UiDrawList ui;
+    ui.AddRect({{20.0f, 20.0f}, {250.0f, 120.0f}}, {0.1f, 0.1f, 0.2f, 1.0f}, 12.0f);
+    ui.AddRect({{0.0f, 200.0f}, {270.0f, 260.0f}}, {0.0f, 0.0f, 0.0f, 0.4f});
+
+    // Each change to what the scene is drawn from, applied after the scene has been kept.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"nothing", [] {}},
+        {"a mesh moves", [&] { wall.transform().localPosition.x += 0.25f; }},
+        {"an instance moves", [&] { left.transform().localPosition.y -= 0.5f; }},
+        {"an instance hides", [&] { left.SetActive(false); }},
+        {"the camera moves",
+         [&] {
+             camera->transform().localPosition.x += 0.3f;
+             camera->LookAt({0.0f, 0.0f, 0.0f});
+         }},
+        {"the background changes", [&] {
+             top = kGreen;
+             renderer->SetBackground(top, bottom);
+         }}};
+    std::uint64_t copies = gpu->sceneCopies();
+    for (const auto& [name, change] : changes) {
+        change();
+        for (int frame = 0; frame < 5; ++frame) {
+            engine.Frame();  // the particles move on
+            const PixelImage drawn = Draw(&ui);
+            ASSERT_FALSE(ps.particles().empty());
+            EXPECT_EQ(drawn.pixels, Plain(&ui).pixels) << name << ", frame " << frame;
+        }
+        // Kept from the third frame alike, copied in the later ones.
+        EXPECT_EQ(gpu->sceneCopies() - copies, 2u) << name;
+        copies = gpu->sceneCopies();
+    }
 }
 
 }  // namespace

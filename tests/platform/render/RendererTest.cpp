@@ -112,7 +112,9 @@ TEST_F(RendererTest, PassesComeInOrderEachWithItsBlendingAndDepth) {
                 EXPECT_FALSE(d.cullBackFaces);
                 break;
             case RenderPass::Ui:
-                EXPECT_EQ(d.blend, BlendMode::Alpha);
+                // Flat quads of full opacity replace what they cover: no blending.
+                EXPECT_EQ(d.blend,
+                          d.program == GpuProgram::UiFlat ? BlendMode::Opaque : BlendMode::Alpha);
                 EXPECT_FALSE(d.depthTest);
                 break;
             case RenderPass::Background:

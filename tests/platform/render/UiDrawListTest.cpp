@@ -186,6 +186,44 @@ TEST(UiDrawList, AnOpaquePanelHidesWhatLiesUnderIt) {
     EXPECT_EQ(QuadsAt(list, {540.0f, 1000.0f}).quads, 2);
 }
 
+// Flat quads of full opacity are drawn apart from translucent ones, without blending: what
+// they cover is replaced. Shaded edges and glyphs always blend.
+TEST(UiDrawList, OnlyFlatQuadsOfFullOpacityAreDrawnOpaque) {
+    struct Case {
+        const char* name;
+        glm::vec4 color;
+        float opacity;  // pushed around the rectangle
+        bool opaque;    // whether its flat inside is
+    };
+    const Case cases[] = {
+        {"opaque", kWhite, 1.0f, true},
+        {"translucent colour", {1.0f, 1.0f, 1.0f, 0.99f}, 1.0f, false},
+        {"faded by a group", kWhite, 0.99f, false},
+        {"just short of 1 in eight bits", {1.0f, 1.0f, 1.0f, 0.998f}, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        UiDrawList list;
+        list.PushOpacity(c.opacity);
+        list.AddRect({{0.0f, 0.0f}, {200.0f, 100.0f}}, c.color, 12.0f);
+        list.PopOpacity();
+        int flat = 0;
+        for (const UiDrawList::Segment& s : list.segments()) {
+            flat += s.program == GpuProgram::UiFlat ? 1 : 0;
+            EXPECT_EQ(s.opaque, s.program == GpuProgram::UiFlat && c.opaque) << c.name;
+        }
+        EXPECT_EQ(flat, 1) << c.name;
+    }
+    // An opaque and a translucent flat quad side by side: two draws, one of each.
+    UiDrawList list;
+    list.AddRect({{0.0f, 0.0f}, {100.0f, 100.0f}}, kWhite);
+    list.AddRect({{200.0f, 0.0f}, {300.0f, 100.0f}}, {1.0f, 1.0f, 1.0f, 0.5f});
+    int opaque = 0, translucent = 0;
+    for (const UiDrawList::Segment& s : list.segments())
+        if (s.program == GpuProgram::UiFlat) (s.opaque ? opaque : translucent)++;
+    EXPECT_EQ(opaque, 1);
+    EXPECT_EQ(translucent, 1);
+}
+
 // However quads are grouped into draws, quads that overlap are drawn in the order they were
 // added, and quads of one kind that overlap nothing in between share a draw.
 TEST(UiDrawList, DrawsKeepThePaintersOrderOfOverlappingQuads) {
@@ -201,6 +239,8 @@ TEST(UiDrawList, DrawsKeepThePaintersOrderOfOverlappingQuads) {
         const glm::vec4 color{1.0f, 1.0f, 1.0f, 0.5f};  // translucent: nothing is hidden
         if (i % 3 == 0)
             list.AddOutline(r, color, next(30.0f), 2.0f + next(10.0f));
+        else if (i % 5 == 1)  // opaque, too small to hide anything
+            list.AddRect({at, at + glm::vec2(20.0f + next(100.0f))}, kWhite, next(10.0f));
         else
             list.AddRect(r, color, next(40.0f));
     }
