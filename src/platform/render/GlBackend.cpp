@@ -51,6 +51,22 @@ void Bytes(GLuint location, std::size_t stride, std::size_t offset, bool perInst
     glVertexAttribDivisor(location, perInstance ? 1 : 0);
 }
 
+// GL_BGRA_EXT (EXT_texture_format_BGRA8888, EXT_read_format_bgra).
+constexpr GLenum kBgra = 0x80E1;
+
+// Colour storage for `framebuffer`, in the target's channel order: under a software renderer a
+// copy between buffers of one order is a plain memory copy, between orders one per pixel.
+void AttachColor(unsigned& texture, bool bgra, int w, int h) {
+    if (!texture) glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, bgra ? kBgra : GL_RGBA8, w, h, 0, bgra ? kBgra : GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 bool SameFrame(const FrameParams& a, const FrameParams& b) {
     return a.width == b.width && a.height == b.height && a.viewProjection == b.viewProjection &&
            a.cameraPosition == b.cameraPosition && a.cameraRight == b.cameraRight &&
@@ -164,10 +180,11 @@ GlBackend::~GlBackend() {
     for (const VertexArray& va : vertexArrays_) glDeleteVertexArrays(1, &va.id);
     if (emptyVertexArray_) glDeleteVertexArrays(1, &emptyVertexArray_);
     if (backgroundFramebuffer_) glDeleteFramebuffers(1, &backgroundFramebuffer_);
-    if (backgroundRenderbuffer_) glDeleteRenderbuffers(1, &backgroundRenderbuffer_);
+    if (backgroundColor_) glDeleteTextures(1, &backgroundColor_);
     if (backgroundDepth_) glDeleteRenderbuffers(1, &backgroundDepth_);
     if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
-    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (uiFramebuffer_) glDeleteFramebuffers(1, &uiFramebuffer_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     for (const auto& [id, kind] : buffers_) {
         const GLuint name = id;
@@ -332,6 +349,11 @@ void GlBackend::BeginFrame(const FrameParams& frame) {
     glGetIntegerv(GL_SAMPLE_BUFFERS, &sampleBuffers);
     target_ = static_cast<unsigned>(target);
     targetMultisampled_ = sampleBuffers > 0;
+    GLint readFormat = GL_RGBA;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+    targetBgra_ = static_cast<GLenum>(readFormat) == kBgra;
+    uiBound_ = uiRefused_ = false;
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -398,16 +420,12 @@ bool GlBackend::CopyBackground() {
     if (targetMultisampled_) return false;
     const int w = frame_.width, h = frame_.height;
     if (!backgroundFramebuffer_ || backgroundSize_ != glm::ivec2(w, h) ||
-        backgroundTop_ != frame_.backgroundTop || backgroundBottom_ != frame_.backgroundBottom) {
-        if (!backgroundFramebuffer_) {
-            glGenFramebuffers(1, &backgroundFramebuffer_);
-            glGenRenderbuffers(1, &backgroundRenderbuffer_);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, backgroundRenderbuffer_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        backgroundBgra_ != targetBgra_ || backgroundTop_ != frame_.backgroundTop ||
+        backgroundBottom_ != frame_.backgroundBottom) {
+        if (!backgroundFramebuffer_) glGenFramebuffers(1, &backgroundFramebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, backgroundFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  backgroundRenderbuffer_);
+        AttachColor(backgroundColor_, targetBgra_, w, h);
+        backgroundBgra_ = targetBgra_;
         // A depth buffer like the target's, cleared once, copied with the colour.
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
         const GLenum depthFormat = TargetDepthFormat();
@@ -565,17 +583,12 @@ bool GlBackend::StoreScene() {
     const int w = frame_.width, h = frame_.height;
     if (error_.empty())
         if (const GLenum e = glGetError(); e != GL_NO_ERROR) error_ = ErrorName(e);
-    if (!sceneFramebuffer_ || sceneSize_ != glm::ivec2(w, h)) {
+    if (!sceneFramebuffer_ || sceneSize_ != glm::ivec2(w, h) || sceneBgra_ != targetBgra_) {
         const GLenum depthFormat = TargetDepthFormat();
-        if (!sceneFramebuffer_) {
-            glGenFramebuffers(1, &sceneFramebuffer_);
-            glGenRenderbuffers(1, &sceneColor_);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        if (!sceneFramebuffer_) glGenFramebuffers(1, &sceneFramebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  sceneColor_);
+        AttachColor(sceneColor_, targetBgra_, w, h);
+        sceneBgra_ = targetBgra_;
         sceneCopyMask_ = GL_COLOR_BUFFER_BIT;
         if (depthFormat != GL_NONE) {
             if (!sceneDepth_) glGenRenderbuffers(1, &sceneDepth_);
@@ -607,7 +620,9 @@ bool GlBackend::StoreScene() {
 }
 
 bool GlBackend::RestoreScene() {
-    if (sceneBroken_ || sceneSize_ != glm::ivec2(frame_.width, frame_.height)) return false;
+    if (sceneBroken_ || sceneSize_ != glm::ivec2(frame_.width, frame_.height) ||
+        sceneBgra_ != targetBgra_)
+        return false;
     const int w = frame_.width, h = frame_.height;
     if (error_.empty())
         if (const GLenum e = glGetError(); e != GL_NO_ERROR) error_ = ErrorName(e);
@@ -640,6 +655,13 @@ void GlBackend::Execute(const DrawCall& d) {
         return;
     }
     ClearIfPending();
+    const bool hud = d.pass == RenderPass::Ui && !d.depthTest && !d.depthWrite;
+    if (hud != uiBound_ && !uiRefused_ && (!hud || BindUiTarget())) {
+        if (!hud) glBindFramebuffer(GL_FRAMEBUFFER, target_);
+        uiBound_ = hud;
+    } else if (hud && !uiBound_) {
+        uiRefused_ = true;  // for the rest of this frame
+    }
     UseProgram(d.program);
     if (d.depthTest)
         glEnable(GL_DEPTH_TEST);
@@ -681,8 +703,40 @@ void GlBackend::Execute(const DrawCall& d) {
     glBindVertexArray(0);
 }
 
+bool GlBackend::BindUiTarget() {
+    // The target's own colour buffer in a framebuffer of its own without the depth buffer: a
+    // software renderer draws flat quads far faster into colour alone (in its native channel
+    // order). Only a framebuffer object's buffers can be shared; a window's cannot. Attached
+    // anew each frame: a name may have come back for another buffer.
+    if (!target_ || targetMultisampled_ || !targetBgra_) return false;
+    GLint type = GL_NONE, name = 0, level = 0, depthType = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &depthType);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (depthType == GL_NONE || (type != GL_TEXTURE && type != GL_RENDERBUFFER)) return false;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    if (type == GL_TEXTURE)
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                              GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+    if (!uiFramebuffer_) glGenFramebuffers(1, &uiFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer_);
+    const GLuint buffer = static_cast<GLuint>(name);
+    if (type == GL_TEXTURE)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer, level);
+    else
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+    glGetError();  // an attachment the driver refuses means drawing on the target itself
+    glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    return false;
+}
+
 void GlBackend::EndFrame() {
     if (sceneOpen_) CloseScene();
+    if (uiBound_) glBindFramebuffer(GL_FRAMEBUFFER, target_);
+    uiBound_ = false;
     ClearIfPending();
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -78,6 +78,7 @@ private:
     bool CopyBackground();
     unsigned TargetDepthFormat() const;
     void DrawGradient();
+    bool BindUiTarget();
 
     // The scene cache: while the passes before the particles are asked for exactly as last
     // frame (same draws, same buffer contents, same frame parameters), their colour and depth
@@ -110,13 +111,19 @@ private:
     unsigned emptyVertexArray_ = 0;
     unsigned target_ = 0;  // the framebuffer bound when the frame began
     bool targetMultisampled_ = false;
+    bool targetBgra_ = false;  // the target's colour is stored blue first
+    // The HUD's framebuffer: the target's colour buffer without its depth buffer.
+    unsigned uiFramebuffer_ = 0;
+    bool uiBound_ = false;    // bound for this frame's HUD draws
+    bool uiRefused_ = false;  // not to be had this frame: the HUD draws on the target
     bool colorClearPending_ = false;
     bool depthClearPending_ = false;
     // The background as last drawn, copied into each frame, with a cleared depth buffer of the
     // target's format copied along: under a software renderer a copy costs a fraction of a
     // clear. depthCopy_ is the mask of what the depth copy covers (0: the depth is cleared).
     unsigned backgroundFramebuffer_ = 0;
-    unsigned backgroundRenderbuffer_ = 0;
+    unsigned backgroundColor_ = 0;  // a texture in the target's channel order
+    bool backgroundBgra_ = false;
     unsigned backgroundDepth_ = 0;
     unsigned depthCopy_ = 0;
     bool depthCopyChecked_ = false;
@@ -124,7 +131,8 @@ private:
     glm::vec4 backgroundTop_{-1.0f};
     glm::vec4 backgroundBottom_{-1.0f};
     unsigned sceneFramebuffer_ = 0;
-    unsigned sceneColor_ = 0;
+    unsigned sceneColor_ = 0;  // a texture in the target's channel order
+    bool sceneBgra_ = false;
     unsigned sceneDepth_ = 0;
     unsigned sceneCopyMask_ = 0;  // what a copy of the kept scene covers
     glm::ivec2 sceneSize_{0};

@@ -96,10 +96,26 @@ bool OffscreenContext::Init(int width, int height, int samples, std::string& err
     glGenRenderbuffers(3, renderbuffers_);
     glGenFramebuffers(1, &drawFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              renderbuffers_[0]);
+    // A single-sampled target is stored blue first where the driver can, as a window is: Mesa's
+    // software renderer has its fast paths for flat quads in that order only.
+    const char* glExtensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (samples_ == 0 && glExtensions &&
+        std::strstr(glExtensions, "GL_EXT_texture_format_BGRA8888")) {
+        constexpr GLenum kBgra = 0x80E1;  // GL_BGRA_EXT
+        glGenTextures(1, &colorTexture_);
+        glBindTexture(GL_TEXTURE_2D, colorTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, kBgra, width, height, 0, kBgra, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_,
+                               0);
+    } else {
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  renderbuffers_[0]);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH_COMPONENT24, width,
                                      height);
@@ -137,6 +153,7 @@ OffscreenContext::~OffscreenContext() {
         if (drawFramebuffer_) glDeleteFramebuffers(1, &drawFramebuffer_);
         if (resolveFramebuffer_) glDeleteFramebuffers(1, &resolveFramebuffer_);
         glDeleteRenderbuffers(3, renderbuffers_);
+        if (colorTexture_) glDeleteTextures(1, &colorTexture_);
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     eglDestroyContext(display, static_cast<EGLContext>(context_));

@@ -36,6 +36,7 @@ private:
     unsigned drawFramebuffer_ = 0;
     unsigned resolveFramebuffer_ = 0;
     unsigned renderbuffers_[3] = {0, 0, 0};  // colour, depth, resolved colour
+    unsigned colorTexture_ = 0;              // the colour instead, when stored blue first
     int width_ = 0;
     int height_ = 0;
     int samples_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/render/GlBackend.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -335,6 +336,86 @@ TEST_F(GlBackendKeptScene, ShowsExactlyWhatDrawingTheSceneShows) {
         EXPECT_EQ(gpu->sceneCopies() - copies, 2u) << name;
         copies = gpu->sceneCopies();
     }
+}
+
+// A plain offscreen target is stored blue first, and its HUD is drawn into its colour buffer
+// without the depth buffer (where a software renderer has its fast paths); a target stored red
+// first with the depth buffer attached gets the HUD drawn on it directly. Both look the same to
+// the last bit.
+TEST(GlBackendHud, LooksTheSameOnTargetsOfEitherChannelOrder) {
+    std::string error;
+    auto context = OffscreenContext::Create(kWidth, kHeight, 0, error);
+    ASSERT_NE(context, nullptr) << error;
+    GLint order = 0;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &order);
+    EXPECT_EQ(order, 0x80E1) << "Mesa stores a plain offscreen target blue first";
+    auto font = SdfFont::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error);
+    ASSERT_NE(font, nullptr) << error;
+    Engine engine;
+    GameObject& cam = engine.CreateGameObject("camera");
+    auto& camera = cam.AddComponent<Camera>();
+    camera.SetScreenSize(kWidth, kHeight);
+    cam.transform().localPosition = {0.0f, 0.0f, -20.0f};
+    camera.LookAt({0.0f, 0.0f, 0.0f});
+    engine.SetMainCamera(&camera);
+    GameObject& ball = engine.CreateGameObject("ball");
+    ball.AddComponent<MeshFilter>(std::make_shared<Mesh>(MakeSphere(2.0f, 12, 20)));
+    ball.AddComponent<MeshRenderer>(Look(kRed));
+    UiDrawList ui;
+    ui.AddRect({{0.0f, 0.0f}, {270.0f, 480.0f}}, {0.0f, 0.0f, 0.0f, 0.38f});              // a fader
+    ui.AddRect({{30.0f, 150.0f}, {240.0f, 330.0f}}, {0.12f, 0.14f, 0.25f, 1.0f}, 16.0f);  // panel
+    ui.AddRect({{50.0f, 200.0f}, {220.0f, 215.0f}}, {0.9f, 0.5f, 0.1f, 0.8f}, 7.5f);
+    ui.AddOutline({{100.0f, 40.0f}, {170.0f, 110.0f}}, kGreen, 35.0f, 4.0f);
+    ui.AddText(*font, "Level 4", {60.0f, 260.0f}, 30.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+
+    const auto draw = [&] {
+        auto gpu = GlBackend::Create(error);
+        EXPECT_NE(gpu, nullptr) << error;
+        if (!gpu) return PixelImage{};
+        Renderer renderer(*gpu);
+        renderer.SetBackground(kTop, kBottom);
+        renderer.Render(engine, kWidth, kHeight, &ui);
+        EXPECT_EQ(gpu->TakeError(), "");
+        return context->Read();
+    };
+    const PixelImage blueFirst = draw();
+    // The same frame drawn into a red-first target with a depth buffer.
+    GLuint framebuffer = 0, buffers[2] = {0, 0};
+    glGenFramebuffers(1, &framebuffer);
+    glGenRenderbuffers(2, buffers);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &order);
+    EXPECT_EQ(order, GL_RGBA);
+    std::vector<std::uint8_t> redFirst(blueFirst.pixels.size());
+    {
+        auto gpu = GlBackend::Create(error);
+        ASSERT_NE(gpu, nullptr) << error;
+        Renderer renderer(*gpu);
+        renderer.SetBackground(kTop, kBottom);
+        renderer.Render(engine, kWidth, kHeight, &ui);
+        EXPECT_EQ(gpu->TakeError(), "");
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, redFirst.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(2, buffers);
+    context->Bind();
+    const std::size_t row = static_cast<std::size_t>(kWidth) * 4;
+    int different = 0;
+    for (int y = 0; y < kHeight; ++y)  // read bottom up; the image's rows run from the top
+        for (std::size_t i = 0; i < row; ++i)
+            different += blueFirst.pixels[static_cast<std::size_t>(kHeight - 1 - y) * row + i] !=
+                                 redFirst[static_cast<std::size_t>(y) * row + i]
+                             ? 1
+                             : 0;
+    EXPECT_EQ(different, 0);
 }
 
 }  // namespace
