@@ -18,8 +18,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <latch>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/GameContent.h"
@@ -29,6 +33,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/GlBackend.h"
 #include "platform/render/OffscreenContext.h"
+#include "platform/render/UiPass.h"
+#include "platform/ui/Font.h"
 
 namespace {
 
@@ -144,7 +150,9 @@ bool RenderSize(int w, int h, int rounds) {
 }
 
 // From nothing to the first frame drawn and finished, as `play` starts (without a window),
-// keeping the glyph atlases in `fontCache` as play keeps them beside the preferences.
+// keeping the glyph atlases in `fontCache` as play keeps them beside the preferences: the
+// content, the scene and the drawing fonts are made on a thread of their own while this one
+// warms up the driver.
 double DrawnStartUp(int w, int h, const std::string& fontCache) {
     const auto t0 = Clock::now();
     std::string error;
@@ -154,24 +162,46 @@ double DrawnStartUp(int w, int h, const std::string& fontCache) {
     if (!gpu) return -1.0;
     const auto tg = Clock::now();
     ContentErrors errors;
-    const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
+    ContentSet content;
     Engine engine;
-    SceneOptions options;
-    options.screenWidth = w;
-    options.screenHeight = h;
-    const auto tl = Clock::now();
-    GameScene scene(engine, content, options);
-    GameView view(*gpu, content.game);
+    std::optional<GameScene> scene;
+    std::vector<UiPass::PreparedFont> fonts;
+    double loadMs = 0.0;
+    std::latch contentKnown(1);
+    std::jthread loader([&] {
+        const auto begun = Clock::now();
+        content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
+        contentKnown.count_down();
+        auto baking = std::async(
+            std::launch::async, UiPass::Prepare,
+            std::vector<std::shared_ptr<const Font>>{content.hud.regularFont, content.hud.boldFont},
+            std::filesystem::path(fontCache));
+        SceneOptions options;
+        options.screenWidth = w;
+        options.screenHeight = h;
+        scene.emplace(engine, content, options);
+        fonts = baking.get();
+        loadMs = Ms(begun, Clock::now());
+    });
+    GameView view(*gpu);
     view.SetFontCache(fontCache);
+    view.WarmUp(w, h);
+    const auto tw = Clock::now();
+    contentKnown.wait();
+    view.SetLook(content.game);
+    view.PrepareBackground(w, h);
+    const auto tb = Clock::now();
+    loader.join();
+    const auto tj = Clock::now();
+    view.AdoptFonts(std::move(fonts));
     engine.Frame();
-    const auto ts = Clock::now();
     view.Draw(engine, w, h);
     gpu->Finish();
     const auto td = Clock::now();
     std::printf(
-        "[context %.0f, shaders %.0f, content %.0f, scene and its first frame %.0f, "
-        "first draw %.0f] ",
-        Ms(t0, tc), Ms(tc, tg), Ms(tg, tl), Ms(tl, ts), Ms(ts, td));
+        "[context %.0f, shaders %.0f, warm-up %.0f, background %.0f, waiting %.0f, first frame "
+        "%.0f; beside them content, scene and fonts %.0f] ",
+        Ms(t0, tc), Ms(tc, tg), Ms(tg, tw), Ms(tw, tb), Ms(tb, tj), Ms(tj, td), loadMs);
     return Ms(t0, td);
 }
 

@@ -1,9 +1,14 @@
+#include <chrono>
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <future>
 #include <iomanip>
 #include <iostream>
+#include <latch>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "app/Commands.h"
 #include "app/MatchArgs.h"
@@ -115,21 +120,38 @@ bool IsSoftwareRenderer(const std::string& description) {
     return false;
 }
 
+double Ms(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
 int Play(PlayArgs args) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point launched = Clock::now();
     int winW = 0, winH = 0;
     if (!ParseScreenSize(args.window, winW, winH)) {
         std::cerr << "trackpaint play: --window must be WxH, e.g. 540x960\n";
         return 2;
     }
     ContentErrors errors;
-    ContentSet content = LoadContent(args.shared.content, errors);
-    if (!errors.empty()) {
-        std::cerr << errors.ToString();
-        return 2;
-    }
+    ContentSet content;
+    bool contentRead = false;
+    int onlyLevel = -1;
+    // Content errors come before a window that cannot open, as they are the player's to fix.
+    const auto readContent = [&] {
+        contentRead = true;
+        content = LoadContent(args.shared.content, errors);
+        if (errors.empty() && !args.shared.level.empty())
+            onlyLevel = FindOrAddLevelFile(content, args.shared.level, errors);
+    };
     MatchOptions replay;
     int rotationOnly = -1;
     if (!args.shared.replay.empty()) {
+        // The window takes the replay's screen shape, so its content is read first.
+        content = LoadContent(args.shared.content, errors);
+        if (!errors.empty()) {
+            std::cerr << errors.ToString();
+            return 2;
+        }
         Replay recorded;
         std::string err = ReadReplayFile(args.shared.replay, recorded);
         if (err.empty()) err = ReplayMatchOptions(recorded, content, replay);
@@ -145,13 +167,13 @@ int Play(PlayArgs args) {
         args.shared.seed = replay.seed;
         if (replay.screenWidth > 0)
             winW = std::max(16, winH * replay.screenWidth / replay.screenHeight);
-    }
-    int onlyLevel = -1;
-    if (!args.shared.level.empty())
-        onlyLevel = FindOrAddLevelFile(content, args.shared.level, errors);
-    if (!errors.empty()) {
-        std::cerr << errors.ToString();
-        return 2;
+        contentRead = true;
+        if (!args.shared.level.empty())
+            onlyLevel = FindOrAddLevelFile(content, args.shared.level, errors);
+        if (!errors.empty()) {
+            std::cerr << errors.ToString();
+            return 2;
+        }
     }
 
     GameWindow::Options windowOptions;
@@ -159,6 +181,7 @@ int Play(PlayArgs args) {
     windowOptions.height = winH;
     windowOptions.samples = args.samples < 0 ? 0 : args.samples;
     windowOptions.vsync = !args.noVsync;
+    windowOptions.visible = false;  // shown once the content is known to be good
     std::string error;
     auto window = GameWindow::Open(windowOptions, error);
     if (window && args.samples < 0 && !IsSoftwareRenderer(GlBackend::ContextDescription())) {
@@ -173,11 +196,18 @@ int Play(PlayArgs args) {
             window = GameWindow::Open(windowOptions, error);
         }
     }
+    const Clock::time_point windowOpen = Clock::now();
     std::unique_ptr<GlBackend> gpu = window ? GlBackend::Create(error) : nullptr;
     if (!window || !gpu) {
+        if (!contentRead) readContent();
+        if (!errors.empty()) {
+            std::cerr << errors.ToString();
+            return 2;
+        }
         std::cerr << "trackpaint play: " << error << "\n";
         return 1;
     }
+    const Clock::time_point shadersBuilt = Clock::now();
     if (args.stats)
         std::cout << "OpenGL ES: " << gpu->description() << ", " << windowOptions.samples
                   << "x multisampling" << std::endl;
@@ -191,56 +221,115 @@ int Play(PlayArgs args) {
         args.shared.seed ? *args.shared.seed
                          : static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull;
     engine.random().Seed(seed);
+    fs::path prefsFile, eventsFile;
     if (!args.memoryPrefs) {
         // The level counter and the level events live in the user's data directory; the stores
         // create it when they first write.
         const fs::path data = FilePreferenceStore::DefaultDirectory();
-        const fs::path prefsFile = args.shared.prefs.empty() ? data / FilePreferenceStore::kFileName
-                                                             : fs::path(args.shared.prefs);
-        const fs::path eventsFile = args.shared.analytics.empty()
-                                        ? data / FileAnalyticsClient::kFileName
-                                        : fs::path(args.shared.analytics);
-        Log* log = &engine.log();
-        const auto warn = [log](std::string_view w) { log->Warning(w); };
+        prefsFile = args.shared.prefs.empty() ? data / FilePreferenceStore::kFileName
+                                              : fs::path(args.shared.prefs);
+        eventsFile = args.shared.analytics.empty() ? data / FileAnalyticsClient::kFileName
+                                                   : fs::path(args.shared.analytics);
         fontCache = prefsFile.parent_path();
-        std::unique_ptr<PreferenceStore> prefs =
-            std::make_unique<FilePreferenceStore>(prefsFile, warn);
-        // One level file is no place in the play sequence: the saved counter stays as it is.
-        if (onlyLevel >= 0)
-            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs),
-                                                             std::vector<std::string>{"level"});
-        engine.SetPreferenceStore(std::move(prefs));
-        engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(eventsFile, warn));
     }
-    engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content.game.socialAppId));
-    // Without an audio device the game plays on, silent.
-    std::string audioError;
-    if (auto audio = OpenAlAudio::OpenDefault(audioError))
-        engine.SetAudio(std::move(audio));
-    else
-        engine.log().Warning("playing without sound: " + audioError);
-    engine.SetHaptics(MakePlatformHaptics());
-    if (args.shared.levelIndex)
-        engine.prefs().SetInt("level", *args.shared.levelIndex);
-    else if (onlyLevel >= 0)
-        engine.prefs().SetInt("level", 0);
-
     glm::ivec2 size = window->framebufferSize();
-    SceneOptions sceneOptions;
-    sceneOptions.screenWidth = std::max(size.x, 16);
-    sceneOptions.screenHeight = std::max(size.y, 16);
-    sceneOptions.onlyLevel = onlyLevel;
-    sceneOptions.levelPicker = args.shared.levelPicker;
-    sceneOptions.rotationOnly = rotationOnly;
-    GameScene scene(engine, content, sceneOptions);
-    GameView view(*gpu, content.game);
+
+    // What the first frame needs besides the GPU (the content, the engine's services, the
+    // scene, the drawing fonts) is made on a thread of its own while this one warms up the
+    // driver. Until the join, that thread alone touches the engine and its log, and this one
+    // only the window, the GPU and, once contentKnown counts down, the content's look (which
+    // nothing changes); the scene comes out as it would built here.
+    std::optional<GameScene> scene;
+    std::vector<UiPass::PreparedFont> fonts;
+    double loadMs = 0.0;
+    std::exception_ptr readFailure, buildFailure;
+    std::latch contentKnown(1);
+    std::jthread loader([&] {
+        const Clock::time_point begun = Clock::now();
+        try {
+            if (!contentRead) readContent();
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+        contentKnown.count_down();
+        if (readFailure || !errors.empty()) return;
+        try {
+            std::future<std::vector<UiPass::PreparedFont>> baking =
+                std::async(std::launch::async, UiPass::Prepare,
+                           std::vector<std::shared_ptr<const Font>>{content.hud.regularFont,
+                                                                    content.hud.boldFont},
+                           fontCache);
+            if (!args.memoryPrefs) {
+                Log* log = &engine.log();
+                const auto warn = [log](std::string_view w) { log->Warning(w); };
+                std::unique_ptr<PreferenceStore> prefs =
+                    std::make_unique<FilePreferenceStore>(prefsFile, warn);
+                // One level file is no place in the play sequence: the saved counter stays as
+                // it is.
+                if (onlyLevel >= 0)
+                    prefs = std::make_unique<OverlayPreferenceStore>(
+                        std::move(prefs), std::vector<std::string>{"level"});
+                engine.SetPreferenceStore(std::move(prefs));
+                engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(eventsFile, warn));
+            }
+            engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content.game.socialAppId));
+            // Without an audio device the game plays on, silent. The device opens with stderr
+            // silenced for the whole process; the drawing thread writes nothing there meanwhile.
+            std::string audioError;
+            if (auto audio = OpenAlAudio::OpenDefault(audioError))
+                engine.SetAudio(std::move(audio));
+            else
+                engine.log().Warning("playing without sound: " + audioError);
+            engine.SetHaptics(MakePlatformHaptics());
+            if (args.shared.levelIndex)
+                engine.prefs().SetInt("level", *args.shared.levelIndex);
+            else if (onlyLevel >= 0)
+                engine.prefs().SetInt("level", 0);
+
+            SceneOptions sceneOptions;
+            sceneOptions.screenWidth = std::max(size.x, 16);
+            sceneOptions.screenHeight = std::max(size.y, 16);
+            sceneOptions.onlyLevel = onlyLevel;
+            sceneOptions.levelPicker = args.shared.levelPicker;
+            sceneOptions.rotationOnly = rotationOnly;
+            scene.emplace(engine, content, sceneOptions);
+            fonts = baking.get();
+            loadMs = Ms(begun, Clock::now());
+        } catch (...) {
+            buildFailure = std::current_exception();
+        }
+    });
+    GameView view(*gpu);
     view.SetFontCache(fontCache);
+    const bool drawable = size.x > 0 && size.y > 0;
+    if (drawable) view.WarmUp(size.x, size.y);
+    contentKnown.wait();
+    if (!readFailure && errors.empty()) {
+        view.SetLook(content.game);
+        if (drawable) view.PrepareBackground(size.x, size.y);
+    }
+    const Clock::time_point warmedUp = Clock::now();
+    loader.join();
+    if (readFailure) std::rethrow_exception(readFailure);
+    if (buildFailure) std::rethrow_exception(buildFailure);
+    if (!errors.empty()) {
+        std::cerr << errors.ToString();
+        return 2;
+    }
+    view.AdoptFonts(std::move(fonts));
+    window->Show();
+    if (args.stats)
+        std::cout << std::fixed << std::setprecision(0) << "start-up: window "
+                  << Ms(launched, windowOpen) << " ms, shaders " << Ms(windowOpen, shadersBuilt)
+                  << " ms, driver warm-up " << Ms(shadersBuilt, warmedUp)
+                  << " ms; beside them content and scene " << loadMs << " ms; joined at "
+                  << Ms(launched, Clock::now()) << " ms" << std::endl;
 
     std::unique_ptr<ReplayRecorder> recorder;
     int recorded = 0;
     if (!args.record.empty())
         recorder = std::make_unique<ReplayRecorder>(
-            engine, scene, seed, onlyLevel >= 0, [&args, &recorded](const Replay& r) {
+            engine, *scene, seed, onlyLevel >= 0, [&args, &recorded](const Replay& r) {
                 const std::string path = NumberedPath(args.record, ++recorded);
                 if (std::string e = WriteReplayFile(path, r); !e.empty())
                     std::cerr << "trackpaint play: " << e << "\n";
@@ -267,7 +356,7 @@ int Play(PlayArgs args) {
         }
         // Resizes land before the frames, so presses and the HUD already use the new size.
         size = window->framebufferSize();
-        if (size.x > 0 && size.y > 0) scene.SetScreenSize(size.x, size.y);
+        if (size.x > 0 && size.y > 0) scene->SetScreenSize(size.x, size.y);
         const double simStart = window->Now();
         for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames);
              ++i, ++framesRun) {

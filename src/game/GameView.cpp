@@ -5,6 +5,12 @@
 namespace tp {
 
 GameView::GameView(GpuBackend& gpu, const GameContent& content) : renderer_(gpu) {
+    SetLook(content);
+}
+
+GameView::GameView(GpuBackend& gpu) : renderer_(gpu) {}
+
+void GameView::SetLook(const GameContent& content) {
     renderer_.SetBackground(content.look.backgroundTop, content.look.backgroundBottom);
 }
 

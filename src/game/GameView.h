@@ -15,12 +15,23 @@ struct GameContent;
 class GameView {
 public:
     GameView(GpuBackend& gpu, const GameContent& content);
+    // A view whose look is set later (SetLook), so that it can warm up before the content is
+    // read.
+    explicit GameView(GpuBackend& gpu);
+    void SetLook(const GameContent& content);
 
     // Draws one frame of `engine` into the bound target, width × height pixels.
     void Draw(Engine& engine, int width, int height);
 
     // Where the HUD's fonts are kept baked between runs; empty (the default): nowhere.
     void SetFontCache(std::filesystem::path folder) { uiPass_.SetFontCache(std::move(folder)); }
+
+    // Before the first frame, while the scene is being built elsewhere: see Renderer::WarmUp.
+    void WarmUp(int width, int height) { renderer_.WarmUp(width, height); }
+    // After SetLook: see Renderer::PrepareBackground.
+    void PrepareBackground(int width, int height) { renderer_.PrepareBackground(width, height); }
+    // Drawing fonts baked ahead by UiPass::Prepare.
+    void AdoptFonts(std::vector<UiPass::PreparedFont> fonts) { uiPass_.Adopt(std::move(fonts)); }
 
     [[nodiscard]] Renderer& renderer() { return renderer_; }
     [[nodiscard]] const RenderStats& stats() const { return renderer_.stats(); }

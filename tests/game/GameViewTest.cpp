@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 
 #include "game/ClickController.h"
 #include "game/GameScene.h"
@@ -211,6 +213,100 @@ TEST(GameView, TheHudIsDrawnLastAndAHiddenPanelSendsNothing) {
     panel.gameObject().SetActive(false);
     view.Draw(match.engine(), 540, 960);
     EXPECT_EQ(labelGlyphs(), 0);
+}
+
+// Every kind of draw a whole match makes, to its result screen, was warmed up before it.
+TEST(GameView, EveryDrawOfAMatchIsOfAWarmedUpKind) {
+    MatchOptions options;
+    options.contentDir = TP_SOURCE_CONTENT_DIR;
+    options.levelIndex = 3;
+    options.tail = 120;
+    ContentErrors errors;
+    const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
+    ASSERT_TRUE(errors.empty()) << errors.ToString();
+    ASSERT_EQ(
+        ParseTaps(PlacingTaps(content.levelFiles[static_cast<std::size_t>(content.levels[3])]),
+                  options.taps),
+        "");
+    options.drawn = true;  // the frames are drawn
+    ScriptedMatch match(options);
+    ASSERT_TRUE(match.Start());
+    using Kind = std::tuple<RenderPass, GpuProgram, BlendMode, bool, bool, bool, bool, bool>;
+    const auto kind = [](const DrawCall& d) {
+        return Kind{d.pass,       d.program,       d.blend,         d.depthTest,
+                    d.depthWrite, d.cullBackFaces, d.texture != 0u, d.instanceCount > 0};
+    };
+    NullBackend gpu;
+    GameView view(gpu);
+    std::set<Kind> warmed;
+    view.WarmUp(1080, 1920);
+    for (const DrawCall& d : gpu.draws()) warmed.insert(kind(d));
+    view.SetLook(match.content().game);
+    view.PrepareBackground(1080, 1920);
+    for (const DrawCall& d : gpu.draws()) warmed.insert(kind(d));
+    std::set<Kind> drawn;
+    while (match.Step()) {
+        view.Draw(match.engine(), 1080, 1920);
+        for (const DrawCall& d : gpu.draws()) drawn.insert(kind(d));
+    }
+    ASSERT_GT(match.scene().controller().resultShownFrame(), 0);
+    EXPECT_GE(drawn.size(), 7u);
+    for (const Kind& k : drawn)
+        EXPECT_TRUE(warmed.count(k)) << "program " << int(std::get<1>(k)) << ", blend "
+                                     << int(std::get<2>(k)) << " drawn but not warmed up";
+    for (const std::string& e : gpu.errors()) ADD_FAILURE() << e;
+}
+
+// Warming up shows nothing, and the frame after it is the frame drawn without it, pixel for
+// pixel, on a target with a copied background and on a multisampled one.
+TEST(GameView, AFrameAfterTheWarmUpIsTheFrameWithoutIt) {
+    constexpr int kWidth = 540, kHeight = 960;
+    MatchOptions options;
+    options.contentDir = TP_FIXTURES_DIR;
+    options.screenWidth = kWidth;
+    options.screenHeight = kHeight;
+    ASSERT_EQ(ParseTaps({{true, "line:4.5@2"}}, options.taps), "");
+    options.drawn = true;  // the frames are drawn
+    ScriptedMatch match(options);
+    ASSERT_TRUE(match.Start());
+    while (match.frame() < 40 && match.Step()) {
+    }
+    for (const int samples : {0, 4}) {
+        SCOPED_TRACE(samples);
+        const auto draw = [&](bool warm) {
+            std::string error;
+            auto context = OffscreenContext::Create(kWidth, kHeight, samples, error);
+            EXPECT_NE(context, nullptr) << "no offscreen OpenGL ES 3 context: " << error;
+            auto gpu = context ? GlBackend::Create(error) : nullptr;
+            EXPECT_NE(gpu, nullptr) << error;
+            if (!gpu) return PixelImage{};
+            PixelImage image;
+            {
+                GameView view(*gpu);
+                if (warm) {
+                    view.WarmUp(kWidth, kHeight);
+                    const PixelImage warmed = context->Read();
+                    const glm::vec4 clear = Renderer::kClearColor;
+                    int shown = 0;
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int x = 0; x < kWidth; ++x) shown += warmed.At(x, y) != clear;
+                    EXPECT_EQ(shown, 0) << "pixels the warm-up drew";
+                    view.SetLook(match.content().game);
+                    view.PrepareBackground(kWidth, kHeight);
+                } else {
+                    view.SetLook(match.content().game);
+                }
+                view.Draw(match.engine(), kWidth, kHeight);
+                image = context->Read();
+            }
+            EXPECT_EQ(gpu->TakeError(), "");
+            return image;
+        };
+        const PixelImage cold = draw(false);
+        const PixelImage warm = draw(true);
+        ASSERT_EQ(cold.pixels.size(), std::size_t{4} * kWidth * kHeight);
+        EXPECT_TRUE(cold.pixels == warm.pixels);
+    }
 }
 
 // The fixture's line match drawn for real, offscreen, with its HUD and without it.

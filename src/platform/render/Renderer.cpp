@@ -290,6 +290,98 @@ GpuTexture Renderer::FontAtlas(const SdfFont& font) {
     return f.texture;
 }
 
+void Renderer::WarmUp(int width, int height) {
+    // Every draw state of Render after the background, in its order: the scene's batches and
+    // instances, opaque and translucent, particles blended both ways, then the HUD's three
+    // programs (its flat quads of full opacity unblended).
+    struct State {
+        RenderPass pass;
+        GpuProgram program;
+        BlendMode blend;
+        bool depthTest, depthWrite, cullBackFaces;
+    };
+    static constexpr State kStates[] = {
+        {RenderPass::Opaque, GpuProgram::Lit, BlendMode::Opaque, true, true, true},
+        {RenderPass::Opaque, GpuProgram::LitInstanced, BlendMode::Opaque, true, true, true},
+        {RenderPass::Transparent, GpuProgram::Lit, BlendMode::Alpha, true, false, true},
+        {RenderPass::Transparent, GpuProgram::LitInstanced, BlendMode::Alpha, true, false, true},
+        {RenderPass::Particles, GpuProgram::Particle, BlendMode::Alpha, true, false, false},
+        {RenderPass::Particles, GpuProgram::Particle, BlendMode::Additive, true, false, false},
+        {RenderPass::Ui, GpuProgram::UiFlat, BlendMode::Opaque, false, false, false},
+        {RenderPass::Ui, GpuProgram::UiFlat, BlendMode::Alpha, false, false, false},
+        {RenderPass::Ui, GpuProgram::UiShape, BlendMode::Alpha, false, false, false},
+        {RenderPass::Ui, GpuProgram::UiGlyph, BlendMode::Alpha, false, false, false},
+    };
+    // All zeros, whatever a program reads from them: three corners on one point (a zero
+    // matrix, a zero particle size), so no triangle covers a pixel.
+    constexpr std::size_t kLargest =
+        std::max({sizeof(LitVertex), sizeof(MeshVertex), sizeof(UiVertex), sizeof(LitInstance),
+                  sizeof(ParticleInstance)});
+    const std::uint8_t zeros[3 * kLargest] = {};
+    const std::uint32_t corners[3] = {0, 0, 0};
+    const std::uint8_t texel = 0;
+    const GpuBuffer vertices = gpu_.CreateBuffer(BufferKind::Vertex);
+    const GpuBuffer instances = gpu_.CreateBuffer(BufferKind::Vertex);
+    const GpuBuffer indices = gpu_.CreateBuffer(BufferKind::Index);
+    gpu_.SetBufferData(vertices, zeros, sizeof zeros);
+    gpu_.SetBufferData(instances, zeros, sizeof zeros);
+    gpu_.SetBufferData(indices, corners, sizeof corners);
+    // An atlas like a font's: one channel, linear filtering, sides a power of two.
+    const GpuTexture atlas = gpu_.CreateTexture(1, 1, &texel);
+
+    gpu_.BeginFrame(ParamsFor(width, height));
+    for (const State& s : kStates) {
+        DrawCall d;
+        d.pass = s.pass;
+        d.program = s.program;
+        d.blend = s.blend;
+        d.depthTest = s.depthTest;
+        d.depthWrite = s.depthWrite;
+        d.cullBackFaces = s.cullBackFaces;
+        d.vertices = vertices;
+        d.indices = indices;
+        const bool instanced =
+            s.program == GpuProgram::LitInstanced || s.program == GpuProgram::Particle;
+        d.instances = instanced ? instances : 0;
+        d.instanceCount = instanced ? 1 : 0;
+        d.texture = s.program == GpuProgram::UiGlyph ? atlas : 0;
+        d.count = 3;
+        gpu_.Draw(d);
+    }
+    gpu_.EndFrame();
+    gpu_.DestroyTexture(atlas);
+    gpu_.DestroyBuffer(indices);
+    gpu_.DestroyBuffer(instances);
+    gpu_.DestroyBuffer(vertices);
+}
+
+void Renderer::PrepareBackground(int width, int height) {
+    gpu_.BeginFrame(ParamsFor(width, height));
+    gpu_.Draw(BackgroundDraw());
+    gpu_.EndFrame();
+}
+
+FrameParams Renderer::ParamsFor(int width, int height) const {
+    FrameParams params;
+    params.width = width;
+    params.height = height;
+    params.lightDirection = lightDirection_;
+    params.backgroundTop = backgroundTop_;
+    params.backgroundBottom = backgroundBottom_;
+    params.clearColor = kClearColor;
+    return params;
+}
+
+DrawCall Renderer::BackgroundDraw() {
+    DrawCall d;
+    d.pass = RenderPass::Background;
+    d.program = GpuProgram::Background;
+    d.depthTest = d.depthWrite = d.cullBackFaces = false;
+    d.count = 3;
+    d.triangles = 1;
+    return d;
+}
+
 void Renderer::Submit(const DrawCall& draw) {
     gpu_.Draw(draw);
     RenderStats::Pass& pass = stats_.passes[static_cast<std::size_t>(draw.pass)];
@@ -300,13 +392,7 @@ void Renderer::Submit(const DrawCall& draw) {
 void Renderer::Render(Engine& engine, int width, int height, const UiDrawList* ui) {
     ++frame_;
     stats_ = RenderStats{};
-    FrameParams params;
-    params.width = width;
-    params.height = height;
-    params.lightDirection = lightDirection_;
-    params.backgroundTop = backgroundTop_;
-    params.backgroundBottom = backgroundBottom_;
-    params.clearColor = kClearColor;
+    FrameParams params = ParamsFor(width, height);
 
     const Camera* camera = engine.mainCamera();
     if (camera) {
@@ -331,15 +417,7 @@ void Renderer::Render(Engine& engine, int width, int height, const UiDrawList* u
     });
 
     gpu_.BeginFrame(params);
-    {
-        DrawCall d;
-        d.pass = RenderPass::Background;
-        d.program = GpuProgram::Background;
-        d.depthTest = d.depthWrite = d.cullBackFaces = false;
-        d.count = 3;
-        d.triangles = 1;
-        Submit(d);
-    }
+    Submit(BackgroundDraw());
     if (camera) {
         const auto batchDraw = [&](const MeshBatch& batch, RenderPass pass, BlendMode blend) {
             if (batch.drawIndexCount() == 0) return;

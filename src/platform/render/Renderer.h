@@ -53,6 +53,18 @@ public:
     // the background and the UI are drawn.
     void Render(Engine& engine, int width, int height, const UiDrawList* ui = nullptr);
 
+    // Before the first frame, into the bound target, so that what the first frame would do
+    // once runs earlier, while the scene is still being built. Nothing shows: the next frame
+    // covers the whole target.
+    //
+    // WarmUp draws a frame of every kind of draw Render makes but the background (each program
+    // with each blend and depth state it is drawn with) of triangles with no area: a driver
+    // that compiles its code per state (Mesa's llvmpipe) does it now. Nothing is kept but the
+    // driver's code. PrepareBackground draws the background of a frame this size in the
+    // colours set now, which the frames then copy.
+    void WarmUp(int width, int height);
+    void PrepareBackground(int width, int height);
+
     [[nodiscard]] const RenderStats& stats() const { return stats_; }
 
 private:
@@ -108,6 +120,8 @@ private:
     void BuildParticles(glm::vec3 cameraPosition, glm::vec3 cameraForward);
     GpuTexture FontAtlas(const SdfFont& font);
     void Submit(const DrawCall& draw);
+    [[nodiscard]] FrameParams ParamsFor(int width, int height) const;
+    [[nodiscard]] static DrawCall BackgroundDraw();
 
     GpuBackend& gpu_;
     glm::vec4 backgroundTop_{0.18f, 0.29f, 0.42f, 1.0f};

@@ -12,6 +12,7 @@
 
 #include <stb/stb_truetype.h>
 
+#include "platform/ui/Font.h"
 #include "platform/ui/TrueTypeCheck.h"
 
 namespace tp {
@@ -53,6 +54,13 @@ std::uint64_t CacheKey(const std::vector<std::uint8_t>& ttf) {
     mix(settings, sizeof(settings));
     mix(ttf.data(), ttf.size());
     return h;
+}
+
+std::filesystem::path CacheFileOf(const std::filesystem::path& folder, std::uint64_t key) {
+    static const char* const kHex = "0123456789abcdef";
+    std::string name = "glyphs-0000000000000000.sdf";
+    for (int i = 0; i < 16; ++i, key >>= 4) name[22 - i] = kHex[key & 15u];
+    return folder / name;
 }
 
 std::string Named(char32_t c) {
@@ -119,29 +127,34 @@ std::unique_ptr<SdfFont> SdfFont::FromMemory(std::vector<std::uint8_t> ttf, std:
                                              const std::filesystem::path& cacheFolder) {
     std::unique_ptr<SdfFont> font(new SdfFont());
     font->impl_->ttf = std::move(ttf);
-    if (!font->Bake(error, cacheFolder)) return nullptr;
+    if (!font->Bake(error, cacheFolder, false)) return nullptr;
+    return font;
+}
+
+std::unique_ptr<SdfFont> SdfFont::FromFont(const Font& layoutFont, std::string& error,
+                                           const std::filesystem::path& cacheFolder) {
+    std::unique_ptr<SdfFont> font(new SdfFont());
+    const std::vector<unsigned char>& bytes = layoutFont.bytes();
+    font->impl_->ttf.assign(bytes.begin(), bytes.end());
+    if (!font->Bake(error, cacheFolder, true)) return nullptr;
     return font;
 }
 
 std::filesystem::path SdfFont::CacheFile(const std::filesystem::path& folder,
                                          const std::vector<std::uint8_t>& ttf) {
-    static const char* const kHex = "0123456789abcdef";
-    std::uint64_t key = CacheKey(ttf);
-    std::string name = "glyphs-0000000000000000.sdf";
-    for (int i = 0; i < 16; ++i, key >>= 4) name[22 - i] = kHex[key & 15u];
-    return folder / name;
+    return CacheFileOf(folder, CacheKey(ttf));
 }
 
-bool SdfFont::ReadCache(const std::filesystem::path& file) {
+bool SdfFont::ReadCache(const std::filesystem::path& file, std::uint64_t key) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
     char tag[sizeof(kCacheTag)] = {};
-    std::uint64_t key = 0;
+    std::uint64_t stored = 0;
     std::int32_t size[2] = {0, 0};
     in.read(tag, sizeof(tag));
-    in.read(reinterpret_cast<char*>(&key), sizeof(key));
+    in.read(reinterpret_cast<char*>(&stored), sizeof(stored));
     in.read(reinterpret_cast<char*>(size), sizeof(size));
-    if (!in || std::memcmp(tag, kCacheTag, sizeof(tag)) != 0 || key != CacheKey(impl_->ttf) ||
+    if (!in || std::memcmp(tag, kCacheTag, sizeof(tag)) != 0 || stored != key ||
         size[0] != kAtlasWidth || size[1] < 64 || size[1] > 8192)
         return false;
     std::vector<Glyph> glyphs(kLastCodepoint + 1);
@@ -167,7 +180,7 @@ bool SdfFont::ReadCache(const std::filesystem::path& file) {
     return true;
 }
 
-void SdfFont::WriteCache(const std::filesystem::path& file) const {
+void SdfFont::WriteCache(const std::filesystem::path& file, std::uint64_t key) const {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
     // Written aside and renamed, so a reader never sees half a file, even with two games
@@ -177,7 +190,6 @@ void SdfFont::WriteCache(const std::filesystem::path& file) const {
         file.string() + "." + std::to_string(stamp) + "-" + std::to_string(id_) + ".part";
     {
         std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        const std::uint64_t key = CacheKey(impl_->ttf);
         const std::int32_t size[2] = {atlasWidth_, atlasHeight_};
         out.write(kCacheTag, sizeof(kCacheTag));
         out.write(reinterpret_cast<const char*>(&key), sizeof(key));
@@ -202,9 +214,9 @@ void SdfFont::WriteCache(const std::filesystem::path& file) const {
     if (ec) std::filesystem::remove(part, ec);
 }
 
-bool SdfFont::Bake(std::string& error, const std::filesystem::path& cacheFolder) {
+bool SdfFont::Bake(std::string& error, const std::filesystem::path& cacheFolder, bool checked) {
     Impl& impl = *impl_;
-    if (std::string wrong = CheckTrueType(impl.ttf); !wrong.empty()) {
+    if (std::string wrong = checked ? std::string() : CheckTrueType(impl.ttf); !wrong.empty()) {
         error = "not a usable TrueType font: " + wrong;
         return false;
     }
@@ -226,9 +238,10 @@ bool SdfFont::Bake(std::string& error, const std::filesystem::path& cacheFolder)
     stbtt_GetFontVMetrics(&impl.info, &ascent, &descent, &lineGap);
     ascent_ = static_cast<float>(ascent) * impl.scale;
     descent_ = static_cast<float>(descent) * impl.scale;
+    const std::uint64_t key = cacheFolder.empty() ? 0 : CacheKey(impl.ttf);
     const std::filesystem::path cacheFile =
-        cacheFolder.empty() ? std::filesystem::path() : CacheFile(cacheFolder, impl.ttf);
-    if (!cacheFile.empty() && ReadCache(cacheFile)) {
+        cacheFolder.empty() ? std::filesystem::path() : CacheFileOf(cacheFolder, key);
+    if (!cacheFile.empty() && ReadCache(cacheFile, key)) {
         fromCache_ = true;
         return true;
     }
@@ -296,7 +309,7 @@ bool SdfFont::Bake(std::string& error, const std::filesystem::path& cacheFolder)
         g.uvMax = {static_cast<float>(b.x + b.width) / w, static_cast<float>(b.y) / h};
         stbtt_FreeSDF(b.pixels, nullptr);
     }
-    if (!cacheFile.empty()) WriteCache(cacheFile);
+    if (!cacheFile.empty()) WriteCache(cacheFile, key);
     return true;
 }
 

@@ -11,6 +11,8 @@
 
 namespace tp {
 
+class Font;
+
 // A TrueType font baked once into a signed-distance-field atlas, so one atlas draws crisp text
 // at every size. Covers printable ASCII and Latin-1; other characters draw as '?'.
 // Metrics are in pixels for the requested pixel size (the font's ascent minus descent).
@@ -38,6 +40,10 @@ public:
                                          const std::filesystem::path& cacheFolder = {});
     static std::unique_ptr<SdfFont> FromMemory(std::vector<std::uint8_t> ttf, std::string& error,
                                                const std::filesystem::path& cacheFolder = {});
+    // The drawing font of a layout font, whose bytes were checked when it was read, so they
+    // are not checked again.
+    static std::unique_ptr<SdfFont> FromFont(const Font& font, std::string& error,
+                                             const std::filesystem::path& cacheFolder = {});
     ~SdfFont();
     SdfFont(const SdfFont&) = delete;
     SdfFont& operator=(const SdfFont&) = delete;
@@ -72,9 +78,9 @@ public:
 
 private:
     SdfFont();
-    bool Bake(std::string& error, const std::filesystem::path& cacheFolder);
-    bool ReadCache(const std::filesystem::path& file);
-    void WriteCache(const std::filesystem::path& file) const;
+    bool Bake(std::string& error, const std::filesystem::path& cacheFolder, bool checked);
+    bool ReadCache(const std::filesystem::path& file, std::uint64_t key);
+    void WriteCache(const std::filesystem::path& file, std::uint64_t key) const;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 
@@ -107,15 +109,44 @@ const SdfFont* UiPass::DrawingFont(const std::shared_ptr<const Font>& font) {
         if (!reuse && f.font.expired()) reuse = &f;
     }
     std::string error;
-    const std::vector<unsigned char>& bytes = font->bytes();
-    BakedFont baked{font, font.get(),
-                    SdfFont::FromMemory({bytes.begin(), bytes.end()}, error, fontCache_)};
+    BakedFont baked{font, font.get(), SdfFont::FromFont(*font, error, fontCache_)};
     if (reuse) {
         *reuse = std::move(baked);
         return reuse->sdf.get();
     }
     fonts_.push_back(std::move(baked));
     return fonts_.back().sdf.get();
+}
+
+std::vector<UiPass::PreparedFont> UiPass::Prepare(
+    const std::vector<std::shared_ptr<const Font>>& fonts,
+    const std::filesystem::path& cacheFolder) {
+    std::vector<PreparedFont> out;
+    for (const std::shared_ptr<const Font>& font : fonts)
+        if (font && std::none_of(out.begin(), out.end(),
+                                 [&](const PreparedFont& p) { return p.font == font; }))
+            out.push_back({font, nullptr});
+    // Each font bakes on a thread of its own: baking without a cache takes a good part of a
+    // second per font.
+    const auto bake = [&cacheFolder](PreparedFont& p) {
+        std::string error;
+        p.sdf = SdfFont::FromFont(*p.font, error, cacheFolder);
+    };
+    std::vector<std::future<void>> others;
+    for (std::size_t i = 1; i < out.size(); ++i)
+        others.push_back(std::async(std::launch::async, bake, std::ref(out[i])));
+    if (!out.empty()) bake(out[0]);
+    for (std::future<void>& f : others) f.get();
+    return out;
+}
+
+void UiPass::Adopt(std::vector<PreparedFont> fonts) {
+    for (PreparedFont& p : fonts) {
+        const bool known = std::any_of(fonts_.begin(), fonts_.end(), [&](const BakedFont& f) {
+            return f.raw == p.font.get() && !f.font.expired();
+        });
+        if (!known) fonts_.push_back({p.font, p.font.get(), std::move(p.sdf)});
+    }
 }
 
 void UiPass::Walk(const Transform& node, UiDrawList& out) {

@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/render/SdfFont.h"
+
 namespace tp {
 
 class Canvas;
@@ -11,7 +13,6 @@ class Engine;
 class Font;
 class GameObject;
 class Image;
-class SdfFont;
 class Text;
 class Transform;
 class UiDrawList;
@@ -49,6 +50,20 @@ public:
     [[nodiscard]] const SdfFont* DrawingFont(const std::shared_ptr<const Font>& font);
     // Where drawing fonts are kept baked between runs (SdfFont); empty: nowhere.
     void SetFontCache(std::filesystem::path folder) { fontCache_ = std::move(folder); }
+
+    // Drawing fonts baked ahead of their first use.
+    struct PreparedFont {
+        std::shared_ptr<const Font> font;
+        std::unique_ptr<SdfFont> sdf;  // null when baking failed
+    };
+    // Bakes the drawing fonts of `fonts` as DrawingFont would, keeping them in `cacheFolder`.
+    // It touches no pass and no GPU, so a loading thread may run it while the drawing thread
+    // sets up; Adopt then hands them to the pass that draws.
+    [[nodiscard]] static std::vector<PreparedFont> Prepare(
+        const std::vector<std::shared_ptr<const Font>>& fonts,
+        const std::filesystem::path& cacheFolder);
+    // Takes prepared drawing fonts for their layout fonts, unless they have one already.
+    void Adopt(std::vector<PreparedFont> fonts);
 
 private:
     struct BakedFont {

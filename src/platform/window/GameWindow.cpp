@@ -24,6 +24,7 @@ GLFWwindow* TryCreate(const GameWindow::Options& o, int creationApi) {
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
     glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    glfwWindowHint(GLFW_VISIBLE, o.visible ? GLFW_TRUE : GLFW_FALSE);
     glfwWindowHint(GLFW_SAMPLES, o.samples);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
     glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
@@ -92,6 +93,10 @@ void GameWindow::OnCursor(void* native, double x, double y) {
 void GameWindow::OnKey(void* native, int key, int, int action, int) {
     if (key == GLFW_KEY_ESCAPE && action == GLFW_PRESS)
         glfwSetWindowShouldClose(Native(native), GLFW_TRUE);
+}
+
+void GameWindow::Show() {
+    glfwShowWindow(Native(window_));
 }
 
 bool GameWindow::shouldClose() const {

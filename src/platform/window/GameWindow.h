@@ -21,6 +21,8 @@ public:
         std::string title = "trackpaint";
         int samples = 4;  // multisampling; 0 for none
         bool vsync = true;
+        // Hidden until Show: the context can be set up before the window appears.
+        bool visible = true;
     };
 
     static std::unique_ptr<GameWindow> Open(const Options& options, std::string& error);
@@ -28,6 +30,7 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    void Show();
     [[nodiscard]] bool shouldClose() const;
     void RequestClose();
     // Handles pending events: presses and pointer moves reach the callbacks from here.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/camera/Camera.h"
@@ -11,6 +14,7 @@
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/NullBackend.h"
+#include "platform/render/SdfFont.h"
 #include "platform/render/UiDrawList.h"
 #include "support/DrawnGeometry.h"
 #include "support/TestMeshes.h"
@@ -366,6 +370,61 @@ TEST_F(RendererTest, WithoutAMainCameraOnlyTheBackgroundAndTheUiAreDrawn) {
         EXPECT_EQ(gpu.draws()[i].pass, RenderPass::Ui);
         EXPECT_EQ(gpu.draws()[i].program, ui.segments()[i - 1].program);
     }
+}
+
+// The warm-up draws every kind of draw a frame makes, the background apart, and keeps nothing;
+// the background is prepared on its own, in the colours set by then.
+TEST_F(RendererTest, TheWarmUpDrawsEveryStateOfAFrameAndKeepsNothing) {
+    std::string error;
+    const auto font =
+        SdfFont::Load(std::string(TP_SOURCE_CONTENT_DIR) + "/fonts/DejaVuSans.ttf", error);
+    ASSERT_NE(font, nullptr) << error;
+    auto ball = std::make_shared<Mesh>(MakeSphere(0.2f, 6, 8));
+    auto ring = std::make_shared<Mesh>(MakeRing(0.5f, 0.3f, 12));
+    Shown(test::Band(-2.0f, 2.0f, 0.3f, 8), Look(kRed));
+    Shown(test::Quad(0.5f), Look(kGlass), {0.0f, 1.0f, -0.5f});
+    for (float x : {-1.0f, 1.0f}) {
+        Shown(ball, Look(kBlue), {x, 0.0f, -0.2f});
+        Shown(ring, Look(kGlass), {x, -1.0f, -0.3f});
+    }
+    Particles(false, 5);
+    Particles(true, 7);
+    UiDrawList ui;
+    ui.AddRect({{10.0f, 10.0f}, {100.0f, 40.0f}}, {1.0f, 1.0f, 1.0f, 1.0f}, 8.0f);
+    ui.AddText(*font, "Level 1", {20.0f, 300.0f}, 40.0f, {1.0f, 1.0f, 1.0f, 1.0f});
+    Render(&ui);
+
+    using State = std::tuple<RenderPass, GpuProgram, BlendMode, bool, bool, bool, bool, bool>;
+    const auto states = [](const std::vector<DrawCall>& draws) {
+        std::set<State> out;
+        for (const DrawCall& d : draws)
+            if (d.pass != RenderPass::Background)
+                out.insert({d.pass, d.program, d.blend, d.depthTest, d.depthWrite, d.cullBackFaces,
+                            d.texture != 0, d.instanceCount > 0});
+        return out;
+    };
+    const std::set<State> drawn = states(gpu.draws());
+    ASSERT_EQ(drawn.size(), 9u) << "every kind of draw is in the frame";
+
+    NullBackend fresh;
+    {
+        Renderer warm(fresh);
+        const std::size_t buffers = fresh.bufferCount();
+        warm.WarmUp(540, 960);
+        const std::set<State> warmed = states(fresh.draws());
+        for (const State& s : drawn) EXPECT_TRUE(warmed.count(s)) << "not warmed up";
+        EXPECT_EQ(warmed.size(), fresh.draws().size()) << "each state once";
+        EXPECT_EQ(fresh.bufferCount(), buffers);
+        EXPECT_EQ(fresh.textureCount(), 0u);
+
+        warm.SetBackground({0.1f, 0.2f, 0.3f, 1.0f}, {0.4f, 0.5f, 0.6f, 1.0f});
+        warm.PrepareBackground(540, 960);
+        ASSERT_EQ(fresh.draws().size(), 1u);
+        EXPECT_EQ(fresh.draws()[0].program, GpuProgram::Background);
+        EXPECT_EQ(fresh.frame().backgroundTop, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
+        EXPECT_EQ(fresh.frame().width, 540);
+    }
+    for (const std::string& e : fresh.errors()) ADD_FAILURE() << e;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "support/TempFolder.h"
 
 namespace tp {
 namespace {
@@ -352,6 +354,54 @@ TEST_F(UiPassTest, OneDrawingFontPerLayoutFont) {
     const float height = em * (bold->Ascent(1.0f) + bold->Descent(1.0f));
     EXPECT_NEAR(b->Measure("Level complete!", height), MeasureLine(*bold, "Level complete!", em),
                 0.05f);
+}
+
+// Drawing fonts prepared ahead (each on a thread of its own, into the atlas cache) draw the
+// text the fonts baked on first use draw; the pass takes them instead of baking, and keeps a
+// drawing font it already has.
+TEST_F(UiPassTest, FontsPreparedAheadDrawAsFontsBakedOnFirstUse) {
+    test::TempFolder cache;
+    auto regular = LoadFont("DejaVuSans.ttf");
+    auto bold = LoadFont("DejaVuSans-Bold.ttf");
+    ASSERT_TRUE(regular && bold);
+    GameObject& label = Widget("label", {100.0f, 1000.0f}, {800.0f, 300.0f});
+    auto& text = label.AddComponent<Text>();
+    text.font = bold;
+    text.fontSize = 64.0f;
+    text.text = "Level 12\nTap here";
+    const std::vector<UiDrawList::Shape> baked = Pass().shapes();
+    ASSERT_EQ(baked.size(), 14u);
+
+    std::vector<UiPass::PreparedFont> prepared =
+        UiPass::Prepare({regular, nullptr, bold, regular}, cache.path());
+    ASSERT_EQ(prepared.size(), 2u) << "each font once";
+    EXPECT_EQ(prepared[0].font, regular);
+    EXPECT_EQ(prepared[1].font, bold);
+    ASSERT_TRUE(prepared[0].sdf && prepared[1].sdf);
+    const SdfFont* boldSdf = prepared[1].sdf.get();
+    std::string error;
+    const auto fromBytes = SdfFont::FromMemory({bold->bytes().begin(), bold->bytes().end()}, error);
+    ASSERT_NE(fromBytes, nullptr) << error;
+    EXPECT_TRUE(boldSdf->atlas() == fromBytes->atlas());
+    EXPECT_TRUE(std::filesystem::exists(SdfFont::CacheFile(cache.path(), regular->bytes())));
+
+    UiPass ahead;
+    ahead.Adopt(std::move(prepared));
+    EXPECT_EQ(ahead.DrawingFont(bold), boldSdf) << "adopted, not baked again";
+    list.Clear();
+    ahead.Add(engine, list);
+    ASSERT_EQ(list.shapes().size(), baked.size());
+    for (std::size_t i = 0; i < baked.size(); ++i) {
+        EXPECT_EQ(list.shapes()[i].at.min, baked[i].at.min) << i;
+        EXPECT_EQ(list.shapes()[i].at.max, baked[i].at.max) << i;
+        EXPECT_EQ(list.shapes()[i].uv.min, baked[i].uv.min) << i;
+        EXPECT_EQ(list.shapes()[i].uv.max, baked[i].uv.max) << i;
+    }
+    EXPECT_EQ(list.segments()[0].font, boldSdf);
+
+    const SdfFont* own = pass.DrawingFont(bold);
+    pass.Adopt(UiPass::Prepare({bold}, {}));
+    EXPECT_EQ(pass.DrawingFont(bold), own) << "the font it has stays";
 }
 
 }  // namespace
