@@ -2,6 +2,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <cstring>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/render/Shaders.h"
@@ -164,6 +166,8 @@ bool GlBackend::Init(std::string& error) {
         p.atlas = glGetUniformLocation(id, "uAtlas");
     }
     dropStages();
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    softwareRenderer_ = renderer && std::strstr(renderer, "llvmpipe");
     glGenVertexArrays(1, &emptyVertexArray_);
     // A frame's scene is a few draws per mesh kind; reserved so that frames allocate nothing.
     for (auto* draws : {&sceneDraws_, &lastDraws_, &keptDraws_}) draws->reserve(256);
@@ -185,6 +189,9 @@ GlBackend::~GlBackend() {
     if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
     if (sceneColor_) glDeleteTextures(1, &sceneColor_);
     if (uiFramebuffer_) glDeleteFramebuffers(1, &uiFramebuffer_);
+    if (windowFramebuffer_) glDeleteFramebuffers(1, &windowFramebuffer_);
+    if (windowColor_) glDeleteTextures(1, &windowColor_);
+    if (windowDepth_) glDeleteRenderbuffers(1, &windowDepth_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     for (const auto& [id, kind] : buffers_) {
         const GLuint name = id;
@@ -354,6 +361,12 @@ void GlBackend::BeginFrame(const FrameParams& frame) {
     glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
     targetBgra_ = static_cast<GLenum>(readFormat) == kBgra;
     uiBound_ = uiRefused_ = false;
+    // Under Mesa's software renderer a copy into a window's buffers goes pixel by pixel (about
+    // 6 ms for the colour at 1080×1920, as much for the depth) and the HUD misses the fast path
+    // for flat quads there: the frame is drawn into a framebuffer of our own, in the window's
+    // channel order, and its colour copied to the window once at the end.
+    forWindow_ = target_ == 0 && !targetMultisampled_ && softwareRenderer_ && BindWindowTarget();
+    if (forWindow_) target_ = windowFramebuffer_;
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -733,11 +746,45 @@ bool GlBackend::BindUiTarget() {
     return false;
 }
 
+bool GlBackend::BindWindowTarget() {
+    if (windowBroken_) return false;
+    const int w = frame_.width, h = frame_.height;
+    if (!windowFramebuffer_) {
+        glGenFramebuffers(1, &windowFramebuffer_);
+        glGenRenderbuffers(1, &windowDepth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
+    if (windowSize_ != glm::ivec2(w, h) || windowBgra_ != targetBgra_) {
+        AttachColor(windowColor_, targetBgra_, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, windowDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  windowDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glGetError();  // a format the driver refuses means drawing on the window itself
+            windowBroken_ = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return false;
+        }
+        windowSize_ = {w, h};
+        windowBgra_ = targetBgra_;
+    }
+    return true;
+}
+
 void GlBackend::EndFrame() {
     if (sceneOpen_) CloseScene();
     if (uiBound_) glBindFramebuffer(GL_FRAMEBUFFER, target_);
     uiBound_ = false;
     ClearIfPending();
+    if (forWindow_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, frame_.width, frame_.height,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        forWindow_ = false;
+    }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     if (error_.empty()) {

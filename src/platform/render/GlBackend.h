@@ -79,6 +79,7 @@ private:
     unsigned TargetDepthFormat() const;
     void DrawGradient();
     bool BindUiTarget();
+    bool BindWindowTarget();
 
     // The scene cache: while the passes before the particles are asked for exactly as last
     // frame (same draws, same buffer contents, same frame parameters), their colour and depth
@@ -116,6 +117,15 @@ private:
     unsigned uiFramebuffer_ = 0;
     bool uiBound_ = false;    // bound for this frame's HUD draws
     bool uiRefused_ = false;  // not to be had this frame: the HUD draws on the target
+    // A window's frame drawn into a framebuffer of our own (software renderer only).
+    bool softwareRenderer_ = false;
+    bool forWindow_ = false;  // this frame's
+    bool windowBroken_ = false;
+    bool windowBgra_ = false;
+    unsigned windowFramebuffer_ = 0;
+    unsigned windowColor_ = 0;
+    unsigned windowDepth_ = 0;
+    glm::ivec2 windowSize_{0};
     bool colorClearPending_ = false;
     bool depthClearPending_ = false;
     // The background as last drawn, copied into each frame, with a cleared depth buffer of the

@@ -1,9 +1,11 @@
 #include "platform/render/GlBackend.h"
 
+#include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -336,6 +338,101 @@ TEST_F(GlBackendKeptScene, ShowsExactlyWhatDrawingTheSceneShows) {
         EXPECT_EQ(gpu->sceneCopies() - copies, 2u) << name;
         copies = gpu->sceneCopies();
     }
+}
+
+// A window's frame (the default framebuffer, here an EGL pbuffer of 8 bits a channel) is drawn
+// into a framebuffer of the backend's own and copied to it at the end: it shows what a
+// framebuffer target shows.
+TEST_F(GlBackendKeptScene, AWindowShowsWhatAFramebufferShows) {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLContext offscreen = eglGetCurrentContext();
+    const EGLint wanted[] = {EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_ES3_BIT,
+                             EGL_SURFACE_TYPE,
+                             EGL_PBUFFER_BIT,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_ALPHA_SIZE,
+                             8,
+                             EGL_DEPTH_SIZE,
+                             24,
+                             EGL_NONE};
+    EGLConfig configs[64];
+    EGLint count = 0;
+    ASSERT_TRUE(eglChooseConfig(display, wanted, configs, 64, &count) && count > 0);
+    EGLConfig config = configs[0];
+    for (EGLint i = 0; i < count; ++i) {  // exactly 8 bits a channel, not more
+        EGLint red = 0;
+        eglGetConfigAttrib(display, configs[i], EGL_RED_SIZE, &red);
+        if (red == 8) {
+            config = configs[i];
+            break;
+        }
+    }
+    const EGLint size[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
+    EGLSurface window = eglCreatePbufferSurface(display, config, size);
+    ASSERT_NE(window, EGL_NO_SURFACE);
+    const EGLint version[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_NONE};
+    EGLContext windowContext = eglCreateContext(display, config, EGL_NO_CONTEXT, version);
+    ASSERT_NE(windowContext, EGL_NO_CONTEXT);
+
+    Shown(std::make_shared<Mesh>(MakeSphere(0.6f, 12, 20)), Look(kRed), {-2.0f, 2.0f, 0.0f});
+    Shown(test::Quad(1.5f), Look(kBlue), {0.0f, -2.0f, -1.0f});
+    GameObject& fx = engine.CreateGameObject("sparks");
+    fx.transform().localPosition = {0.0f, -2.0f, -0.9f};
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.settings.burst = 20;
+    ps.settings.rate = 80.0f;
+    ps.settings.loop = true;
+    ps.settings.speed = 2.0f;
+    ps.settings.startSize = 0.4f;
+    ps.settings.additive = false;
+    ps.startColor = {1.0f, 0.9f, 0.3f, 0.8f};
+    ps.Play();
+    UiDrawList ui;
+    ui.AddRect({{0.0f, 0.0f}, {270.0f, 480.0f}}, {0.0f, 0.0f, 0.0f, 0.38f});
+    ui.AddRect({{30.0f, 150.0f}, {240.0f, 330.0f}}, {0.12f, 0.14f, 0.25f, 1.0f}, 16.0f);
+    const std::size_t row = static_cast<std::size_t>(kWidth) * 4;
+    std::vector<std::uint8_t> shown(row * kHeight);
+    std::uint64_t copies = 0;
+    {
+        ASSERT_TRUE(eglMakeCurrent(display, window, window, windowContext));
+        std::string error;
+        auto windowGpu = GlBackend::Create(error);
+        ASSERT_NE(windowGpu, nullptr) << error;
+        Renderer windowRenderer(*windowGpu);
+        windowRenderer.SetBackground(top, bottom);
+        for (int frame = 0; frame < 5; ++frame) {
+            engine.Frame();
+            ASSERT_TRUE(eglMakeCurrent(display, window, window, windowContext));
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            windowRenderer.Render(engine, kWidth, kHeight, &ui);
+            EXPECT_EQ(windowGpu->TakeError(), "");
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+            ASSERT_TRUE(eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, offscreen));
+            context->Bind();
+            const PixelImage expected = Plain(&ui);
+            int different = 0;
+            for (int y = 0; y < kHeight; ++y)  // read bottom up; the image's rows from the top
+                different +=
+                    std::memcmp(&expected.pixels[static_cast<std::size_t>(kHeight - 1 - y) * row],
+                                &shown[static_cast<std::size_t>(y) * row], row) != 0
+                        ? 1
+                        : 0;
+            EXPECT_EQ(different, 0) << "rows differ in frame " << frame;
+        }
+        copies = windowGpu->sceneCopies();
+        ASSERT_TRUE(eglMakeCurrent(display, window, window, windowContext));
+    }
+    EXPECT_GT(copies, 0u) << "the window's scene was kept too";
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, offscreen);
+    eglDestroyContext(display, windowContext);
+    eglDestroySurface(display, window);
+    context->Bind();
 }
 
 // A plain offscreen target is stored blue first, and its HUD is drawn into its colour buffer
