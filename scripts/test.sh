@@ -17,8 +17,8 @@ ctest --preset dev -j "$(tp_jobs)"
 # the sanitizers' quarantine would distort).
 tp_build release
 cd "$ROOT"
-# No frame of a headless match allocates, nor a steady drawn frame: every level, every heap call.
-build/release/bench/trackpaint_alloc_proof --steady
+# No frame of a match allocates after its set-up, headless or drawn: every level, every heap call.
+build/release/bench/trackpaint_alloc_proof
 TP_SOAK_MATCHES=2000 build/release/tests/trackpaint_tests --gtest_filter='Soak.*'
 
 # The libFuzzer targets (clang): kept regression inputs, then a few seconds of each target.

@@ -1,15 +1,13 @@
 // Plays whole matches of every shipped level and every stress level, headless and drawn (to the
-// null GPU backend), with every heap call of the process counted, and fails when a checked frame
-// made one. The frame that builds the level is the set-up, where reserving is allowed; every
-// frame after it is checked: placement, launch, branches, game over, the result panel and the
-// frames the window goes on drawing after it.
+// null GPU backend), with every heap call of the process counted, and fails when a frame made
+// one. The frame that builds the level is the set-up, where reserving is allowed; every frame
+// after it is checked: placement, launch, branches, trails growing, game over, the result panel
+// and the frames the window goes on drawing after it.
 //
-// trackpaint_alloc_proof [--level NAME] [--headless | --drawn] [--steady] [--watch]
+// trackpaint_alloc_proof [--level NAME] [--headless | --drawn] [--watch]
 //   --level:    only the levels whose file name contains NAME
 //   --headless: only headless runs; --drawn: only drawn ones
-//   --steady:   in drawn runs, check only the steady frames of the window (the result panel
-//               shown and settled); every frame of a headless run is still checked
-//   --watch:    call tp_bench_watched_allocation() at every allocation in a checked frame, so
+//   --watch:    call tp_bench_watched_allocation() at every allocation after the set-up, so
 //               a debugger can show where it comes from (break there, then bt)
 #include <cstdio>
 #include <cstring>
@@ -32,7 +30,7 @@ namespace {
 using namespace tp;
 
 // Frames the window goes on drawing after the result panel shows; from kSettledFrames after it
-// on, the panel's animations are over and a frame is a steady frame of `play`.
+// on, the panel's animations are over and a frame is a steady frame of `play` (counted apart).
 constexpr int kIdleFrames = 180;
 constexpr int kSettledFrames = 120;
 
@@ -41,14 +39,12 @@ struct Tally {
     std::size_t total = 0;  // allocations over every frame after the set-up
     std::size_t most = 0;   // in one frame
     int steadyFrames = 0;
-    std::size_t steady = 0;  // allocations in the steady frames
-    std::size_t checked = 0;
-    std::vector<std::pair<int, std::size_t>> offenders;  // checked frames that allocated
+    std::size_t steady = 0;                              // allocations in the steady frames
+    std::vector<std::pair<int, std::size_t>> offenders;  // frames that allocated
 };
 
 // Plays one match; frame 1 sets the level up and is not counted.
-bool Play(MatchOptions options, bool drawn, bool steadyOnly, bool watch, Tally& tally,
-          std::string& error) {
+bool Play(MatchOptions options, bool drawn, bool watch, Tally& tally, std::string& error) {
     options.drawn = drawn;
     options.tail = kIdleFrames;
     ScriptedMatch match(options);
@@ -70,9 +66,8 @@ bool Play(MatchOptions options, bool drawn, bool steadyOnly, bool watch, Tally& 
     while (true) {
         const int shown = match.scene().controller().resultShownFrame();
         const bool steady = shown > 0 && match.frame() + 1 >= shown + kSettledFrames;
-        const bool checked = !steadyOnly || steady;
         const std::size_t before = bench::AllocationCount();
-        bench::WatchAllocations(watch && checked);
+        bench::WatchAllocations(watch);
         const bool more = frame();
         bench::WatchAllocations(false);
         if (!more) break;
@@ -84,8 +79,6 @@ bool Play(MatchOptions options, bool drawn, bool steadyOnly, bool watch, Tally& 
             ++tally.steadyFrames;
             tally.steady += made;
         }
-        if (!checked) continue;
-        tally.checked += made;
         if (made > 0 && tally.offenders.size() < 8)
             tally.offenders.emplace_back(match.frame(), made);
     }
@@ -104,7 +97,7 @@ bool Play(MatchOptions options, bool drawn, bool steadyOnly, bool watch, Tally& 
 
 int main(int argc, char** argv) {
     std::string only;
-    bool headless = true, drawnToo = true, steadyOnly = false, watch = false;
+    bool headless = true, drawnToo = true, watch = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--level") && i + 1 < argc)
             only = argv[++i];
@@ -112,14 +105,12 @@ int main(int argc, char** argv) {
             drawnToo = false;
         else if (!std::strcmp(argv[i], "--drawn"))
             headless = false;
-        else if (!std::strcmp(argv[i], "--steady"))
-            steadyOnly = true;
         else if (!std::strcmp(argv[i], "--watch"))
             watch = true;
         else {
             std::fprintf(stderr,
                          "usage: trackpaint_alloc_proof [--level NAME] [--headless | --drawn] "
-                         "[--steady] [--watch]\n");
+                         "[--watch]\n");
             return 2;
         }
     }
@@ -154,7 +145,7 @@ int main(int argc, char** argv) {
             ++runs;
             Tally t;
             std::string error;
-            const bool ok = Play(c.options, drawn, drawn && steadyOnly, watch, t, error);
+            const bool ok = Play(c.options, drawn, watch, t, error);
             std::printf("%-34s %6s %7d %7zu %9zu %7zu\n", c.name.c_str(), drawn ? "yes" : "no",
                         t.frames, t.total, t.most, t.steady);
             const char* how = drawn ? "drawn" : "headless";
@@ -162,7 +153,7 @@ int main(int argc, char** argv) {
             for (const auto& [frame, made] : t.offenders)
                 std::printf("FAIL %s (%s): frame %d made %zu allocation%s\n", c.name.c_str(), how,
                             frame, made, made == 1 ? "" : "s");
-            if (!ok || t.checked > 0) ++failures;
+            if (!ok || !t.offenders.empty()) ++failures;
         }
     }
     if (runs == 0) {
@@ -172,9 +163,8 @@ int main(int argc, char** argv) {
     std::printf("steady: allocations in the frames from %d frames after the result panel showed\n",
                 kSettledFrames);
     if (failures)
-        std::printf("%d of %d runs allocated in a checked frame\n", failures, runs);
+        std::printf("%d of %d runs allocated in a frame after the set-up\n", failures, runs);
     else
-        std::printf("no checked frame of any of %d runs allocated%s\n", runs,
-                    steadyOnly && drawnToo ? " (drawn runs: steady frames only)" : "");
+        std::printf("no frame after the set-up of any of %d runs allocated\n", runs);
     return failures ? 1 : 0;
 }

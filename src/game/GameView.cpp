@@ -1,6 +1,7 @@
 #include "game/GameView.h"
 
 #include "game/GameContent.h"
+#include "platform/engine/Engine.h"
 
 namespace tp {
 
@@ -15,9 +16,18 @@ void GameView::SetLook(const GameContent& content) {
 }
 
 void GameView::Draw(Engine& engine, int width, int height) {
+    if (&engine != reservedFor_ || engine.CreatedObjectCount() != reservedObjects_) Reserve(engine);
     ui_.Clear();
     uiPass_.Add(engine, ui_);
     renderer_.Render(engine, width, height, &ui_);
+}
+
+void GameView::Reserve(Engine& engine) {
+    reservedFor_ = &engine;
+    reservedObjects_ = engine.CreatedObjectCount();
+    fonts_.clear();
+    const std::size_t quads = uiPass_.Reserve(engine, ui_, fonts_);
+    renderer_.Reserve(engine, quads, fonts_);
 }
 
 }  // namespace tp

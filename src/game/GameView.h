@@ -39,9 +39,16 @@ public:
     [[nodiscard]] const UiDrawList& ui() const { return ui_; }
 
 private:
+    // Sets aside what drawing the scene can need (see Renderer::Reserve), once the scene was
+    // built or has grown.
+    void Reserve(Engine& engine);
+
     Renderer renderer_;
     UiPass uiPass_;
     UiDrawList ui_;  // refilled every frame; its storage is kept
+    const Engine* reservedFor_ = nullptr;
+    std::uint64_t reservedObjects_ = 0;
+    std::vector<const SdfFont*> fonts_;
 };
 
 }  // namespace tp

@@ -106,6 +106,9 @@ public:
     // The transforms of the root objects, in scene order, without copying them (per-frame walks).
     [[nodiscard]] const std::vector<Transform*>& RootTransforms() const { return roots_; }
     [[nodiscard]] std::size_t ObjectCount() const { return objects_.size(); }
+    // Objects created so far, destroyed ones included: a caller that set storage aside for the
+    // scene knows from a change that it has grown.
+    [[nodiscard]] std::uint64_t CreatedObjectCount() const { return nextObjectId_ - 1; }
     // Room for `objects` more objects to become roots and `components` more components to
     // join the frame passes (pooled objects taken out of their pools and woken), so that
     // taking them allocates nothing.

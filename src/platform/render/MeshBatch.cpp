@@ -25,6 +25,79 @@ constexpr std::size_t kCompactSlack = 1024;
 
 }  // namespace
 
+// --- SlotIndex ---------------------------------------------------------------------------------
+
+std::size_t MeshBatch::SlotIndex::Home(std::uint64_t key) const {
+    // Keys are object ids, often consecutive: mix them before masking.
+    std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    return static_cast<std::size_t>(h) & (table_.size() - 1);
+}
+
+std::size_t MeshBatch::SlotIndex::Find(std::uint64_t key) const {
+    if (table_.empty()) return kNone;
+    for (std::size_t i = Home(key);; i = (i + 1) & (table_.size() - 1)) {
+        const Entry& e = table_[i];
+        if (e.slot == kNone) return kNone;
+        if (e.key == key) return e.slot;
+    }
+}
+
+void MeshBatch::SlotIndex::Set(std::uint64_t key, std::size_t slot) {
+    if (2 * (count_ + 1) > table_.size()) Rehash(std::max<std::size_t>(16, 2 * table_.size()));
+    for (std::size_t i = Home(key);; i = (i + 1) & (table_.size() - 1)) {
+        Entry& e = table_[i];
+        if (e.slot == kNone) {
+            e = {key, slot};
+            ++count_;
+            return;
+        }
+        if (e.key == key) {
+            e.slot = slot;
+            return;
+        }
+    }
+}
+
+void MeshBatch::SlotIndex::Erase(std::uint64_t key) {
+    if (table_.empty()) return;
+    const std::size_t mask = table_.size() - 1;
+    std::size_t i = Home(key);
+    while (table_[i].slot != kNone && table_[i].key != key) i = (i + 1) & mask;
+    if (table_[i].slot == kNone) return;
+    // Shift the rest of the run back so that no lookup stops short at the hole.
+    for (std::size_t j = (i + 1) & mask; table_[j].slot != kNone; j = (j + 1) & mask) {
+        const std::size_t home = Home(table_[j].key);
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (between) continue;
+        table_[i] = table_[j];
+        i = j;
+    }
+    table_[i] = Entry{};
+    --count_;
+}
+
+void MeshBatch::SlotIndex::Clear() {
+    std::fill(table_.begin(), table_.end(), Entry{});
+    count_ = 0;
+}
+
+void MeshBatch::SlotIndex::Reserve(std::size_t keys) {
+    std::size_t buckets = 16;
+    while (buckets < 2 * keys) buckets *= 2;
+    if (buckets > table_.size()) Rehash(buckets);
+}
+
+void MeshBatch::SlotIndex::Rehash(std::size_t buckets) {
+    std::vector<Entry> old(buckets);
+    old.swap(table_);
+    count_ = 0;
+    for (const Entry& e : old)
+        if (e.slot != kNone) Set(e.key, e.slot);
+}
+
+// --- MeshBatch ---------------------------------------------------------------------------------
+
 MeshBatch::MeshBatch(GpuBackend& gpu)
     : gpu_(gpu),
       vertexBuffer_(gpu.CreateBuffer(BufferKind::Vertex)),
@@ -120,7 +193,7 @@ void MeshBatch::Write(Slot& slot, const Item& item) {
 void MeshBatch::Free(Slot& slot) {
     std::fill_n(indices_.begin() + slot.indexOffset, slot.indexCount, slot.vertexOffset);
     MarkIndices(slot.indexOffset, slot.indexOffset + slot.indexCount);
-    slotOf_.erase(slot.key);
+    slotOf_.Erase(slot.key);
     slot.indexCount = 0;
     slot.used = false;
     slot.mesh = nullptr;
@@ -157,19 +230,19 @@ std::size_t MeshBatch::Allocate(const Item& item) {
     slot.used = true;
     slot.seen = true;
     slot.indexCount = 0;
-    slotOf_[item.key] = at;
+    slotOf_.Set(item.key, at);
     Write(slot, item);
     return at;
 }
 
 void MeshBatch::Relayout() {
     slots_.clear();
-    slotOf_.clear();
+    slotOf_.Clear();
     vertices_.clear();
     indices_.clear();
     dirtyVertexBegin_ = dirtyVertexEnd_ = dirtyIndexBegin_ = dirtyIndexEnd_ = 0;
     for (const Item& item : items_)
-        if (!slotOf_.count(item.key)) Allocate(item);
+        if (slotOf_.Find(item.key) == SlotIndex::kNone) Allocate(item);
     reupload_ = true;
 }
 
@@ -178,18 +251,18 @@ void MeshBatch::End() {
     pending_.clear();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = items_[i];
-        auto found = slotOf_.find(item.key);
-        if (found == slotOf_.end()) {
+        const std::size_t found = slotOf_.Find(item.key);
+        if (found == SlotIndex::kNone) {
             pending_.push_back(i);
             continue;
         }
-        Slot& slot = slots_[found->second];
+        Slot& slot = slots_[found];
         if (slot.seen) continue;  // the same key twice: the first one wins
         slot.seen = true;
         if (Holds(slot, item)) continue;
         if (Fits(slot, item)) {
             Write(slot, item);
-        } else if (found->second + 1 == slots_.size()) {
+        } else if (found + 1 == slots_.size()) {
             // The last slot grows in place.
             const Mesh& mesh = *item.mesh;
             slot.vertexCapacity = std::max(slot.vertexCapacity,
@@ -209,7 +282,7 @@ void MeshBatch::End() {
     for (Slot& s : slots_)
         if (s.used && !s.seen) Free(s);
     for (std::size_t i : pending_)
-        if (!slotOf_.count(items_[i].key)) Allocate(items_[i]);
+        if (slotOf_.Find(items_[i].key) == SlotIndex::kNone) Allocate(items_[i]);
 
     while (!slots_.empty() && !slots_.back().used) {
         vertices_.resize(slots_.back().vertexOffset);
@@ -232,11 +305,34 @@ void MeshBatch::End() {
     Upload();
 }
 
+void MeshBatch::Reserve(std::size_t meshes, std::size_t vertices, std::size_t indices) {
+    items_.reserve(meshes);
+    slots_.reserve(meshes);
+    pending_.reserve(meshes);
+    slotOf_.Reserve(meshes);
+    vertices_.reserve(vertices);
+    indices_.reserve(indices);
+    // The GPU buffers at that size from now on; what they held goes up again at the next End.
+    if (vertices > gpuVertexCapacity_) {
+        gpuVertexCapacity_ = vertices;
+        gpu_.SetBufferData(vertexBuffer_, nullptr, vertices * sizeof(LitVertex));
+        reupload_ = true;
+    }
+    if (indices > gpuIndexCapacity_) {
+        gpuIndexCapacity_ = indices;
+        gpu_.SetBufferData(indexBuffer_, nullptr, indices * sizeof(std::uint32_t));
+        reupload_ = true;
+    }
+}
+
 void MeshBatch::Upload() {
+    // A GPU buffer is made larger when the batch outgrows it, and never smaller.
     const auto uploadAll = [&](GpuBuffer buffer, std::size_t& capacity, const void* data,
                                std::size_t count, std::size_t stride) {
-        capacity = std::max<std::size_t>(count + count / 2, 1024);
-        gpu_.SetBufferData(buffer, nullptr, capacity * stride);
+        if (count > capacity || capacity == 0) {
+            capacity = std::max<std::size_t>(count + count / 2, 1024);
+            gpu_.SetBufferData(buffer, nullptr, capacity * stride);
+        }
         if (count > 0) gpu_.UpdateBufferData(buffer, 0, data, count * stride);
     };
     if (reupload_ || vertices_.size() > gpuVertexCapacity_) {

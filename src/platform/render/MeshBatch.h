@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -33,6 +32,11 @@ public:
     void Add(std::uint64_t key, const Mesh& mesh, const glm::mat4& world, const Material& material);
     // Drops the slots of meshes not added since Begin and uploads what changed.
     void End();
+
+    // Room for `meshes` meshes of `vertices` vertices and `indices` indices in all, slack
+    // included, here and on the GPU, so that a frame within it allocates nothing. What is
+    // reserved is kept when the batch shrinks.
+    void Reserve(std::size_t meshes, std::size_t vertices, std::size_t indices);
 
     [[nodiscard]] GpuBuffer vertexBuffer() const { return vertexBuffer_; }
     [[nodiscard]] GpuBuffer indexBuffer() const { return indexBuffer_; }
@@ -72,6 +76,28 @@ private:
         bool unlit = false;
     };
 
+    // Slot numbers by key: open addressing in one array, so that filing a key allocates
+    // nothing while the table has room.
+    class SlotIndex {
+    public:
+        static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        [[nodiscard]] std::size_t Find(std::uint64_t key) const;
+        void Set(std::uint64_t key, std::size_t slot);
+        void Erase(std::uint64_t key);
+        void Clear();
+        void Reserve(std::size_t keys);
+
+    private:
+        struct Entry {
+            std::uint64_t key = 0;
+            std::size_t slot = kNone;  // kNone: empty
+        };
+        [[nodiscard]] std::size_t Home(std::uint64_t key) const;
+        void Rehash(std::size_t buckets);
+        std::vector<Entry> table_;  // a power of two long, at most half full
+        std::size_t count_ = 0;
+    };
+
     [[nodiscard]] static bool Holds(const Slot& slot, const Item& item);
     [[nodiscard]] static bool Fits(const Slot& slot, const Item& item);
     std::size_t Allocate(const Item& item);
@@ -91,7 +117,7 @@ private:
 
     std::vector<Item> items_;  // this frame's meshes, in Add order
     std::vector<Slot> slots_;  // in buffer order
-    std::unordered_map<std::uint64_t, std::size_t> slotOf_;
+    SlotIndex slotOf_;
     std::vector<std::size_t> pending_;  // items waiting for a slot
     std::vector<LitVertex> vertices_;
     std::vector<std::uint32_t> indices_;

@@ -52,7 +52,7 @@ void NullBackend::SetBufferData(GpuBuffer id, const void* data, std::size_t byte
     it->second.data.assign(bytes, 0);
     if (data && bytes > 0) std::memcpy(it->second.data.data(), data, bytes);
     uploadedBytes_ += bytes;
-    uploadedTo_[id] += bytes;
+    it->second.uploadedBytes += bytes;
     ++uploads_;
 }
 
@@ -69,7 +69,7 @@ void NullBackend::UpdateBufferData(GpuBuffer id, std::size_t offset, const void*
     }
     if (bytes > 0) std::memcpy(it->second.data.data() + offset, data, bytes);
     uploadedBytes_ += bytes;
-    uploadedTo_[id] += bytes;
+    it->second.uploadedBytes += bytes;
     ++uploads_;
 }
 

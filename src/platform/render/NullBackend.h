@@ -13,13 +13,17 @@ namespace tp {
 // A backend that draws nothing and remembers what it was asked: the buffers with their
 // contents, every upload, and the draws of the last frame. Requests a GPU would reject or
 // misdraw (unknown buffers, ranges past the end, indices past the vertices) are kept as
-// errors rather than stopping the program.
+// errors rather than stopping the program. Once its buffers are made and sized, recording a
+// frame allocates nothing: a buffer keeps its storage when it is made smaller.
 class NullBackend : public GpuBackend {
 public:
     struct Buffer {
         BufferKind kind = BufferKind::Vertex;
         std::vector<std::uint8_t> data;
+        std::size_t uploadedBytes = 0;  // since the last ResetUploads
     };
+
+    NullBackend() { draws_.reserve(kDrawsReserved); }
     struct Texture {
         int width = 0;
         int height = 0;
@@ -50,13 +54,13 @@ public:
     [[nodiscard]] int uploads() const { return uploads_; }
     // Bytes uploaded to one buffer since the last ResetUploads.
     [[nodiscard]] std::size_t uploadedBytes(GpuBuffer id) const {
-        auto it = uploadedTo_.find(id);
-        return it == uploadedTo_.end() ? 0 : it->second;
+        const Buffer* b = buffer(id);
+        return b ? b->uploadedBytes : 0;
     }
     void ResetUploads() {
         uploadedBytes_ = 0;
         uploads_ = 0;
-        uploadedTo_.clear();
+        for (auto& [id, b] : buffers_) b.uploadedBytes = 0;
     }
 
     // Elements of a buffer read as T (vertices, instances or indices).
@@ -71,6 +75,8 @@ public:
     }
 
 private:
+    static constexpr std::size_t kDrawsReserved = 256;
+
     void CheckDraw(const DrawCall& draw);
 
     std::vector<std::string> errors_;
@@ -83,7 +89,6 @@ private:
     int frames_ = 0;
     bool inFrame_ = false;
     std::size_t uploadedBytes_ = 0;
-    std::map<GpuBuffer, std::size_t> uploadedTo_;
     int uploads_ = 0;
 };
 

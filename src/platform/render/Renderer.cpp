@@ -15,6 +15,7 @@
 #include "platform/render/SdfFont.h"
 #include "platform/render/UiDrawList.h"
 #include "platform/spline/MeshOutput.h"
+#include "platform/spline/VolumeMesh.h"
 
 namespace tp {
 
@@ -67,6 +68,15 @@ void Renderer::StreamBuffer::Upload(const void* data, std::size_t bytes) {
         gpu_.SetBufferData(id_, nullptr, capacity_);
     }
     if (bytes > 0) gpu_.UpdateBufferData(id_, 0, data, bytes);
+}
+
+bool Renderer::StreamBuffer::Reserve(std::size_t bytes) {
+    last_.reserve(bytes);
+    if (bytes <= capacity_) return false;
+    capacity_ = bytes;
+    gpu_.SetBufferData(id_, nullptr, capacity_);
+    last_.clear();
+    return true;
 }
 
 Renderer::InstancedMesh::InstancedMesh(GpuBackend& gpu)
@@ -170,6 +180,12 @@ Renderer::InstancedMesh& Renderer::Instanced(const std::shared_ptr<Mesh>& mesh) 
     for (auto& entry : instanced_)
         if (entry->raw == mesh.get() && !entry->mesh.expired() && entry->mesh.lock() == mesh)
             return *entry;
+    for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+        if ((*it)->raw != mesh.get() || (*it)->mesh.lock() != mesh) continue;
+        instanced_.push_back(std::move(*it));
+        spare_.erase(it);
+        return *instanced_.back();
+    }
     auto entry = std::make_unique<InstancedMesh>(gpu_);
     entry->mesh = mesh;
     entry->raw = mesh.get();
@@ -229,16 +245,20 @@ void Renderer::BuildMeshes(glm::vec3 cameraPosition, glm::vec3 cameraForward) {
     trailBatch_.End();
     translucentBatch_.End();
 
-    // Let go of meshes that are gone or long unused.
-    std::erase_if(instanced_, [&](const std::unique_ptr<InstancedMesh>& e) {
-        return e->mesh.expired() || frame_ - e->lastUsedFrame > kEvictAfterFrames;
+    // Let go of meshes that are gone; those long unused keep their GPU copy aside.
+    std::erase_if(instanced_, [&](std::unique_ptr<InstancedMesh>& e) {
+        if (e->mesh.expired()) return true;
+        if (frame_ - e->lastUsedFrame <= kEvictAfterFrames) return false;
+        spare_.push_back(std::move(e));
+        return true;
     });
     for (std::uint32_t k = 0; k < instanced_.size(); ++k) {
         InstancedMesh& e = *instanced_[k];
         if (e.opaque.empty() && e.translucent.empty()) continue;
         const std::shared_ptr<Mesh> mesh = e.mesh.lock();
         if (!e.uploaded || e.version != mesh->version) {
-            std::vector<MeshVertex> vertices(mesh->positions.size());
+            std::vector<MeshVertex>& vertices = meshVertices_;
+            vertices.assign(mesh->positions.size(), MeshVertex{});
             const bool hasNormals = mesh->normals.size() == mesh->positions.size();
             for (std::size_t v = 0; v < vertices.size(); ++v) {
                 vertices[v].position = mesh->positions[v];
@@ -382,6 +402,115 @@ DrawCall Renderer::BackgroundDraw() {
     return d;
 }
 
+void Renderer::Reserve(Engine& engine, std::size_t uiQuads,
+                       const std::vector<const SdfFont*>& fonts) {
+    struct Shown {
+        const std::shared_ptr<Mesh>* mesh;
+        bool translucent;
+    };
+    std::vector<Shown> shown;
+    std::size_t objects = 0, outputs = 0;
+    std::size_t trailVertices[2] = {0, 0}, trailIndices[2] = {0, 0};  // opaque, translucent
+    std::size_t alphaParticles = 0, additiveParticles = 0;
+    std::vector<Transform*> stack(engine.RootTransforms().begin(), engine.RootTransforms().end());
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        ++objects;
+        stack.insert(stack.end(), t->children().begin(), t->children().end());
+        const GameObject& object = t->gameObject();
+        if (const MeshRenderer* r = object.GetComponent<MeshRenderer>(); r && r->filter()) {
+            const std::shared_ptr<Mesh>& mesh = r->filter()->mesh;
+            if (mesh) shown.push_back({&mesh, r->material && Translucent(*r->material)});
+        }
+        if (object.GetComponent<MeshOutput>()) ++outputs;
+        // A trail is as long as the extrusion feeding its volume mesh can make it.
+        if (const VolumeMesh* volume = object.GetComponent<VolumeMesh>()) {
+            const int k = volume->material() && Translucent(*volume->material()) ? 1 : 0;
+            trailVertices[k] += volume->MaxVertexCount();
+            trailIndices[k] += volume->MaxIndexCount();
+        }
+        if (const ParticleSystem* ps = object.GetComponent<ParticleSystem>()) {
+            const auto most = static_cast<std::size_t>(std::max(ps->settings.maxParticles, 0));
+            (ps->settings.additive ? additiveParticles : alphaParticles) += most;
+        }
+    }
+    walk_.reserve(objects);
+    meshItems_.reserve(shown.size());
+
+    // A mesh shown by one renderer joins a batch (any one of its renderers, as long as only one
+    // shows it); one shown by several is drawn instanced.
+    std::sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) {
+        return std::less<const Mesh*>()(a.mesh->get(), b.mesh->get());
+    });
+    std::size_t meshes = 0, vertices[2] = {0, 0}, indices[2] = {0, 0};
+    std::size_t largest = 0;
+    for (std::size_t i = 0; i < shown.size();) {
+        std::size_t end = i + 1;
+        bool translucent = shown[i].translucent;
+        for (; end < shown.size() && shown[end].mesh->get() == shown[i].mesh->get(); ++end)
+            translucent = translucent || shown[end].translucent;
+        const std::shared_ptr<Mesh>& mesh = *shown[i].mesh;
+        ++meshes;
+        const int k = translucent ? 1 : 0;
+        vertices[k] += std::max(mesh->positions.capacity(), std::size_t{1});
+        indices[k] += mesh->indices.capacity();
+        if (end - i > 1) {
+            InstancedMesh* entry = nullptr;
+            for (auto* list : {&instanced_, &spare_})
+                for (auto& e : *list)
+                    if (!entry && e->raw == mesh.get() && e->mesh.lock() == mesh) entry = e.get();
+            if (!entry) {
+                spare_.push_back(std::make_unique<InstancedMesh>(gpu_));
+                entry = spare_.back().get();
+                entry->mesh = mesh;
+                entry->raw = mesh.get();
+            }
+            const std::size_t count = end - i;
+            entry->opaque.reserve(count);
+            entry->translucent.reserve(count);
+            const bool newVertices =
+                entry->vertices->Reserve(mesh->positions.size() * sizeof(MeshVertex));
+            const bool newIndices =
+                entry->indices->Reserve(mesh->indices.size() * sizeof(std::uint32_t));
+            if (newVertices || newIndices) entry->uploaded = false;  // the buffers were made anew
+            entry->opaqueInstances->Reserve(count * sizeof(LitInstance));
+            entry->translucentInstances->Reserve(count * sizeof(LitInstance));
+            largest = std::max(largest, mesh->positions.size());
+        }
+        i = end;
+    }
+    std::erase_if(spare_,
+                  [](const std::unique_ptr<InstancedMesh>& e) { return e->mesh.expired(); });
+    meshVertices_.reserve(largest);
+    instanced_.reserve(instanced_.size() + spare_.size());
+    spare_.reserve(instanced_.capacity());
+    instancedOrder_.reserve(instanced_.capacity());
+
+    // Slack for slots freed and not yet compacted, as the batch allows before starting over.
+    const auto room = [](std::size_t n) { return n + n / 2 + 1024; };
+    opaqueBatch_.Reserve(meshes, room(vertices[0]), room(indices[0]));
+    translucentBatch_.Reserve(meshes + outputs, room(vertices[1]) + trailVertices[1],
+                              room(indices[1]) + trailIndices[1]);
+    trailBatch_.Reserve(outputs, trailVertices[0] + 1024, trailIndices[0] + 1024);
+
+    alphaParticles_.reserve(alphaParticles);
+    alphaInstances_.reserve(alphaParticles);
+    additiveInstances_.reserve(additiveParticles);
+    alphaParticleBuffer_.Reserve(alphaParticles * sizeof(ParticleInstance));
+    additiveParticleBuffer_.Reserve(additiveParticles * sizeof(ParticleInstance));
+
+    uiVertices_.Reserve(4 * uiQuads * sizeof(UiVertex));
+    uiIndices_.Reserve(6 * uiQuads * sizeof(std::uint32_t));
+    for (FontTexture& f : fontTextures_) f.kept = false;
+    for (const SdfFont* font : fonts) {
+        if (!font) continue;
+        FontAtlas(*font);
+        for (FontTexture& f : fontTextures_)
+            if (f.fontId == font->id()) f.kept = true;
+    }
+}
+
 void Renderer::Submit(const DrawCall& draw) {
     gpu_.Draw(draw);
     RenderStats::Pass& pass = stats_.passes[static_cast<std::size_t>(draw.pass)];
@@ -411,7 +540,7 @@ void Renderer::Render(Engine& engine, int width, int height, const UiDrawList* u
         uiIndices_.Upload(ui->indices().data(), ui->indices().size() * sizeof(std::uint32_t));
     }
     std::erase_if(fontTextures_, [&](const FontTexture& f) {
-        if (frame_ - f.lastUsedFrame <= kEvictAfterFrames) return false;
+        if (f.kept || frame_ - f.lastUsedFrame <= kEvictAfterFrames) return false;
         gpu_.DestroyTexture(f.texture);
         return true;
     });

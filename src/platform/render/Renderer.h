@@ -67,6 +67,15 @@ public:
 
     [[nodiscard]] const RenderStats& stats() const { return stats_; }
 
+    // Sets aside, here and on the GPU, what drawing the scene can need, its inactive objects
+    // (pooled balls, trails, effects) included: slots and room for every mesh shown once, for
+    // every trail as long as its generator can make it, a GPU copy of every mesh shown by several
+    // renderers with room for all of them, every particle system full, `uiQuads` quads of UI,
+    // and the atlases of `fonts`, kept from now on. A match of that scene then draws without
+    // allocating. Call it when the scene was built (a level set up); what was reserved before is
+    // kept, not given back.
+    void Reserve(Engine& engine, std::size_t uiQuads, const std::vector<const SdfFont*>& fonts);
+
 private:
     // A GPU buffer rewritten whole when its contents change.
     class StreamBuffer {
@@ -76,6 +85,9 @@ private:
         StreamBuffer(const StreamBuffer&) = delete;
         StreamBuffer& operator=(const StreamBuffer&) = delete;
         void Upload(const void* data, std::size_t bytes);
+        // Room for `bytes` from now on; true when the GPU buffer was made anew for it (and so
+        // holds nothing until the next upload).
+        bool Reserve(std::size_t bytes);
         [[nodiscard]] GpuBuffer id() const { return id_; }
 
     private:
@@ -112,6 +124,7 @@ private:
         std::uint64_t fontId = 0;
         GpuTexture texture = 0;
         std::uint64_t lastUsedFrame = 0;
+        bool kept = false;  // named by the last Reserve: not let go when unused
     };
 
     void Collect(Engine& engine);
@@ -134,6 +147,10 @@ private:
     MeshBatch trailBatch_;
     MeshBatch translucentBatch_;
     std::vector<std::unique_ptr<InstancedMesh>> instanced_;
+    // GPU copies made ahead for meshes not shown yet, or let go after a while unused; a mesh
+    // shown again takes its copy back.
+    std::vector<std::unique_ptr<InstancedMesh>> spare_;
+    std::vector<MeshVertex> meshVertices_;  // a mesh on its way to the GPU
     std::vector<MeshItem> meshItems_;
     std::vector<Transform*> walk_;               // scene walk stack, kept to spare allocations
     std::vector<std::uint32_t> instancedOrder_;  // draw order of instanced_ this frame

@@ -45,6 +45,17 @@ void UiDrawList::Clear() {
     built_ = false;
 }
 
+void UiDrawList::Reserve(std::size_t quads, std::size_t shapes, std::size_t depth) {
+    shapes_.reserve(shapes);
+    vertices_.reserve(4 * quads);
+    quads_.reserve(quads);
+    runs_.reserve(quads);
+    opacityStack_.reserve(depth);
+    indices_.reserve(6 * quads);
+    segments_.reserve(quads);
+    sorted_.reserve(quads);
+}
+
 void UiDrawList::PushOpacity(float opacity) {
     opacityStack_.push_back(opacity_);
     opacity_ *= std::clamp(opacity, 0.0f, 1.0f);

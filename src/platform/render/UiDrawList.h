@@ -61,6 +61,9 @@ public:
     static constexpr float kOccluderArea = 128.0f * 128.0f;
 
     void Clear();
+    // Room for `quads` quads (cut pieces included), `shapes` shapes and opacity pushes nested
+    // `depth` deep, kept from then on.
+    void Reserve(std::size_t quads, std::size_t shapes, std::size_t depth);
 
     // A rectangle with corners rounded by `radius` pixels (clamped to half the shorter side),
     // edges anti-aliased over about one pixel.

@@ -101,6 +101,39 @@ void UiPass::OrderCanvases(const Engine& engine) {
     });
 }
 
+std::size_t UiPass::Reserve(const Engine& engine, UiDrawList& out,
+                            std::vector<const SdfFont*>& fonts) {
+    // Pieces one widget can be cut into: a filled rectangle 11, an outline 16 (UiDrawList).
+    constexpr std::size_t kRectPieces = 11, kOutlinePieces = 16;
+    std::size_t quads = 0, shapes = 0, groups = 0;
+    std::vector<const Transform*> stack(engine.RootTransforms().begin(),
+                                        engine.RootTransforms().end());
+    while (!stack.empty()) {
+        const Transform* t = stack.back();
+        stack.pop_back();
+        stack.insert(stack.end(), t->children().begin(), t->children().end());
+        const GameObject& object = t->gameObject();
+        if (const auto* image = object.GetComponent<Image>()) {
+            quads += image->outlineWidth > 0.0f ? kOutlinePieces : kRectPieces;
+            ++shapes;
+        }
+        if (const auto* text = object.GetComponent<Text>(); text && text->font) {
+            text->ReserveLayout();
+            // At most a glyph per byte.
+            quads += text->text.capacity();
+            shapes += text->text.capacity();
+            if (const SdfFont* sdf = DrawingFont(text->font);
+                sdf && std::find(fonts.begin(), fonts.end(), sdf) == fonts.end())
+                fonts.push_back(sdf);
+        }
+        if (object.GetComponent<CanvasGroup>()) ++groups;
+    }
+    // An opaque panel cuts the flat quads it half covers into up to four pieces each.
+    quads *= 2;
+    out.Reserve(quads, shapes, groups + engine.canvases().size() + 1);
+    return quads;
+}
+
 const SdfFont* UiPass::DrawingFont(const std::shared_ptr<const Font>& font) {
     if (!font) return nullptr;
     BakedFont* reuse = nullptr;

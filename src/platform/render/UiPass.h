@@ -45,6 +45,12 @@ public:
     // Adds one canvas, if it is shown, with the opacity of the groups above it.
     void Add(const Canvas& canvas, UiDrawList& out);
 
+    // Readies every widget of the scene, hidden ones included, to be drawn without allocating:
+    // bakes their fonts (listed in `fonts`), sets layout storage aside for each text up to its
+    // string's capacity, and gives `out` room for all of them at once. Returns the quads that
+    // room holds.
+    std::size_t Reserve(const Engine& engine, UiDrawList& out, std::vector<const SdfFont*>& fonts);
+
     // The drawing font of a layout font, baked on first use and kept while the layout font
     // lives; null for no font or one that cannot be baked.
     [[nodiscard]] const SdfFont* DrawingFont(const std::shared_ptr<const Font>& font);

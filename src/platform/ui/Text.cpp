@@ -35,6 +35,12 @@ const TextLayout& Text::Layout() const {
     return layout_;
 }
 
+void Text::ReserveLayout() const {
+    laidText_.reserve(text.capacity());
+    // Every line but the last ends at a line break or a space.
+    layout_.lines.reserve(text.capacity() + 1);
+}
+
 glm::vec2 Text::LineTopLeft(std::size_t index) const {
     const TextLayout& l = Layout();
     const UiRect r = OwnRect();

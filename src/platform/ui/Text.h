@@ -42,6 +42,8 @@ public:
     // The union of the line boxes (each line's width × the line height), local units; an empty
     // rectangle at the alignment point for an empty text.
     [[nodiscard]] UiRect TextBounds() const;
+    // Room for laying out any text up to the string's present capacity without allocating.
+    void ReserveLayout() const;
 
 private:
     [[nodiscard]] UiRect OwnRect() const;

@@ -258,6 +258,64 @@ TEST_F(MeshBatchTest, ManyComingAndGoingMeshesDoNotGrowTheBuffersForever) {
     EXPECT_EQ(batch.triangles(), expected);
 }
 
+// Keys that come and go in every pattern (consecutive ids, ids far apart, one key leaving the
+// middle of a run of neighbours) each keep drawing their own mesh, once.
+TEST_F(MeshBatchTest, EachKeyKeepsItsOwnMeshWhileOthersComeAndGo) {
+    std::vector<std::shared_ptr<Mesh>> meshes;
+    for (int i = 0; i < 96; ++i)
+        meshes.push_back(test::Band(0.0f, 0.1f * (1 + i % 7), 0.1f, 2 + i % 5));
+    const auto key = [](int i) {
+        return i < 64 ? static_cast<std::uint64_t>(2 * i + 2) : (std::uint64_t{1} << 40) * i;
+    };
+    std::uint32_t state = 12345u;
+    for (int round = 0; round < 60; ++round) {
+        std::vector<int> shown;
+        for (int i = 0; i < 96; ++i) {
+            state = state * 1664525u + 1013904223u;
+            if ((state >> 24) % 3 != 0) shown.push_back(i);
+        }
+        Frame([&] {
+            for (int i : shown) {
+                const glm::mat4 at = glm::translate(glm::mat4(1.0f), {0.0f, 0.3f * i, 0.0f});
+                batch.Add(key(i), *meshes[i], at, i % 2 ? kRed : kBlue);
+            }
+        });
+        std::vector<test::DrawnTriangle> expected;
+        for (int i : shown) {
+            const glm::mat4 at = glm::translate(glm::mat4(1.0f), {0.0f, 0.3f * i, 0.0f});
+            expected = test::Merge(
+                expected, MeshTriangles(*meshes[i], at, PackColor((i % 2 ? kRed : kBlue).color)));
+        }
+        ASSERT_EQ(Drawn(), expected) << "round " << round;
+        ASSERT_EQ(batch.meshCount(), shown.size()) << "round " << round;
+    }
+}
+
+// Reserving remakes the GPU buffers: what they held goes up again, unchanged meshes included.
+TEST_F(MeshBatchTest, ReservingKeepsWhatIsDrawnAndLaterFramesUploadNoMoreThanChanged) {
+    auto a = test::Band(0.0f, 2.0f, 0.5f, 40);
+    auto b = test::Quad(1.0f);
+    const auto both = [&] {
+        batch.Add(1, *a, glm::mat4(1.0f), kRed);
+        batch.Add(2, *b, glm::mat4(1.0f), kBlue);
+    };
+    const auto expected = test::Merge(MeshTriangles(*a, glm::mat4(1.0f), PackColor(kRed.color)),
+                                      MeshTriangles(*b, glm::mat4(1.0f), PackColor(kBlue.color)));
+    Frame(both);
+    batch.Reserve(16, 50000, 200000);
+    Frame(both);
+    EXPECT_EQ(Drawn(), expected);
+    EXPECT_GE(gpu.buffer(batch.vertexBuffer())->data.size(), 50000 * sizeof(LitVertex));
+    gpu.ResetUploads();
+    Frame(both);
+    EXPECT_EQ(gpu.uploads(), 0);
+    // Shrinking keeps the GPU buffers as large as reserved.
+    Frame([&] { batch.Add(2, *b, glm::mat4(1.0f), kBlue); });
+    EXPECT_EQ(Drawn(), MeshTriangles(*b, glm::mat4(1.0f), PackColor(kBlue.color)));
+    EXPECT_GE(gpu.buffer(batch.vertexBuffer())->data.size(), 50000 * sizeof(LitVertex));
+    EXPECT_GE(gpu.buffer(batch.indexBuffer())->data.size(), 200000 * sizeof(std::uint32_t));
+}
+
 TEST_F(MeshBatchTest, EmptyMeshesAreIgnored) {
     Mesh empty;
     auto a = test::Quad(1.0f);

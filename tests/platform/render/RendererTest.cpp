@@ -358,6 +358,49 @@ TEST_F(RendererTest, AStillSceneUploadsNothing) {
     EXPECT_LE(gpu.uploadedBytes(), 3 * sizeof(LitInstance));
 }
 
+// Reserving for more balls than are shown remakes their GPU buffers; a mesh long unused keeps
+// its copy aside and takes it back when shown again. Either way the draw is the scene's.
+TEST_F(RendererTest, ReservedAndLongUnusedMeshesStillDrawWhatIsShown) {
+    auto ball = std::make_shared<Mesh>(MakeSphere(0.2f, 6, 8));
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < 60; ++i) {
+        balls.push_back(&Shown(ball, Look(i % 2 ? kRed : kBlue), {0.1f * i, 0.0f, 0.0f}));
+        if (i >= 3) balls.back()->SetActive(false);  // pooled
+    }
+    const auto check = [&](int shown, const char* when) {
+        const auto opaque = DrawsIn(RenderPass::Opaque);
+        ASSERT_EQ(opaque.size(), 1u) << when;
+        ASSERT_EQ(opaque[0].instanceCount, static_cast<std::uint32_t>(shown)) << when;
+        const auto instances = gpu.Read<LitInstance>(opaque[0].instances);
+        for (int i = 0; i < shown; ++i) {
+            EXPECT_NEAR(instances[i].row0.w, 0.1f * i, 1e-6f) << when << " " << i;
+            EXPECT_EQ(instances[i].color, PackColor(i % 2 ? kRed : kBlue)) << when << " " << i;
+        }
+        const auto vertices = gpu.Read<MeshVertex>(opaque[0].vertices);
+        ASSERT_GE(vertices.size(), ball->positions.size()) << when;
+        for (std::size_t v = 0; v < ball->positions.size(); ++v)
+            ASSERT_EQ(vertices[v].position, ball->positions[v]) << when << " " << v;
+        auto indices = gpu.Read<std::uint32_t>(opaque[0].indices);
+        ASSERT_GE(indices.size(), ball->indices.size()) << when;
+        indices.resize(ball->indices.size());
+        EXPECT_EQ(indices, ball->indices) << when;
+    };
+    Render();
+    check(3, "before reserving");
+    renderer.Reserve(engine, 0, {});
+    Render();
+    check(3, "after reserving");
+    for (int i = 3; i < 60; ++i) balls[i]->SetActive(true);
+    Render();
+    check(60, "every ball out");
+    for (GameObject* b : balls) b->SetActive(false);
+    for (int frame = 0; frame < 320; ++frame) Render();
+    EXPECT_TRUE(DrawsIn(RenderPass::Opaque).empty());
+    for (int i = 0; i < 5; ++i) balls[i]->SetActive(true);
+    Render();
+    check(5, "shown again");
+}
+
 TEST_F(RendererTest, WithoutAMainCameraOnlyTheBackgroundAndTheUiAreDrawn) {
     Shown(test::Quad(1.0f), Look(kBlue));
     engine.SetMainCamera(nullptr);
