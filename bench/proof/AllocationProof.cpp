@@ -2,16 +2,21 @@
 // null GPU backend), with every heap call of the process counted, and fails when a frame made
 // one. The frame that builds the level is the set-up, where reserving is allowed; every frame
 // after it is checked: placement, launch, branches, trails growing, game over, the result panel
-// and the frames the window goes on drawing after it.
+// and the frames the window goes on drawing after it. Events go to a file analytics client, as
+// in `play`.
 //
 // trackpaint_alloc_proof [--level NAME] [--headless | --drawn] [--watch]
 //   --level:    only the levels whose file name contains NAME
 //   --headless: only headless runs; --drawn: only drawn ones
 //   --watch:    call tp_bench_watched_allocation() at every allocation after the set-up, so
 //               a debugger can show where it comes from (break there, then bt)
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "AllocationCounter.h"
@@ -41,6 +46,27 @@ struct Tally {
     int steadyFrames = 0;
     std::size_t steady = 0;                              // allocations in the steady frames
     std::vector<std::pair<int, std::size_t>> offenders;  // frames that allocated
+};
+
+// A folder of the run's own under the system's temporary folder, removed with it.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::error_code ec;
+        std::string pattern =
+            (std::filesystem::temp_directory_path(ec) / "trackpaint-alloc-proof-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
 };
 
 // Plays one match; frame 1 sets the level up and is not counted.
@@ -120,6 +146,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s", errors.ToString().c_str());
         return 2;
     }
+    const ScratchFolder scratch;
+    if (scratch.path().empty()) {
+        std::fprintf(stderr, "cannot make a temporary folder\n");
+        return 2;
+    }
+    const std::string events = (scratch.path() / "events.jsonl").string();
     struct Case {
         std::string name;
         MatchOptions options;
@@ -134,6 +166,7 @@ int main(int argc, char** argv) {
     }
     for (const test::StressLevel& level : test::StressLevels())
         cases.push_back({level.file.substr(level.file.rfind('/') + 1), test::StressMatch(level)});
+    for (Case& c : cases) c.options.analyticsFile = events;
 
     int runs = 0, failures = 0;
     std::printf("%-34s %6s %7s %7s %9s %7s\n", "level", "drawn", "frames", "allocs", "max/frame",

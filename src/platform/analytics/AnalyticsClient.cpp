@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 
@@ -28,6 +30,145 @@ std::string UtcTimestamp() {
     std::string out;
     UtcTimestamp(out);
     return out;
+}
+
+namespace {
+
+// The JSON library's text of a string without the quotes; false when it is not valid UTF-8
+// (which the library refuses). Copied through: everything but the escapes it writes.
+bool AppendEscaped(std::string_view s, std::string& out) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    int follow = 0;  // continuation bytes still due
+    for (const char ch : s) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (follow > 0) {
+            if ((byte & 0xC0) != 0x80) return false;
+            --follow;
+            out += ch;
+            continue;
+        }
+        if (byte >= 0x80) {
+            if (byte >= 0xC2 && byte <= 0xDF)
+                follow = 1;
+            else if (byte >= 0xE0 && byte <= 0xEF)
+                follow = 2;
+            else if (byte >= 0xF0 && byte <= 0xF4)
+                follow = 3;
+            else
+                return false;
+            out += ch;
+            continue;
+        }
+        switch (byte) {
+            case '\b':
+                out += "\\b";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                if (byte < 0x20) {
+                    out += "\\u00";
+                    out += kHex[byte >> 4];
+                    out += kHex[byte & 0xF];
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return follow == 0;
+}
+
+// Overlong forms, surrogates and code points past U+10FFFF, which the check above lets by.
+bool StrictUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0xE0 || i + 1 >= s.size()) continue;
+        const auto next = static_cast<unsigned char>(s[i + 1]);
+        if ((b == 0xE0 && next < 0xA0) || (b == 0xED && next > 0x9F) ||
+            (b == 0xF0 && next < 0x90) || (b == 0xF4 && next > 0x8F))
+            return false;
+    }
+    return true;
+}
+
+bool AppendString(std::string_view s, std::string& out) {
+    out += '"';
+    if (!AppendEscaped(s, out) || !StrictUtf8(s)) return false;
+    out += '"';
+    return true;
+}
+
+void AppendValue(const AnalyticsValue& value, std::string& out, bool& ok) {
+    if (const int* i = std::get_if<int>(&value)) {
+        char buf[16];
+        const char* end = std::to_chars(buf, buf + sizeof buf, *i).ptr;
+        out.append(buf, static_cast<std::size_t>(end - buf));
+    } else if (const bool* b = std::get_if<bool>(&value)) {
+        out += *b ? "true" : "false";
+    } else if (const float* f = std::get_if<float>(&value)) {
+        // As the library writes a number: its shortest round trip of the double, or null.
+        const double d = *f;
+        if (!std::isfinite(d)) {
+            out += "null";
+            return;
+        }
+        char buf[64];
+        const char* end = nlohmann::detail::to_chars(buf, buf + sizeof buf, d);
+        out.append(buf, static_cast<std::size_t>(end - buf));
+    } else {
+        ok = AppendString(std::get<std::string>(value), out) && ok;
+    }
+}
+
+}  // namespace
+
+void AppendAnalyticsEventJson(const AnalyticsEvent& event, std::string& out) {
+    const std::size_t start = out.size();
+    bool ok = true;
+    out += "{\"time\":";
+    ok = AppendString(event.time, out) && ok;
+    out += ",\"name\":";
+    ok = AppendString(event.name, out) && ok;
+    out += ",\"params\":{";
+    const AnalyticsParams& params = event.params;
+    bool first = true;
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        // A key given twice keeps its first place and takes its last value, as in the library.
+        const std::string& key = params[i].first;
+        bool seen = false;
+        for (std::size_t k = 0; k < i && !seen; ++k) seen = params[k].first == key;
+        if (seen) continue;
+        std::size_t last = i;
+        for (std::size_t k = i + 1; k < params.size(); ++k)
+            if (params[k].first == key) last = k;
+        if (!first) out += ',';
+        first = false;
+        ok = AppendString(key, out) && ok;
+        out += ':';
+        AppendValue(params[last].second, out, ok);
+    }
+    out += "}}";
+    if (!ok) {
+        // Not UTF-8: the library's own answer (it refuses such text).
+        out.resize(start);
+        out += AnalyticsEventJson(event);
+    }
 }
 
 std::string AnalyticsEventJson(const AnalyticsEvent& event) {
@@ -112,14 +253,21 @@ void CutPartialLastLine(int fd) {
 
 }  // namespace
 
+namespace {
+// Batches written and not yet synced, room made ahead: one a send, a few sends a match.
+constexpr std::size_t kSyncBatches = 16;
+}  // namespace
+
 FileAnalyticsClient::FileAnalyticsClient(std::filesystem::path file, WarningSink warn)
     : file_(std::move(file)), warn_(std::move(warn)) {
     KeepReported(kKeptReported);
+    toSync_.reserve(kSyncBatches);
+    syncingFds_.reserve(kSyncBatches);
     syncer_ = std::thread([this] { SyncLoop(); });
 }
 
 FileAnalyticsClient::~FileAnalyticsClient() {
-    if (!pendingLines_.empty()) WritePending();
+    if (pendingLines_ > 0) WritePending();
     Flush();
     {
         std::lock_guard lock(mutex_);
@@ -130,14 +278,29 @@ FileAnalyticsClient::~FileAnalyticsClient() {
 }
 
 void FileAnalyticsClient::ReportEvent(std::string name, AnalyticsParams params) {
-    buffer_.push_back(AnalyticsEventJson(Record(std::move(name), std::move(params))));
+    AppendAnalyticsEventJson(Record(std::move(name), std::move(params)), unsent_);
+    unsent_ += '\n';
+    ++unsentLines_;
+}
+
+void FileAnalyticsClient::Reserve(std::size_t more) {
+    AnalyticsClient::Reserve(more);
+    unsent_.reserve(unsent_.size() + more * kAnalyticsLineBytes);
+    pending_.reserve(pending_.size() + unsent_.capacity());
 }
 
 void FileAnalyticsClient::SendBufferedEvents() {
-    for (auto& line : buffer_) pendingLines_.push_back(std::move(line));
-    buffer_.clear();
-    while (pendingLines_.size() > kMaxPending) pendingLines_.pop_front();
-    if (pendingLines_.empty()) return;
+    pending_ += unsent_;
+    pendingLines_ += unsentLines_;
+    unsent_.clear();
+    unsentLines_ = 0;
+    if (pendingLines_ > kMaxPending) {
+        // The oldest lines go first.
+        std::size_t cut = 0;
+        for (; pendingLines_ > kMaxPending; --pendingLines_) cut = pending_.find('\n', cut) + 1;
+        pending_.erase(0, cut);
+    }
+    if (pendingLines_ == 0) return;
     if (WritePending()) {
         warned_ = false;
     } else if (!warned_) {
@@ -149,10 +312,14 @@ void FileAnalyticsClient::SendBufferedEvents() {
 }
 
 bool FileAnalyticsClient::WritePending() {
-    std::error_code ec;
-    if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);
-    const int fd =
-        ::open(file_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
+    constexpr int kFlags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK;
+    int fd = ::open(file_.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == ENOENT && !file_.parent_path().empty()) {
+        // The folder first, then the file (the folder is there from the second send on).
+        std::error_code ec;
+        std::filesystem::create_directories(file_.parent_path(), ec);
+        fd = ::open(file_.c_str(), kFlags, 0644);
+    }
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -160,11 +327,7 @@ bool FileAnalyticsClient::WritePending() {
         return false;
     }
     CutPartialLastLine(fd);
-    std::string text;
-    for (const auto& l : pendingLines_) {
-        text += l;
-        text += '\n';
-    }
+    const std::string& text = pending_;
     const off_t before = ::lseek(fd, 0, SEEK_END);
     std::size_t done = 0;
     bool ok = true;
@@ -183,7 +346,8 @@ bool FileAnalyticsClient::WritePending() {
         ::close(fd);
         return false;
     }
-    pendingLines_.clear();
+    pending_.clear();
+    pendingLines_ = 0;
     {
         std::lock_guard lock(mutex_);
         toSync_.push_back(fd);
@@ -202,14 +366,14 @@ void FileAnalyticsClient::SyncLoop() {
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || !toSync_.empty(); });
         if (toSync_.empty() && stop_) return;
-        std::vector<int> fds;
-        fds.swap(toSync_);
+        syncingFds_.swap(toSync_);  // both keep their storage
         syncing_ = true;
         lock.unlock();
-        for (const int fd : fds) {
+        for (const int fd : syncingFds_) {
             ::fsync(fd);
             ::close(fd);
         }
+        syncingFds_.clear();
         lock.lock();
         syncing_ = false;
         idle_.notify_all();

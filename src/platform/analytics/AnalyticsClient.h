@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -39,8 +38,8 @@ public:
     // How many of the latest events `reported` keeps; the oldest go first.
     void KeepReported(std::size_t count);
     // Room for `more` events to be recorded without allocating (their names, parameter
-    // lists and times moved or written into storage made now).
-    void Reserve(std::size_t more);
+    // lists and times moved or written into storage made now), and sent.
+    virtual void Reserve(std::size_t more);
 
 protected:
     // The event as recorded, valid until the next Record.
@@ -71,7 +70,8 @@ private:
 // disk, so the frame never waits on the disk. A partial last line that a full disk or a crash
 // left is cut off when the file is opened. A file that cannot be written costs one warning and
 // keeps the events (up to a bound) for the next send. Sent events are not kept in memory: by
-// default `reported` holds only the latest few.
+// default `reported` holds only the latest few. Within what Reserve set aside, reporting and
+// sending allocate nothing while the file can be written.
 class FileAnalyticsClient final : public AnalyticsClient {
 public:
     using WarningSink = std::function<void(std::string_view)>;
@@ -84,6 +84,7 @@ public:
 
     void ReportEvent(std::string name, AnalyticsParams params) override;
     void SendBufferedEvents() override;
+    void Reserve(std::size_t more) override;
     // Blocks until every event written so far has been synced to the disk (tests, shutdown).
     void Flush();
 
@@ -93,14 +94,17 @@ private:
 
     std::filesystem::path file_;
     WarningSink warn_;
-    std::vector<std::string> buffer_;       // JSON lines not yet sent
-    std::deque<std::string> pendingLines_;  // sent, not yet written (the file failed)
+    std::string unsent_;  // JSON lines reported, not yet sent, each with its '\n'
+    std::size_t unsentLines_ = 0;
+    std::string pending_;  // sent, not yet written (the file failed); whole lines
+    std::size_t pendingLines_ = 0;
     bool warned_ = false;
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::vector<int> toSync_;  // descriptors of written batches, synced and closed by the thread
+    std::vector<int> syncingFds_;  // the batch the thread is syncing; storage swapped with toSync_
     bool syncing_ = false;
     bool stop_ = false;
     std::thread syncer_;
@@ -108,6 +112,10 @@ private:
 
 // JSON text of one event: {"time": ..., "name": ..., "params": {...}}.
 std::string AnalyticsEventJson(const AnalyticsEvent& event);
+// The same appended to `out`, allocating only when `out` lacks the room.
+void AppendAnalyticsEventJson(const AnalyticsEvent& event, std::string& out);
+// Room one event's line is given ahead.
+inline constexpr std::size_t kAnalyticsLineBytes = 512;
 // "2026-12-23T07:40:00Z"
 std::string UtcTimestamp();
 // The same into `out`, keeping its storage.

@@ -70,17 +70,25 @@ BrowserAnalyticsClient::BrowserAnalyticsClient(WarningSink warn) {
 }
 
 void BrowserAnalyticsClient::ReportEvent(std::string name, AnalyticsParams params) {
-    buffer_.push_back(AnalyticsEventJson(Record(std::move(name), std::move(params))));
+    AppendAnalyticsEventJson(Record(std::move(name), std::move(params)), unsent_);
+    unsent_ += '\0';
+}
+
+void BrowserAnalyticsClient::Reserve(std::size_t more) {
+    AnalyticsClient::Reserve(more);
+    unsent_.reserve(unsent_.size() + more * kAnalyticsLineBytes);
 }
 
 void BrowserAnalyticsClient::SendBufferedEvents() {
-    for (const std::string& line : buffer_) {
+    // The page copies each line out of our memory before the call returns.
+    for (std::size_t at = 0; at < unsent_.size(); at = unsent_.find('\0', at) + 1) {
+        const char* line = unsent_.c_str() + at;
         if (collector_.empty())
-            tp_analytics_console(line.c_str());
+            tp_analytics_console(line);
         else
-            tp_analytics_beacon(collector_.c_str(), line.c_str(), kMaxQueued);
+            tp_analytics_beacon(collector_.c_str(), line, kMaxQueued);
     }
-    buffer_.clear();
+    unsent_.clear();
 }
 
 }  // namespace tp

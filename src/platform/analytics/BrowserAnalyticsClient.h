@@ -26,13 +26,14 @@ public:
 
     void ReportEvent(std::string name, AnalyticsParams params) override;
     void SendBufferedEvents() override;
+    void Reserve(std::size_t more) override;
 
     // Empty when events go to the console.
     [[nodiscard]] const std::string& collector() const { return collector_; }
 
 private:
     std::string collector_;
-    std::vector<std::string> buffer_;  // JSON lines reported, not yet sent
+    std::string unsent_;  // JSON lines reported, not yet sent, each ending in a '\0'
 };
 
 }  // namespace tp

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstring>
+#include <limits>
 
 #include <filesystem>
 #include <fstream>
@@ -149,6 +151,43 @@ TEST(FileAnalyticsClient, AFullDiskLeavesNoPartialLineAndTheEventsComeLater) {
     ASSERT_EQ(lines.size(), 3u) << ReadText(file);
     EXPECT_EQ(lines[1]["name"], "level_start");
     EXPECT_EQ(lines[2]["name"], "level_finish");
+}
+
+// The line written into reserved storage is the JSON library's text of the event, byte for
+// byte: numbers, escapes, text beyond ASCII, a key given twice.
+TEST(AnalyticsEventJson, TheAppendedLineIsTheLibrarysText) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<AnalyticsParams> cases = {
+        {{"level", 0}},
+        {{"level", std::numeric_limits<int>::min()}, {"max", std::numeric_limits<int>::max()}},
+        {{"win", true}, {"lost", false}},
+        {{"a", 0.1f}, {"b", 1.0f}, {"c", -0.0f}, {"d", 1e-7f}, {"e", 3.4e38f}, {"f", 0.3333f}},
+        {{"g", 123456789.0f}, {"h", 1e15f}, {"i", 1e16f}, {"j", 0.0001f}, {"k", 0.00001f}},
+        {{"nan", nan}, {"inf", inf}, {"-inf", -inf}},
+        {{"s", std::string()}, {"q", std::string("say \"hi\"\\")}},
+        {{"ctl", std::string("\b\t\n\f\r\x01\x1f\x7f end")}},
+        {{"utf8", std::string("\xc3\xbc \xe2\x82\xac \xf0\x9f\x98\x80")}},
+        {{"key \"quoted\"", 1}, {"twice", 1}, {"other", 2}, {"twice", std::string("last")}},
+        {},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        AnalyticsEvent event{"level_finish", cases[i], "2026-12-23T07:40:00Z"};
+        std::string out = "kept";
+        AppendAnalyticsEventJson(event, out);
+        EXPECT_EQ(out, "kept" + AnalyticsEventJson(event)) << "case " << i;
+    }
+    // Floats across the range, as the library writes them.
+    std::uint32_t bits = 0x3f800000u;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        AnalyticsEvent event{"e", {{"x", f}}, "t"};
+        std::string out;
+        AppendAnalyticsEventJson(event, out);
+        ASSERT_EQ(out, AnalyticsEventJson(event)) << bits;
+    }
 }
 
 TEST(FileAnalyticsClient, SentEventsAreNotKeptInMemory) {
