@@ -171,6 +171,9 @@ bool GlBackend::Init(std::string& error) {
     glGenVertexArrays(1, &emptyVertexArray_);
     // A frame's scene is a few draws per mesh kind; reserved so that frames allocate nothing.
     for (auto* draws : {&sceneDraws_, &lastDraws_, &keptDraws_}) draws->reserve(256);
+    // A vertex array is made the first time a program meets its buffers, which may be mid-match
+    // (a pooled mesh shown for the first time): a level has a few dozen.
+    vertexArrays_.reserve(256);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (std::string e = TakeError(); !e.empty()) {
