@@ -1,5 +1,6 @@
 #include "platform/geometry/Shapes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -14,6 +15,14 @@ constexpr float kPi = 3.14159265358979f;
 
 Mesh MakeSphere(float radius, int rings, int segments) {
     Mesh m;
+    // Content checks build every level's decorations, a sphere each: sized once.
+    const auto vertices = static_cast<std::size_t>(std::max(rings + 1, 0)) *
+                          static_cast<std::size_t>(std::max(segments + 1, 0));
+    m.positions.reserve(vertices);
+    m.normals.reserve(vertices);
+    m.uvs.reserve(vertices);
+    m.indices.reserve(6 * static_cast<std::size_t>(std::max(rings, 0)) *
+                      static_cast<std::size_t>(std::max(segments, 0)));
     for (int r = 0; r <= rings; ++r) {
         const float theta = kPi * static_cast<float>(r) / static_cast<float>(rings);
         for (int s = 0; s <= segments; ++s) {
