@@ -159,17 +159,22 @@ std::vector<UiPass::PreparedFont> UiPass::Prepare(
         if (font && std::none_of(out.begin(), out.end(),
                                  [&](const PreparedFont& p) { return p.font == font; }))
             out.push_back({font, nullptr});
-    // Each font bakes on a thread of its own: baking without a cache takes a good part of a
-    // second per font.
     const auto bake = [&cacheFolder](PreparedFont& p) {
         std::string error;
         p.sdf = SdfFont::FromFont(*p.font, error, cacheFolder);
     };
+#ifdef __EMSCRIPTEN__
+    // The browser build has no threads: std::async there would wait forever.
+    for (PreparedFont& p : out) bake(p);
+#else
+    // Each font bakes on a thread of its own: baking without a cache takes a good part of a
+    // second per font.
     std::vector<std::future<void>> others;
     for (std::size_t i = 1; i < out.size(); ++i)
         others.push_back(std::async(std::launch::async, bake, std::ref(out[i])));
     if (!out.empty()) bake(out[0]);
     for (std::future<void>& f : others) f.get();
+#endif
     return out;
 }
 
