@@ -1,6 +1,10 @@
 #include "platform/render/GlBackend.h"
 
+#ifdef __EMSCRIPTEN__
 #include <GLES3/gl3.h>
+#else
+#include <GLES3/gl31.h>
+#endif
 
 #include <cstring>
 
@@ -55,6 +59,38 @@ void Bytes(GLuint location, std::size_t stride, std::size_t offset, bool perInst
 
 // GL_BGRA_EXT (EXT_texture_format_BGRA8888, EXT_read_format_bgra).
 constexpr GLenum kBgra = 0x80E1;
+
+// Whether the context can store a framebuffer object's rows top first, as a window's are
+// (MESA_framebuffer_flip_y, through the parameter call of ES 3.1).
+bool CanStoreTopFirst() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    GLint major = 0, minor = 0, count = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major * 10 + minor < 31) return false;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+        const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
+        if (name &&
+            std::strcmp(reinterpret_cast<const char*>(name), "GL_MESA_framebuffer_flip_y") == 0)
+            return true;
+    }
+    return false;
+#endif
+}
+
+// Stores the bound framebuffer object's rows top first or bottom first; what it shows is the
+// same either way, only copies between the two kinds turn the image over.
+void StoreTopFirst(bool topFirst) {
+#ifndef __EMSCRIPTEN__
+    constexpr GLenum kFlipY = 0x8BBB;  // GL_FRAMEBUFFER_FLIP_Y_MESA
+    glFramebufferParameteri(GL_FRAMEBUFFER, kFlipY, topFirst ? 1 : 0);
+#else
+    (void)topFirst;
+#endif
+}
 
 // Colour storage for `framebuffer`, in the target's channel order: under a software renderer a
 // copy between buffers of one order is a plain memory copy, between orders one per pixel.
@@ -168,6 +204,7 @@ bool GlBackend::Init(std::string& error) {
     dropStages();
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     softwareRenderer_ = renderer && std::strstr(renderer, "llvmpipe");
+    topFirstWindow_ = softwareRenderer_ && CanStoreTopFirst();
     glGenVertexArrays(1, &emptyVertexArray_);
     // A frame's scene is a few draws per mesh kind; reserved so that frames allocate nothing.
     for (auto* draws : {&sceneDraws_, &lastDraws_, &keptDraws_}) draws->reserve(256);
@@ -364,12 +401,14 @@ void GlBackend::BeginFrame(const FrameParams& frame) {
     glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
     targetBgra_ = static_cast<GLenum>(readFormat) == kBgra;
     uiBound_ = uiRefused_ = false;
-    // Under Mesa's software renderer a copy into a window's buffers goes pixel by pixel (about
-    // 6 ms for the colour at 1080×1920, as much for the depth) and the HUD misses the fast path
-    // for flat quads there: the frame is drawn into a framebuffer of our own, in the window's
-    // channel order, and its colour copied to the window once at the end.
+    // Under Mesa's software renderer a copy into a window's buffers (stored top row first) from
+    // a framebuffer object stored bottom first goes pixel by pixel (about 6 ms for the colour at
+    // 1080×1920, as much for the depth), and the HUD misses the fast path for flat quads there:
+    // the frame is drawn into a framebuffer of our own, in the window's channel order and row
+    // order where the driver allows, and its colour copied to the window once at the end.
     forWindow_ = target_ == 0 && !targetMultisampled_ && softwareRenderer_ && BindWindowTarget();
     if (forWindow_) target_ = windowFramebuffer_;
+    topFirst_ = forWindow_ && topFirstWindow_;
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -436,10 +475,12 @@ bool GlBackend::CopyBackground() {
     if (targetMultisampled_) return false;
     const int w = frame_.width, h = frame_.height;
     if (!backgroundFramebuffer_ || backgroundSize_ != glm::ivec2(w, h) ||
-        backgroundBgra_ != targetBgra_ || backgroundTop_ != frame_.backgroundTop ||
-        backgroundBottom_ != frame_.backgroundBottom) {
+        backgroundBgra_ != targetBgra_ || backgroundTopFirst_ != topFirst_ ||
+        backgroundTop_ != frame_.backgroundTop || backgroundBottom_ != frame_.backgroundBottom) {
         if (!backgroundFramebuffer_) glGenFramebuffers(1, &backgroundFramebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, backgroundFramebuffer_);
+        if (backgroundTopFirst_ != topFirst_) StoreTopFirst(topFirst_);
+        backgroundTopFirst_ = topFirst_;
         AttachColor(backgroundColor_, targetBgra_, w, h);
         backgroundBgra_ = targetBgra_;
         // A depth buffer like the target's, cleared once, copied with the colour.
@@ -626,6 +667,11 @@ bool GlBackend::StoreScene() {
         }
         sceneSize_ = {w, h};
     }
+    if (sceneTopFirst_ != topFirst_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
+        StoreTopFirst(topFirst_);
+        sceneTopFirst_ = topFirst_;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, sceneCopyMask_, GL_NEAREST);
@@ -637,7 +683,7 @@ bool GlBackend::StoreScene() {
 
 bool GlBackend::RestoreScene() {
     if (sceneBroken_ || sceneSize_ != glm::ivec2(frame_.width, frame_.height) ||
-        sceneBgra_ != targetBgra_)
+        sceneBgra_ != targetBgra_ || sceneTopFirst_ != topFirst_)
         return false;
     const int w = frame_.width, h = frame_.height;
     if (error_.empty())
@@ -738,6 +784,8 @@ bool GlBackend::BindUiTarget() {
                                               GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
     if (!uiFramebuffer_) glGenFramebuffers(1, &uiFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer_);
+    if (uiTopFirst_ != topFirst_) StoreTopFirst(topFirst_);
+    uiTopFirst_ = topFirst_;
     const GLuint buffer = static_cast<GLuint>(name);
     if (type == GL_TEXTURE)
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffer, level);
@@ -752,11 +800,13 @@ bool GlBackend::BindUiTarget() {
 bool GlBackend::BindWindowTarget() {
     if (windowBroken_) return false;
     const int w = frame_.width, h = frame_.height;
-    if (!windowFramebuffer_) {
+    const bool made = !windowFramebuffer_;
+    if (made) {
         glGenFramebuffers(1, &windowFramebuffer_);
         glGenRenderbuffers(1, &windowDepth_);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
+    if (made && topFirstWindow_) StoreTopFirst(true);
     if (windowSize_ != glm::ivec2(w, h) || windowBgra_ != targetBgra_) {
         AttachColor(windowColor_, targetBgra_, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, windowDepth_);

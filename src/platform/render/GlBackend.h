@@ -120,6 +120,14 @@ private:
     // A window's frame drawn into a framebuffer of our own (software renderer only).
     bool softwareRenderer_ = false;
     bool forWindow_ = false;  // this frame's
+    // A window's rows are stored top first: a copy into it from a framebuffer object stored
+    // bottom first turns the image over, which the software renderer does pixel by pixel
+    // (6 ms at 1080×1920) where a copy between alike buffers is a plain memory copy. Where the
+    // driver lets us, the window's frame and every buffer copied to or from it are stored top
+    // first too.
+    bool topFirstWindow_ = false;
+    bool topFirst_ = false;  // this frame's target is stored top first
+    bool uiTopFirst_ = false;
     bool windowBroken_ = false;
     bool windowBgra_ = false;
     unsigned windowFramebuffer_ = 0;
@@ -134,6 +142,7 @@ private:
     unsigned backgroundFramebuffer_ = 0;
     unsigned backgroundColor_ = 0;  // a texture in the target's channel order
     bool backgroundBgra_ = false;
+    bool backgroundTopFirst_ = false;
     unsigned backgroundDepth_ = 0;
     unsigned depthCopy_ = 0;
     bool depthCopyChecked_ = false;
@@ -143,6 +152,7 @@ private:
     unsigned sceneFramebuffer_ = 0;
     unsigned sceneColor_ = 0;  // a texture in the target's channel order
     bool sceneBgra_ = false;
+    bool sceneTopFirst_ = false;
     unsigned sceneDepth_ = 0;
     unsigned sceneCopyMask_ = 0;  // what a copy of the kept scene covers
     glm::ivec2 sceneSize_{0};

@@ -396,6 +396,8 @@ TEST_F(GlBackendKeptScene, AWindowShowsWhatAFramebufferShows) {
     UiDrawList ui;
     ui.AddRect({{0.0f, 0.0f}, {270.0f, 480.0f}}, {0.0f, 0.0f, 0.0f, 0.38f});
     ui.AddRect({{30.0f, 150.0f}, {240.0f, 330.0f}}, {0.12f, 0.14f, 0.25f, 1.0f}, 16.0f);
+    // Off the middle: a HUD turned over in a buffer stored the other way up shows.
+    ui.AddRect({{40.0f, 380.0f}, {120.0f, 440.0f}}, {0.9f, 0.8f, 0.2f, 1.0f}, 6.0f);
     const std::size_t row = static_cast<std::size_t>(kWidth) * 4;
     std::vector<std::uint8_t> shown(row * kHeight);
     std::uint64_t copies = 0;
