@@ -284,15 +284,16 @@ TEST(GameView, AFrameAfterTheWarmUpIsTheFrameWithoutIt) {
             {
                 GameView view(*gpu);
                 if (warm) {
+                    const PixelImage before = context->Read();
                     view.WarmUp(kWidth, kHeight);
-                    const PixelImage warmed = context->Read();
-                    const glm::vec4 clear = Renderer::kClearColor;
-                    int shown = 0;
-                    for (int y = 0; y < kHeight; ++y)
-                        for (int x = 0; x < kWidth; ++x) shown += warmed.At(x, y) != clear;
-                    EXPECT_EQ(shown, 0) << "pixels the warm-up drew";
                     view.SetLook(match.content().game);
                     view.PrepareBackground(kWidth, kHeight);
+                    const PixelImage warmed = context->Read();
+                    int shown = 0;
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int x = 0; x < kWidth; ++x)
+                            shown += warmed.At(x, y) != before.At(x, y);
+                    EXPECT_EQ(shown, 0) << "pixels the warm-up changed";
                 } else {
                     view.SetLook(match.content().game);
                 }

@@ -415,16 +415,17 @@ void GlBackend::BeginFrame(const FrameParams& frame) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearDepthf(1.0f);
     // Colour and depth are cleared before the first draw, unless that draw is a background
-    // copied over the whole target anyway.
-    colorClearPending_ = true;
-    depthClearPending_ = true;
+    // copied over the whole target anyway. A warm-up draws no pixel: clearing would only keep
+    // the rasteriser busy with 16 MB at 1080×1920 when the next frame wants it.
+    colorClearPending_ = !frame.warmUp;
+    depthClearPending_ = !frame.warmUp;
     glDepthFunc(GL_LEQUAL);
     // Meshes are wound clockwise seen from the front, and the view keeps that on screen.
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     sceneDraws_.clear();
-    sceneOpen_ = true;
-    deferring_ = sceneKept_ && !targetMultisampled_ && target_ == keptTarget_ &&
+    sceneOpen_ = !frame.warmUp;
+    deferring_ = sceneOpen_ && sceneKept_ && !targetMultisampled_ && target_ == keptTarget_ &&
                  SameFrame(frame_, keptFrame_);
 }
 
@@ -470,7 +471,7 @@ unsigned GlBackend::TargetDepthFormat() const {
     return GL_NONE;
 }
 
-bool GlBackend::CopyBackground() {
+bool GlBackend::MakeBackground() {
     // A multisampled target cannot take a copy; it gets the gradient drawn.
     if (targetMultisampled_) return false;
     const int w = frame_.width, h = frame_.height;
@@ -516,6 +517,12 @@ bool GlBackend::CopyBackground() {
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         if (!complete) return false;
     }
+    return true;
+}
+
+bool GlBackend::CopyBackground() {
+    if (!MakeBackground()) return false;
+    const int w = frame_.width, h = frame_.height;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, backgroundFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
     if (depthCopy_ && !depthCopyChecked_) {
@@ -706,7 +713,12 @@ bool GlBackend::RestoreScene() {
 void GlBackend::Execute(const DrawCall& d) {
     if (d.program == GpuProgram::Background) {
         // Copying a gradient drawn once costs a fraction of drawing it over the whole target
-        // every frame, which matters most under software rendering.
+        // every frame, which matters most under software rendering. A warm-up only makes it
+        // (none for a multisampled target, which the first frame draws it on).
+        if (frame_.warmUp) {
+            MakeBackground();
+            return;
+        }
         if (colorClearPending_ && CopyBackground()) {
             colorClearPending_ = false;
             ClearIfPending();  // the depth, when it was not copied
@@ -831,10 +843,12 @@ void GlBackend::EndFrame() {
     uiBound_ = false;
     ClearIfPending();
     if (forWindow_) {
+        // A warm-up copies one pixel: the driver compiles the copy all the same (30 ms under
+        // llvmpipe, not kept in its shader cache), without drawing 2 million pixels.
+        const int w = frame_.warmUp ? 1 : frame_.width, h = frame_.warmUp ? 1 : frame_.height;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, frame_.width, frame_.height, 0, 0, frame_.width, frame_.height,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         forWindow_ = false;
     }

@@ -75,6 +75,7 @@ private:
     unsigned VertexArrayFor(const DrawCall& draw);
     void UseProgram(GpuProgram program);
     void ClearIfPending();
+    bool MakeBackground();
     bool CopyBackground();
     unsigned TargetDepthFormat() const;
     void DrawGradient();

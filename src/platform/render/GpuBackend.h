@@ -32,7 +32,7 @@ public:
                                                    const std::uint8_t* pixels) = 0;
     virtual void DestroyTexture(GpuTexture texture) = 0;
 
-    // Starts a frame: clears colour and depth of the bound target.
+    // Starts a frame: clears colour and depth of the bound target (not for a warm-up).
     virtual void BeginFrame(const FrameParams& frame) = 0;
     virtual void Draw(const DrawCall& draw) = 0;
     virtual void EndFrame() = 0;

@@ -130,6 +130,9 @@ struct FrameParams {
     glm::vec4 backgroundTop{0.0f};
     glm::vec4 backgroundBottom{0.0f};
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    // Nothing of this frame is shown: it is drawn so that the driver compiles its code and the
+    // backend makes what later frames copy (the background). The target may keep its pixels.
+    bool warmUp = false;
 };
 
 }  // namespace tp

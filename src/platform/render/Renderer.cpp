@@ -349,7 +349,9 @@ void Renderer::WarmUp(int width, int height) {
     // An atlas like a font's: one channel, linear filtering, sides a power of two.
     const GpuTexture atlas = gpu_.CreateTexture(1, 1, &texel);
 
-    gpu_.BeginFrame(ParamsFor(width, height));
+    FrameParams params = ParamsFor(width, height);
+    params.warmUp = true;
+    gpu_.BeginFrame(params);
     for (const State& s : kStates) {
         DrawCall d;
         d.pass = s.pass;
@@ -376,7 +378,9 @@ void Renderer::WarmUp(int width, int height) {
 }
 
 void Renderer::PrepareBackground(int width, int height) {
-    gpu_.BeginFrame(ParamsFor(width, height));
+    FrameParams params = ParamsFor(width, height);
+    params.warmUp = true;
+    gpu_.BeginFrame(params);
     gpu_.Draw(BackgroundDraw());
     gpu_.EndFrame();
 }

@@ -44,7 +44,9 @@ const char* const kBackgroundVertex =
     "}\n";
 
 // A vertical gradient with a faint glow behind the play area and a soft vignette; a little
-// an ordered dither keeps the gradient free of bands (and screenshots small).
+// ordered dither keeps the gradient free of bands (and screenshots small). The 4×4 Bayer value
+// comes from the bits of x and y: a table indexed per pixel is several times slower to draw in
+// software.
 const char* const kBackgroundFragment =
     "#version 300 es\n"
     "precision highp float;\n"
@@ -60,8 +62,9 @@ const char* const kBackgroundFragment =
     "  c *= 1.0 + 0.10 * (1.0 - smoothstep(0.0, 0.7, r));\n"
     "  c *= 1.0 - 0.12 * smoothstep(0.55, 1.05, r);\n"
     "  ivec2 p = ivec2(gl_FragCoord.xy) & 3;\n"
-    "  int bayer[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);\n"
-    "  c += (float(bayer[p.y * 4 + p.x]) + 0.5) / (16.0 * 255.0) - 0.5 / 255.0;\n"
+    "  int q = p.x ^ p.y;\n"
+    "  int bayer = (q & 1) << 3 | (p.y & 1) << 2 | (q & 2) | p.y >> 1;\n"
+    "  c += (float(bayer) + 0.5) / (16.0 * 255.0) - 0.5 / 255.0;\n"
     "  outColor = vec4(c, 1.0);\n"
     "}\n";
 

@@ -457,6 +457,7 @@ TEST_F(RendererTest, TheWarmUpDrawsEveryStateOfAFrameAndKeepsNothing) {
         const std::set<State> warmed = states(fresh.draws());
         for (const State& s : drawn) EXPECT_TRUE(warmed.count(s)) << "not warmed up";
         EXPECT_EQ(warmed.size(), fresh.draws().size()) << "each state once";
+        EXPECT_TRUE(fresh.frame().warmUp) << "the backend may leave the target as it is";
         EXPECT_EQ(fresh.bufferCount(), buffers);
         EXPECT_EQ(fresh.textureCount(), 0u);
 
@@ -466,6 +467,7 @@ TEST_F(RendererTest, TheWarmUpDrawsEveryStateOfAFrameAndKeepsNothing) {
         EXPECT_EQ(fresh.draws()[0].program, GpuProgram::Background);
         EXPECT_EQ(fresh.frame().backgroundTop, glm::vec4(0.1f, 0.2f, 0.3f, 1.0f));
         EXPECT_EQ(fresh.frame().width, 540);
+        EXPECT_TRUE(fresh.frame().warmUp);
     }
     for (const std::string& e : fresh.errors()) ADD_FAILURE() << e;
 }
