@@ -843,8 +843,8 @@ void GlBackend::EndFrame() {
     uiBound_ = false;
     ClearIfPending();
     if (forWindow_) {
-        // A warm-up copies one pixel: the driver compiles the copy all the same (30 ms under
-        // llvmpipe, not kept in its shader cache), without drawing 2 million pixels.
+        // A warm-up copies one pixel: a driver that copies with code of its own compiles it all
+        // the same (llvmpipe, 30 ms, when the rows are stored the other way up).
         const int w = frame_.warmUp ? 1 : frame_.width, h = frame_.warmUp ? 1 : frame_.height;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFramebuffer_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
