@@ -176,6 +176,23 @@ int Play(PlayArgs args) {
         }
     }
 
+    // The content is read beside the window's opening, so that its colours are known when the
+    // driver is warmed up: the background is then drawn while the rest compiles.
+    std::exception_ptr readFailure;
+    std::latch contentKnown(1);
+    std::jthread reader;
+    if (contentRead)
+        contentKnown.count_down();
+    else
+        reader = std::jthread([&] {
+            try {
+                readContent();
+            } catch (...) {
+                readFailure = std::current_exception();
+            }
+            contentKnown.count_down();
+        });
+
     GameWindow::Options windowOptions;
     windowOptions.width = winW;
     windowOptions.height = winH;
@@ -199,7 +216,8 @@ int Play(PlayArgs args) {
     const Clock::time_point windowOpen = Clock::now();
     std::unique_ptr<GlBackend> gpu = window ? GlBackend::Create(error) : nullptr;
     if (!window || !gpu) {
-        if (!contentRead) readContent();
+        contentKnown.wait();
+        if (readFailure) std::rethrow_exception(readFailure);
         if (!errors.empty()) {
             std::cerr << errors.ToString();
             return 2;
@@ -242,16 +260,10 @@ int Play(PlayArgs args) {
     std::optional<GameScene> scene;
     std::vector<UiPass::PreparedFont> fonts;
     double loadMs = 0.0;
-    std::exception_ptr readFailure, buildFailure;
-    std::latch contentKnown(1);
+    std::exception_ptr buildFailure;
     std::jthread loader([&] {
         const Clock::time_point begun = Clock::now();
-        try {
-            if (!contentRead) readContent();
-        } catch (...) {
-            readFailure = std::current_exception();
-        }
-        contentKnown.count_down();
+        contentKnown.wait();
         if (readFailure || !errors.empty()) return;
         try {
             std::future<std::vector<UiPass::PreparedFont>> baking =
@@ -302,12 +314,18 @@ int Play(PlayArgs args) {
     GameView view(*gpu);
     view.SetFontCache(fontCache);
     const bool drawable = size.x > 0 && size.y > 0;
-    if (drawable) view.WarmUp(size.x, size.y);
-    contentKnown.wait();
-    if (!readFailure && errors.empty()) {
+    const auto prepareBackground = [&] {
+        if (readFailure || !errors.empty()) return;
         view.SetLook(content.game);
         if (drawable) view.PrepareBackground(size.x, size.y);
-    }
+    };
+    // The background first when its colours are known: the rasteriser draws it while the
+    // warm-up compiles.
+    const bool lookFirst = contentKnown.try_wait();
+    if (lookFirst) prepareBackground();
+    if (drawable) view.WarmUp(size.x, size.y);
+    contentKnown.wait();
+    if (!lookFirst) prepareBackground();
     const Clock::time_point warmedUp = Clock::now();
     loader.join();
     if (readFailure) std::rethrow_exception(readFailure);
