@@ -105,6 +105,19 @@ void AttachColor(unsigned& texture, bool bgra, int w, int h) {
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
+// Depth (and stencil, when the format has one) storage for the bound framebuffer; returns the
+// buffer bits a copy of it takes.
+GLbitfield AttachDepth(unsigned& renderbuffer, GLenum format, int w, int h) {
+    if (!renderbuffer) glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
+    const bool stencil = format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8;
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER,
+                              stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, renderbuffer);
+    return GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0u);
+}
+
 bool SameFrame(const FrameParams& a, const FrameParams& b) {
     return a.width == b.width && a.height == b.height && a.viewProjection == b.viewProjection &&
            a.cameraPosition == b.cameraPosition && a.cameraRight == b.cameraRight &&
@@ -490,17 +503,7 @@ bool GlBackend::MakeBackground() {
         glBindFramebuffer(GL_FRAMEBUFFER, backgroundFramebuffer_);
         depthCopy_ = 0;
         depthCopyChecked_ = false;
-        if (depthFormat != GL_NONE) {
-            if (!backgroundDepth_) glGenRenderbuffers(1, &backgroundDepth_);
-            glBindRenderbuffer(GL_RENDERBUFFER, backgroundDepth_);
-            glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-            const bool stencil =
-                depthFormat == GL_DEPTH24_STENCIL8 || depthFormat == GL_DEPTH32F_STENCIL8;
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                                      stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                      GL_RENDERBUFFER, backgroundDepth_);
-            depthCopy_ = GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0u);
-        }
+        if (depthFormat != GL_NONE) depthCopy_ = AttachDepth(backgroundDepth_, depthFormat, w, h);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete) {
             if (depthCopy_) {
@@ -527,8 +530,7 @@ bool GlBackend::CopyBackground() {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
     if (depthCopy_ && !depthCopyChecked_) {
         // Whether the driver copies this depth format into this target is known only by trying.
-        if (error_.empty())
-            if (const GLenum e = glGetError(); e != GL_NO_ERROR) error_ = ErrorName(e);
+        KeepPendingError();
         glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | depthCopy_, GL_NEAREST);
         depthCopyChecked_ = true;
         if (glGetError() == GL_NO_ERROR) {
@@ -645,8 +647,7 @@ void GlBackend::DropSceneCache() {
 bool GlBackend::StoreScene() {
     if (sceneBroken_ || colorClearPending_) return false;
     const int w = frame_.width, h = frame_.height;
-    if (error_.empty())
-        if (const GLenum e = glGetError(); e != GL_NO_ERROR) error_ = ErrorName(e);
+    KeepPendingError();
     if (!sceneFramebuffer_ || sceneSize_ != glm::ivec2(w, h) || sceneBgra_ != targetBgra_) {
         const GLenum depthFormat = TargetDepthFormat();
         if (!sceneFramebuffer_) glGenFramebuffers(1, &sceneFramebuffer_);
@@ -654,17 +655,7 @@ bool GlBackend::StoreScene() {
         AttachColor(sceneColor_, targetBgra_, w, h);
         sceneBgra_ = targetBgra_;
         sceneCopyMask_ = GL_COLOR_BUFFER_BIT;
-        if (depthFormat != GL_NONE) {
-            if (!sceneDepth_) glGenRenderbuffers(1, &sceneDepth_);
-            glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
-            glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, w, h);
-            const bool stencil =
-                depthFormat == GL_DEPTH24_STENCIL8 || depthFormat == GL_DEPTH32F_STENCIL8;
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                                      stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                                      GL_RENDERBUFFER, sceneDepth_);
-            sceneCopyMask_ |= GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0u);
-        }
+        if (depthFormat != GL_NONE) sceneCopyMask_ |= AttachDepth(sceneDepth_, depthFormat, w, h);
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, target_);
         glGetError();  // a format the driver refuses means no kept scene; nothing else went wrong
@@ -693,8 +684,7 @@ bool GlBackend::RestoreScene() {
         sceneBgra_ != targetBgra_ || sceneTopFirst_ != topFirst_)
         return false;
     const int w = frame_.width, h = frame_.height;
-    if (error_.empty())
-        if (const GLenum e = glGetError(); e != GL_NO_ERROR) error_ = ErrorName(e);
+    KeepPendingError();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, sceneCopyMask_, GL_NEAREST);
@@ -813,18 +803,12 @@ bool GlBackend::BindWindowTarget() {
     if (windowBroken_) return false;
     const int w = frame_.width, h = frame_.height;
     const bool made = !windowFramebuffer_;
-    if (made) {
-        glGenFramebuffers(1, &windowFramebuffer_);
-        glGenRenderbuffers(1, &windowDepth_);
-    }
+    if (made) glGenFramebuffers(1, &windowFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
     if (made && topFirstWindow_) StoreTopFirst(true);
     if (windowSize_ != glm::ivec2(w, h) || windowBgra_ != targetBgra_) {
         AttachColor(windowColor_, targetBgra_, w, h);
-        glBindRenderbuffer(GL_RENDERBUFFER, windowDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  windowDepth_);
+        AttachDepth(windowDepth_, GL_DEPTH_COMPONENT24, w, h);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             glGetError();  // a format the driver refuses means drawing on the window itself
             windowBroken_ = true;
@@ -854,10 +838,12 @@ void GlBackend::EndFrame() {
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    if (error_.empty()) {
-        const GLenum e = glGetError();
-        if (e != GL_NO_ERROR) error_ = ErrorName(e);
-    }
+    KeepPendingError();
+}
+
+void GlBackend::KeepPendingError() {
+    if (!error_.empty()) return;
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) error_ = ErrorName(e);
 }
 
 void GlBackend::Finish() {

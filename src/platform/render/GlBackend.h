@@ -97,6 +97,8 @@ private:
     void Execute(const DrawCall& draw);
     void FlushDeferred();
     void CloseScene();
+    // Keeps the first error still queued, before a call whose failure is read and cleared.
+    void KeepPendingError();
     bool StoreScene();
     bool RestoreScene();
     void DropSceneCache();
