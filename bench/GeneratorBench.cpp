@@ -8,15 +8,15 @@
 #include "AllocationCounter.h"
 
 using tp::bench::AllocationTally;
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/spline/MeshGenerator.h"
-#include "platform/spline/MeshOutput.h"
-#include "platform/spline/PathInput.h"
-#include "platform/spline/ShapeExtrusion.h"
-#include "platform/spline/ShapeInput.h"
-#include "platform/spline/Spline.h"
-#include "platform/spline/VolumeMesh.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/spline/MeshGenerator.h"
+#include "engine/spline/MeshOutput.h"
+#include "engine/spline/PathInput.h"
+#include "engine/spline/ShapeExtrusion.h"
+#include "engine/spline/ShapeInput.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/VolumeMesh.h"
 
 namespace {
 

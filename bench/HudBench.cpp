@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "engine/scene/Engine.h"
 #include "hud/HudBuilder.h"
 #include "hud/UiManager.h"
-#include "platform/engine/Engine.h"
 
 namespace {
 

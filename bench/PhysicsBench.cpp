@@ -11,10 +11,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "AllocationCounter.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/physics/MeshCollider.h"
-#include "platform/physics/Physics.h"
+#include "engine/camera/Camera.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
 
 namespace tp {
 namespace {

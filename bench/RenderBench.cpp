@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/GlBackend.h"
 #include "game/GameContent.h"
 #include "game/GameView.h"
 #include "game/ScriptedMatch.h"
-#include "platform/render/GlBackend.h"
-#include "platform/render/OffscreenContext.h"
+#include "platform/offscreen/OffscreenContext.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <glm/geometric.hpp>
 
 #include "AllocationCounter.h"
-#include "platform/spline/SplineCurve.h"
+#include "engine/spline/SplineCurve.h"
 
 namespace tp {
 namespace {

@@ -7,7 +7,7 @@
 #include "AllocationCounter.h"
 
 using tp::bench::AllocationTally;
-#include "platform/tween/TweenManager.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 

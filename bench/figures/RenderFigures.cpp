@@ -26,15 +26,15 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/GlBackend.h"
+#include "engine/render/UiPass.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Font.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
 #include "game/ScriptedMatch.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/GlBackend.h"
-#include "platform/render/OffscreenContext.h"
-#include "platform/render/UiPass.h"
-#include "platform/ui/Font.h"
+#include "platform/offscreen/OffscreenContext.h"
 
 namespace {
 

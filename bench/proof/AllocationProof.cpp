@@ -20,13 +20,13 @@
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "engine/render/NullBackend.h"
 #include "game/ClickController.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
 #include "game/MatchRunner.h"
 #include "game/ScriptedMatch.h"
-#include "platform/render/NullBackend.h"
 #include "support/PlacingTaps.h"
 #include "support/StressLevels.h"
 

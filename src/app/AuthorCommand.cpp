@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "platform/content/ContentJson.h"
-#include "platform/content/JsonNode.h"
-#include "platform/engine/Engine.h"
-#include "platform/painting/PaintableComponent.h"
+#include "engine/content/ContentJson.h"
+#include "engine/content/JsonNode.h"
+#include "engine/painting/PaintableComponent.h"
+#include "engine/scene/Engine.h"
 #include "track/Level.h"
 #include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"

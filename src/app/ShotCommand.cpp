@@ -3,14 +3,14 @@
 
 #include "app/Commands.h"
 #include "app/MatchArgs.h"
+#include "engine/camera/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/PngFile.h"
+#include "engine/scene/Engine.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
 #include "game/ScriptedMatch.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/GlBackend.h"
-#include "platform/render/OffscreenContext.h"
-#include "platform/render/PngFile.h"
+#include "platform/offscreen/OffscreenContext.h"
 
 namespace tp::app {
 

@@ -3,8 +3,8 @@
 
 #include "app/Commands.h"
 #include "app/MatchArgs.h"
+#include "engine/content/JsonWriter.h"
 #include "game/MatchRunner.h"
-#include "platform/content/JsonWriter.h"
 
 namespace tp::app {
 

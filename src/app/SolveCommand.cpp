@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "app/Commands.h"
+#include "engine/content/JsonWriter.h"
+#include "engine/math/FloatText.h"
 #include "game/GameContent.h"
 #include "game/LevelSolver.h"
-#include "platform/content/JsonWriter.h"
-#include "platform/engine/FloatText.h"
 
 namespace tp::app {
 

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/ShapeExtrusion.h"
 #include "game/Finish.h"
 #include "hud/DebugLevelPanel.h"
 #include "hud/UiManager.h"
 #include "painters/ColorBall.h"
 #include "painters/MovingPair.h"
-#include "platform/engine/Engine.h"
-#include "platform/physics/Physics.h"
-#include "platform/spline/ShapeExtrusion.h"
 #include "pools/BallPool.h"
 #include "pools/ModulePools.h"
 #include "pools/StartPointPool.h"

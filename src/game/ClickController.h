@@ -8,12 +8,12 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/scene/Component.h"
+#include "engine/services/AnalyticsClient.h"
+#include "engine/tween/TweenManager.h"
 #include "game/EncounterGrid.h"
 #include "game/FeedbackEvent.h"
 #include "painters/MovingPair.h"
-#include "platform/analytics/AnalyticsClient.h"
-#include "platform/engine/Component.h"
-#include "platform/tween/TweenManager.h"
 #include "shared/ColorMaps.h"
 #include "shared/PlayerColor.h"
 #include "shared/TouchIndicatorInfo.h"

@@ -2,11 +2,11 @@
 // unmarked control points of other tracks near the meeting branch.
 #include <glm/geometric.hpp>
 
+#include "engine/scene/GameObject.h"
+#include "engine/spline/Spline.h"
 #include "game/ClickController.h"
 #include "painters/ColorBall.h"
 #include "painters/MeetDistance.h"
-#include "platform/engine/GameObject.h"
-#include "platform/spline/Spline.h"
 #include "track/ControlPoint.h"
 #include "track/SplineContainer.h"
 

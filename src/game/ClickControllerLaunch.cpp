@@ -1,10 +1,10 @@
 // Launch and branching of painters, and the speed ramp.
+#include "engine/scene/Engine.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineFollower.h"
 #include "game/ClickController.h"
 #include "painters/ColorBall.h"
 #include "painters/MovingPair.h"
-#include "platform/engine/Engine.h"
-#include "platform/spline/Spline.h"
-#include "platform/spline/SplineFollower.h"
 #include "pools/BallPool.h"
 #include "track/SplineContainer.h"
 #include "track/StartPoint.h"

@@ -2,10 +2,10 @@
 // start points and the tutorial marks.
 #include <algorithm>
 
+#include "engine/camera/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Template.h"
 #include "game/ClickController.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Template.h"
 #include "track/Level.h"
 #include "track/LevelInfo.h"
 #include "track/StartPoint.h"

@@ -2,11 +2,11 @@
 // last accepted one launches the match.
 #include <glm/geometric.hpp>
 
+#include "engine/camera/Camera.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/Spline.h"
 #include "game/ClickController.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/physics/Physics.h"
-#include "platform/spline/Spline.h"
 #include "pools/StartPointPool.h"
 #include "track/LevelInfo.h"
 #include "track/SplineContainer.h"

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/math/FloatText.h"
+#include "engine/scene/Engine.h"
 #include "game/ClickController.h"
 #include "game/Finish.h"
 #include "game/MatchScore.h"
 #include "hud/UiManager.h"
 #include "painters/ColorBall.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/FloatText.h"
 
 namespace tp {
 

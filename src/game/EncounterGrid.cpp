@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "engine/scene/Transform.h"
 #include "painters/ColorBall.h"
 #include "painters/MeetDistance.h"
-#include "platform/engine/Transform.h"
 
 namespace tp {
 

@@ -1,6 +1,6 @@
 #include "game/Finish.h"
 
-#include "platform/effects/ParticleSystem.h"
+#include "engine/effects/ParticleSystem.h"
 
 namespace tp {
 

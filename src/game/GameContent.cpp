@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/content/JsonNode.h"
+#include "engine/content/ShownName.h"
+#include "engine/math/FloatText.h"
+#include "engine/scene/Time.h"
 #include "painters/MeetDistance.h"
-#include "platform/content/JsonNode.h"
-#include "platform/content/ShownName.h"
-#include "platform/engine/FloatText.h"
-#include "platform/engine/Time.h"
 #include "track/LevelBuilder.h"
 #include "track/LevelChecker.h"
 #include "track/SplineContainer.h"

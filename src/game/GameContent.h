@@ -8,11 +8,11 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentErrors.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/scene/Material.h"
 #include "game/SoundContent.h"
 #include "hud/HudContent.h"
-#include "platform/content/ContentErrors.h"
-#include "platform/effects/ParticleSystem.h"
-#include "platform/engine/Material.h"
 #include "shared/ColorMaps.h"
 #include "track/LevelFile.h"
 

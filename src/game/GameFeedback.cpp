@@ -1,12 +1,12 @@
 #include "game/GameFeedback.h"
 
+#include "engine/effects/ParticleSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Template.h"
 #include "game/ClickController.h"
 #include "game/Finish.h"
 #include "hud/HudNotice.h"
 #include "hud/LevelIntroBanner.h"
-#include "platform/effects/ParticleSystem.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Template.h"
 
 namespace tp {
 

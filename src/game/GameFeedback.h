@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/scene/Component.h"
 #include "game/FeedbackEvent.h"
-#include "platform/engine/Component.h"
 
 namespace tp {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/Template.h"
 #include "game/GameContent.h"
 #include "hud/HudBuilder.h"
-#include "platform/engine/Template.h"
 #include "track/MeshSettings.h"
 
 namespace tp {

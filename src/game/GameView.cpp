@@ -1,7 +1,7 @@
 #include "game/GameView.h"
 
+#include "engine/scene/Engine.h"
 #include "game/GameContent.h"
-#include "platform/engine/Engine.h"
 
 namespace tp {
 

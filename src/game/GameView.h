@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/render/Renderer.h"
-#include "platform/render/UiDrawList.h"
-#include "platform/render/UiPass.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/render/UiPass.h"
 
 namespace tp {
 

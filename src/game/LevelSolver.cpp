@@ -26,15 +26,15 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/camera/Camera.h"
+#include "engine/math/FloatText.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/Spline.h"
 #include "game/ClickController.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/ScriptedMatch.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/FloatText.h"
-#include "platform/physics/Physics.h"
-#include "platform/spline/Spline.h"
 #include "track/LevelBuilder.h"
 #include "track/LevelInfo.h"
 #include "track/SplineContainer.h"

@@ -7,10 +7,10 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/content/ContentErrors.h"
+#include "engine/math/FloatText.h"
+#include "engine/spline/SplineCurve.h"
 #include "game/GameContent.h"
-#include "platform/content/ContentErrors.h"
-#include "platform/engine/FloatText.h"
-#include "platform/spline/SplineCurve.h"
 #include "track/LevelFile.h"
 
 namespace tp {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <sstream>
 
+#include "engine/content/JsonWriter.h"
+#include "engine/math/FloatText.h"
 #include "game/ScriptedMatch.h"
-#include "platform/content/JsonWriter.h"
-#include "platform/engine/FloatText.h"
 
 namespace tp {
 

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/JsonWriter.h"
 #include "game/GameContent.h"
-#include "platform/content/JsonWriter.h"
 
 namespace tp {
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/camera/Camera.h"
+#include "engine/scene/Engine.h"
 #include "game/ClickController.h"
 #include "game/GameScene.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
 
 namespace tp {
 

@@ -4,6 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/camera/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/SplineCurve.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "hud/DebugLevelPanel.h"
@@ -14,13 +21,6 @@
 #include "hud/SoundSwitch.h"
 #include "hud/UiManager.h"
 #include "painters/ColorBall.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/spline/SplineCurve.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 #include "track/LevelFile.h"
 
 namespace tp {

@@ -8,7 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/ui/UiRect.h"
+#include "engine/ui/UiRect.h"
 
 namespace tp {
 

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/camera/Camera.h"
+#include "engine/content/JsonWriter.h"
+#include "engine/math/FloatText.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/Spline.h"
 #include "game/ClickController.h"
 #include "game/GameScene.h"
 #include "hud/HudSnapshot.h"
-#include "platform/camera/Camera.h"
-#include "platform/content/JsonWriter.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/FloatText.h"
-#include "platform/spline/Spline.h"
+#include "platform/analytics/FileAnalyticsClient.h"
+#include "platform/storage/FilePreferenceStore.h"
 #include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/content/JsonNode.h"
 #include "game/FeedbackEvent.h"
-#include "platform/content/JsonNode.h"
 
 namespace tp {
 

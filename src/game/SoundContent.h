@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/audio/SoundSynth.h"
-#include "platform/content/ContentErrors.h"
+#include "engine/audio/SoundSynth.h"
+#include "engine/content/ContentErrors.h"
 
 namespace tp {
 

@@ -1,9 +1,9 @@
 #include "hud/DebugLevelPanel.h"
 
+#include "engine/scene/Engine.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
 #include "hud/LevelDebugButton.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Template.h"
-#include "platform/ui/Button.h"
 
 namespace tp {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace tp {
 

@@ -1,7 +1,7 @@
 #include "hud/Dotindicator.h"
 
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Image.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 
 namespace tp {
 

@@ -2,7 +2,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace tp {
 

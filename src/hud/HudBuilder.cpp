@@ -3,6 +3,18 @@
 #include <memory>
 #include <string>
 
+#include "engine/animation/Animator.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Template.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/KeepOnScreen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiInput.h"
 #include "hud/DebugLevelPanel.h"
 #include "hud/Dotindicator.h"
 #include "hud/HudNotice.h"
@@ -17,19 +29,7 @@
 #include "hud/UiManager.h"
 #include "hud/WinPanel.h"
 #include "hud/WrongTouchIndicator.h"
-#include "platform/animation/Animator.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Template.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/DecimalSeparator.h"
-#include "platform/ui/GridLayout.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/KeepOnScreen.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiInput.h"
+#include "platform/locale/DecimalSeparator.h"
 
 namespace tp {
 

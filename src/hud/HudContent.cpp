@@ -5,10 +5,10 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "platform/animation/AnimationContent.h"
-#include "platform/content/JsonNode.h"
-#include "platform/content/ShownName.h"
-#include "platform/ui/Font.h"
+#include "engine/animation/AnimationContent.h"
+#include "engine/content/JsonNode.h"
+#include "engine/content/ShownName.h"
+#include "engine/ui/Font.h"
 
 namespace tp {
 

@@ -9,10 +9,10 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
-#include "platform/animation/Animator.h"
-#include "platform/content/ContentErrors.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "engine/animation/Animator.h"
+#include "engine/content/ContentErrors.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 namespace tp {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/ui/Contrast.h"
+#include "engine/ui/Contrast.h"
 
 namespace tp {
 

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/Font.h"
+#include "engine/ui/Font.h"
 
 namespace tp {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "engine/content/ContentErrors.h"
 #include "hud/HudContent.h"
-#include "platform/content/ContentErrors.h"
 
 namespace tp {
 

@@ -1,8 +1,8 @@
 #include "hud/HudNotice.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/UiTweens.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiTweens.h"
 
 namespace tp {
 

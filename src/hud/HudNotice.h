@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine/Component.h"
-#include "platform/tween/TweenManager.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/TweenManager.h"
 
 namespace tp {
 

@@ -2,6 +2,12 @@
 
 #include <string>
 
+#include "engine/math/FloatText.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "hud/Dotindicator.h"
 #include "hud/InGamePanel.h"
 #include "hud/ProgressSlider.h"
@@ -12,12 +18,6 @@
 #include "hud/UiManager.h"
 #include "hud/WinPanel.h"
 #include "hud/WrongTouchIndicator.h"
-#include "platform/engine/FloatText.h"
-#include "platform/engine/GameObject.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 
 namespace tp {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
+#include "engine/scene/Engine.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "hud/Dotindicator.h"
 #include "hud/ProgressSlider.h"
 #include "hud/TouchIndicatorPlane.h"
-#include "platform/engine/Engine.h"
-#include "platform/ui/CanvasGroup.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiTweens.h"
 
 namespace tp {
 

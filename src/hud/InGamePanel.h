@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 #include "shared/SessionInfoData.h"
 
 namespace tp {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/engine/GameObject.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 
 namespace tp {
 

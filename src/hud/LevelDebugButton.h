@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace tp {
 

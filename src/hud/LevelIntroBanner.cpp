@@ -1,7 +1,7 @@
 #include "hud/LevelIntroBanner.h"
 
+#include "engine/ui/Text.h"
 #include "hud/HudNotice.h"
-#include "platform/ui/Text.h"
 
 namespace tp {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace tp {
 

@@ -1,8 +1,8 @@
 #include "hud/ProgressSlider.h"
 
+#include "engine/scene/GameObject.h"
 #include "hud/PercentText.h"
 #include "hud/SliderObject.h"
-#include "platform/engine/GameObject.h"
 
 namespace tp {
 

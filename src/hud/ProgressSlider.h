@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 #include "shared/ColorMaps.h"
 
 namespace tp {

@@ -1,12 +1,12 @@
 #include "hud/SliderObject.h"
 
+#include "engine/scene/Engine.h"
+#include "engine/ui/Contrast.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "hud/PercentText.h"
-#include "platform/engine/Engine.h"
-#include "platform/ui/Contrast.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiTweens.h"
 
 namespace tp {
 

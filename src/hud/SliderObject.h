@@ -7,8 +7,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
-#include "platform/engine/Component.h"
-#include "platform/tween/TweenManager.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/TweenManager.h"
 
 namespace tp {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 
 namespace tp {
 

@@ -1,8 +1,8 @@
 #include "hud/TouchIndicator.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 
 namespace tp {
 

@@ -2,8 +2,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/engine/Component.h"
-#include "platform/tween/TweenManager.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/TweenManager.h"
 #include "shared/TouchIndicatorInfo.h"
 
 namespace tp {

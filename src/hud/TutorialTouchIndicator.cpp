@@ -1,7 +1,7 @@
 #include "hud/TutorialTouchIndicator.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/tween/Tweens.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/Tweens.h"
 
 namespace tp {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 #include "shared/ColorMaps.h"
 #include "shared/SessionInfoData.h"
 

@@ -1,11 +1,11 @@
 #include "hud/WinPanel.h"
 
+#include "engine/animation/Animator.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiTweens.h"
 #include "hud/ProgressSlider.h"
-#include "platform/animation/Animator.h"
-#include "platform/engine/Engine.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/UiTweens.h"
 
 namespace tp {
 

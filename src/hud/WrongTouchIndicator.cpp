@@ -1,9 +1,9 @@
 #include "hud/WrongTouchIndicator.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 namespace tp {
 

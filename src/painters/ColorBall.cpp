@@ -2,14 +2,14 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/effects/ParticleSystem.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineConnection.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/tween/Tweens.h"
 #include "painters/MeetDistance.h"
-#include "platform/effects/ParticleSystem.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/spline/Spline.h"
-#include "platform/spline/SplineConnection.h"
-#include "platform/spline/SplineFollower.h"
-#include "platform/tween/Tweens.h"
 #include "track/ControlPoint.h"
 #include "track/SplineContainer.h"
 

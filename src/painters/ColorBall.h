@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "platform/engine/Component.h"
-#include "platform/tween/TweenManager.h"
+#include "engine/scene/Component.h"
+#include "engine/tween/TweenManager.h"
 #include "shared/PlayerColor.h"
 #include "shared/PlayerData.h"
 

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "engine/spline/ShapeExtrusion.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/spline/VolumeMesh.h"
 #include "painters/ColorBall.h"
-#include "platform/spline/ShapeExtrusion.h"
-#include "platform/spline/Spline.h"
-#include "platform/spline/SplineFollower.h"
-#include "platform/spline/VolumeMesh.h"
 #include "track/GeneratorMeshData.h"
 #include "track/SplineContainer.h"
 

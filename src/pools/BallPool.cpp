@@ -1,7 +1,7 @@
 #include "pools/BallPool.h"
 
-#include "platform/effects/ParticleSystem.h"
-#include "platform/spline/SplineFollower.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/spline/SplineFollower.h"
 
 namespace tp {
 

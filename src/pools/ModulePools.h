@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "platform/spline/MeshOutput.h"
-#include "platform/spline/ShapeExtrusion.h"
-#include "platform/spline/VolumeMesh.h"
+#include "engine/spline/MeshOutput.h"
+#include "engine/spline/ShapeExtrusion.h"
+#include "engine/spline/VolumeMesh.h"
 #include "pools/ObjectPool.h"
 
 namespace tp {

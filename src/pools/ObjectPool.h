@@ -4,10 +4,10 @@
 #include <deque>
 #include <string>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/Template.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Template.h"
 #include "shared/OrderedMap.h"
 
 namespace tp {

@@ -2,7 +2,7 @@
 
 #include <glm/vec4.hpp>
 
-#include "platform/engine/Material.h"
+#include "engine/scene/Material.h"
 
 namespace tp {
 

@@ -1,6 +1,6 @@
 #include "track/ControlPoint.h"
 
-#include "platform/engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "track/Portal.h"
 
 namespace tp {

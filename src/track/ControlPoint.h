@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/spline/SplinePoint.h"
+#include "engine/spline/SplinePoint.h"
 
 namespace tp {
 

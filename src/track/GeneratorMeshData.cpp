@@ -1,8 +1,8 @@
 #include "track/GeneratorMeshData.h"
 
-#include "platform/spline/MeshOutput.h"
-#include "platform/spline/ShapeExtrusion.h"
-#include "platform/spline/VolumeMesh.h"
+#include "engine/spline/MeshOutput.h"
+#include "engine/spline/ShapeExtrusion.h"
+#include "engine/spline/VolumeMesh.h"
 
 namespace tp {
 

@@ -1,6 +1,6 @@
 #include "track/Level.h"
 
-#include "platform/engine/GameObject.h"
+#include "engine/scene/GameObject.h"
 #include "track/SplineContainer.h"
 #include "track/StartPoint.h"
 #include "track/TutorialPoint.h"

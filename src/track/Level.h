@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 #include "track/LevelInfo.h"
 #include "track/MeshSettings.h"
 #include "track/ModulesFromPoolActions.h"

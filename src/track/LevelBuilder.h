@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/effects/ParticleSystem.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/Template.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/scene/Material.h"
+#include "engine/scene/Template.h"
 #include "track/LevelFile.h"
 
 namespace tp {

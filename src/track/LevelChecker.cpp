@@ -3,12 +3,12 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "engine/spline/SplineCurve.h"
 #include "painters/MeetDistance.h"
-#include "platform/spline/SplineCurve.h"
 #include "shared/PlayerColor.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/physics/Physics.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
 #include "track/Level.h"
 #include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"

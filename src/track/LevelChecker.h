@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/content/ContentErrors.h"
-#include "platform/engine/Template.h"
+#include "engine/content/ContentErrors.h"
+#include "engine/scene/Template.h"
 #include "track/LevelFile.h"
 
 namespace tp {

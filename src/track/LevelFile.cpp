@@ -8,9 +8,9 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
-#include "platform/content/JsonNode.h"
-#include "platform/engine/FloatText.h"
-#include "platform/spline/SplineCurve.h"
+#include "engine/content/JsonNode.h"
+#include "engine/math/FloatText.h"
+#include "engine/spline/SplineCurve.h"
 
 namespace tp {
 

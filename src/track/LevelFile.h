@@ -6,7 +6,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/content/ContentErrors.h"
+#include "engine/content/ContentErrors.h"
 #include "shared/PlayerColor.h"
 
 namespace tp {

@@ -1,8 +1,8 @@
 #include "track/Portal.h"
 
-#include "platform/effects/ParticleSystem.h"
-#include "platform/engine/Engine.h"
-#include "platform/tween/Tweens.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/tween/Tweens.h"
 
 namespace tp {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/Component.h"
+#include "engine/scene/Component.h"
 #include "track/GeneratorMeshData.h"
 #include "track/MeshSettings.h"
 #include "track/ModulesFromPoolActions.h"

@@ -1,9 +1,9 @@
 #include "track/StartPoint.h"
 
-#include "platform/engine/Engine.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/spline/SplineFollower.h"
-#include "platform/tween/Tweens.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/tween/Tweens.h"
 #include "track/SplineContainer.h"
 
 namespace tp {

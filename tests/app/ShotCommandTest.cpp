@@ -3,15 +3,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/camera/Camera.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/Spline.h"
 #include "game/ClickController.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/ScriptedMatch.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/PngFile.h"
-#include "platform/render/Renderer.h"
-#include "platform/spline/Spline.h"
 #include "support/ColorMatch.h"
 #include "support/RunTrackpaint.h"
 #include "support/TempFolder.h"

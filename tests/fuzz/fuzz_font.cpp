@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "platform/render/SdfFont.h"
-#include "platform/ui/Font.h"
+#include "engine/render/SdfFont.h"
+#include "engine/ui/Font.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tp;

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "FuzzSupport.h"
-#include "platform/engine/PreferenceStore.h"
+#include "engine/services/PreferenceStore.h"
+#include "platform/storage/FilePreferenceStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tp;

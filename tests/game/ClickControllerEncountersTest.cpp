@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/spline/SplineFollower.h"
+#include "engine/spline/SplineFollower.h"
 #include "support/MatchHarness.h"
 #include "track/ControlPoint.h"
 

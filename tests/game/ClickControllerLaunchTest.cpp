@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "engine/spline/SplineFollower.h"
 #include "painters/MovingPair.h"
-#include "platform/spline/SplineFollower.h"
 #include "support/MatchHarness.h"
 #include "track/ControlPoint.h"
 

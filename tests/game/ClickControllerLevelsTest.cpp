@@ -1,8 +1,9 @@
 // Level selection: the colours in play and the level picker's choice.
 #include <gtest/gtest.h>
 
+#include "engine/services/PreferenceStore.h"
 #include "hud/HudSnapshot.h"
-#include "platform/engine/PreferenceStore.h"
+#include "platform/storage/FilePreferenceStore.h"
 #include "support/MatchHarness.h"
 #include "support/TempFolder.h"
 

@@ -6,14 +6,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/effects/ParticleSystem.h"
+#include "engine/math/FloatText.h"
+#include "engine/scene/GameObject.h"
+#include "engine/services/PreferenceStore.h"
 #include "game/Finish.h"
 #include "hud/HudSnapshot.h"
 #include "hud/UiManager.h"
 #include "hud/WinPanel.h"
-#include "platform/effects/ParticleSystem.h"
-#include "platform/engine/FloatText.h"
-#include "platform/engine/GameObject.h"
-#include "platform/engine/PreferenceStore.h"
+#include "platform/storage/FilePreferenceStore.h"
 #include "support/MatchHarness.h"
 #include "support/TempFolder.h"
 

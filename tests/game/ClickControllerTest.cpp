@@ -4,14 +4,14 @@
 
 #include <cmath>
 
+#include "engine/physics/Physics.h"
+#include "engine/spline/ShapeExtrusion.h"
+#include "engine/spline/SplineFollower.h"
+#include "engine/ui/UiInput.h"
 #include "hud/DebugLevelPanel.h"
 #include "hud/HudSnapshot.h"
 #include "hud/UiManager.h"
 #include "painters/MovingPair.h"
-#include "platform/physics/Physics.h"
-#include "platform/spline/ShapeExtrusion.h"
-#include "platform/spline/SplineFollower.h"
-#include "platform/ui/UiInput.h"
 #include "support/MatchHarness.h"
 #include "track/ControlPoint.h"
 #include "track/GeneratorMeshData.h"

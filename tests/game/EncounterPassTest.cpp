@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/content/JsonWriter.h"
+#include "engine/scene/Transform.h"
 #include "game/ClickController.h"
 #include "game/GameScene.h"
 #include "game/ScriptedMatch.h"
 #include "painters/ColorBall.h"
-#include "platform/content/JsonWriter.h"
-#include "platform/engine/Transform.h"
 #include "support/FrameState.h"
 #include "support/StressLevels.h"
 

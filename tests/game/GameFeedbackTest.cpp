@@ -11,6 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/effects/ParticleSystem.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiInput.h"
 #include "game/ClickController.h"
 #include "game/Finish.h"
 #include "game/GameScene.h"
@@ -22,11 +27,6 @@
 #include "hud/TouchIndicatorPlane.h"
 #include "hud/UiManager.h"
 #include "hud/WrongTouchIndicator.h"
-#include "platform/effects/ParticleSystem.h"
-#include "platform/engine/Engine.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiInput.h"
 #include "support/TempFolder.h"
 
 namespace tp {

@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/camera/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiInput.h"
 #include "hud/DebugLevelPanel.h"
 #include "hud/InGamePanel.h"
 #include "hud/UiManager.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiInput.h"
 
 namespace tp {
 namespace {

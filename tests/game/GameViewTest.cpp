@@ -6,20 +6,20 @@
 #include <set>
 #include <tuple>
 
+#include "engine/camera/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/NullBackend.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/MeshOutput.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/ClickController.h"
 #include "game/GameScene.h"
 #include "game/ScriptedMatch.h"
 #include "hud/InGamePanel.h"
 #include "hud/UiManager.h"
 #include "hud/WinPanel.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/render/GlBackend.h"
-#include "platform/render/NullBackend.h"
-#include "platform/render/OffscreenContext.h"
-#include "platform/spline/MeshOutput.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
+#include "platform/offscreen/OffscreenContext.h"
 #include "support/DrawnGeometry.h"
 #include "support/PlacingTaps.h"
 

@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonWriter.h"
 #include "game/MatchRunner.h"
 #include "game/ScriptedMatch.h"
-#include "platform/content/JsonWriter.h"
 #include "support/MatchTrace.h"
 
 namespace tp {

@@ -7,9 +7,9 @@
 #include <regex>
 #include <string>
 
-#include "platform/content/JsonWriter.h"
-#include "platform/engine/FloatText.h"
-#include "platform/spline/SplineCurve.h"
+#include "engine/content/JsonWriter.h"
+#include "engine/math/FloatText.h"
+#include "engine/spline/SplineCurve.h"
 #include "track/LevelFile.h"
 
 namespace tp {

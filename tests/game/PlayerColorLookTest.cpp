@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/ColorVision.h"
 #include "game/GameContent.h"
-#include "platform/render/ColorVision.h"
 
 namespace tp {
 namespace {

@@ -4,12 +4,12 @@
 
 #include <string>
 
+#include "engine/camera/Camera.h"
+#include "engine/physics/Physics.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineCurve.h"
 #include "game/GameContent.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/physics/Physics.h"
-#include "platform/spline/Spline.h"
-#include "platform/spline/SplineCurve.h"
 #include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/content/JsonWriter.h"
-#include "platform/engine/Engine.h"
+#include "engine/content/JsonWriter.h"
+#include "engine/scene/Engine.h"
 
 namespace tp {
 namespace {

@@ -4,14 +4,14 @@
 
 #include <string>
 
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ClickController.h"
 #include "game/GameScene.h"
 #include "game/MatchRunner.h"
 #include "game/ScriptedMatch.h"
 #include "hud/UiManager.h"
 #include "hud/WinPanel.h"
-#include "platform/engine/GameObject.h"
-#include "platform/ui/RectTransform.h"
 
 namespace tp {
 namespace {

@@ -18,10 +18,10 @@
 #include <random>
 #include <string>
 
+#include "engine/scene/Template.h"
+#include "engine/services/AnalyticsClient.h"
+#include "engine/spline/Spline.h"
 #include "game/ClickController.h"
-#include "platform/analytics/AnalyticsClient.h"
-#include "platform/engine/Template.h"
-#include "platform/spline/Spline.h"
 #include "pools/BallPool.h"
 #include "pools/ModulePools.h"
 #include "pools/StartPointPool.h"

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/content/JsonNode.h"
 #include "game/FeedbackEvent.h"
-#include "platform/content/JsonNode.h"
 
 namespace tp {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/content/JsonWriter.h"
 #include "game/MatchRunner.h"
-#include "platform/content/JsonWriter.h"
 #include "support/StressLevels.h"
 
 namespace tp {

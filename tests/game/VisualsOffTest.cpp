@@ -2,12 +2,12 @@
 // one: the same document, frame by frame, on the golden fixture and on every shipped level.
 #include <gtest/gtest.h>
 
+#include "engine/content/JsonWriter.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/spline/MeshGenerator.h"
 #include "game/GameContent.h"
 #include "game/ScriptedMatch.h"
-#include "platform/content/JsonWriter.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/spline/MeshGenerator.h"
 #include "support/FrameState.h"
 #include "support/PlacingTaps.h"
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/UiInput.h"
 #include "hud/HudTestSupport.h"
 #include "hud/LevelDebugButton.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/UiInput.h"
 
 namespace tp {
 namespace {

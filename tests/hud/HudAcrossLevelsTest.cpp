@@ -2,12 +2,12 @@
 
 #include <vector>
 
+#include "engine/ui/Image.h"
 #include "hud/InGamePanel.h"
 #include "hud/ProgressSlider.h"
 #include "hud/SliderObject.h"
 #include "hud/UiManager.h"
 #include "hud/WinPanel.h"
-#include "platform/ui/Image.h"
 #include "support/MatchHarness.h"
 
 namespace tp {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/UiInput.h"
 #include "hud/DebugLevelPanel.h"
 #include "hud/Dotindicator.h"
 #include "hud/HudTestSupport.h"
@@ -13,8 +15,6 @@
 #include "hud/TouchIndicatorPlane.h"
 #include "hud/WinPanel.h"
 #include "hud/WrongTouchIndicator.h"
-#include "platform/ui/Button.h"
-#include "platform/ui/UiInput.h"
 
 namespace tp {
 namespace {

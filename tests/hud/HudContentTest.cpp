@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/JsonNode.h"
 #include "hud/DebugLevelPanel.h"
 #include "hud/HudTestSupport.h"
-#include "platform/content/JsonNode.h"
 #include "support/TempFolder.h"
 
 namespace tp {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/Contrast.h"
 #include "game/GameContent.h"
-#include "platform/ui/Contrast.h"
 
 namespace tp {
 namespace {

@@ -7,15 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "hud/HudBuilder.h"
 #include "hud/HudContent.h"
 #include "hud/SliderObject.h"
 #include "hud/UiManager.h"
-#include "platform/engine/Engine.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Text.h"
 #include "shared/SessionInfoData.h"
 
 namespace tp::hudtest {

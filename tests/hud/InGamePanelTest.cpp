@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/CanvasGroup.h"
 #include "hud/Dotindicator.h"
 #include "hud/HudTestSupport.h"
 #include "hud/TouchIndicatorPlane.h"
 #include "hud/WrongTouchIndicator.h"
-#include "platform/ui/CanvasGroup.h"
 
 namespace tp {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/CanvasGroup.h"
 #include "hud/Dotindicator.h"
 #include "hud/HudTestSupport.h"
 #include "hud/InGamePanel.h"
@@ -10,7 +11,6 @@
 #include "hud/TouchIndicatorPlane.h"
 #include "hud/WinPanel.h"
 #include "hud/WrongTouchIndicator.h"
-#include "platform/ui/CanvasGroup.h"
 
 namespace tp {
 namespace {

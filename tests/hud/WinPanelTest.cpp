@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/Animator.h"
 #include "hud/HudTestSupport.h"
 #include "hud/ProgressSlider.h"
 #include "hud/SliderObject.h"
-#include "platform/animation/Animator.h"
 
 namespace tp {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/spline/ShapeExtrusion.h"
-#include "platform/spline/SplineFollower.h"
+#include "engine/spline/ShapeExtrusion.h"
+#include "engine/spline/SplineFollower.h"
 #include "support/MatchHarness.h"
 #include "track/GeneratorMeshData.h"
 

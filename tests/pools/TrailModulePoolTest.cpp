@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/spline/Spline.h"
-#include "platform/spline/SplineCurve.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineCurve.h"
 #include "pools/ModulePools.h"
 #include "support/MatchHarness.h"
 

@@ -10,8 +10,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/geometry/Mesh.h"
-#include "platform/render/NullBackend.h"
+#include "engine/geometry/Mesh.h"
+#include "engine/render/NullBackend.h"
 
 namespace tp::test {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "engine/content/JsonWriter.h"
+#include "engine/scene/Transform.h"
 #include "game/ClickController.h"
 #include "game/GameScene.h"
 #include "game/ScriptedMatch.h"
 #include "painters/ColorBall.h"
-#include "platform/content/JsonWriter.h"
-#include "platform/engine/Transform.h"
 
 namespace tp::test {
 

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/camera/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/spline/Spline.h"
 #include "game/ClickController.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "painters/ColorBall.h"
-#include "platform/camera/Camera.h"
-#include "platform/engine/Engine.h"
-#include "platform/spline/Spline.h"
 #include "track/LevelBuilder.h"
 #include "track/LevelInfo.h"
 #include "track/SplineContainer.h"

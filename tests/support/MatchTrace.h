@@ -5,17 +5,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/JsonWriter.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/spline/ShapeExtrusion.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineFollower.h"
 #include "game/ClickController.h"
 #include "game/GameScene.h"
 #include "game/ScriptedMatch.h"
 #include "painters/ColorBall.h"
 #include "painters/MovingPair.h"
-#include "platform/content/JsonWriter.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/GameObject.h"
-#include "platform/spline/ShapeExtrusion.h"
-#include "platform/spline/Spline.h"
-#include "platform/spline/SplineFollower.h"
 #include "track/ControlPoint.h"
 #include "track/GeneratorMeshData.h"
 #include "track/Portal.h"

@@ -6,7 +6,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/geometry/Mesh.h"
+#include "engine/geometry/Mesh.h"
 
 namespace tp::test {
 

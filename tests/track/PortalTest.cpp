@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/effects/ParticleSystem.h"
-#include "platform/engine/GameObject.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/scene/GameObject.h"
 #include "support/MatchHarness.h"
 #include "track/ControlPoint.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "platform/render/MeshRenderer.h"
+#include "engine/render/MeshRenderer.h"
 #include "pools/StartPointPool.h"
 #include "support/MatchHarness.h"
 

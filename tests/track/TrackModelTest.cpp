@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/effects/ParticleSystem.h"
-#include "platform/spline/ShapeExtrusion.h"
-#include "platform/spline/SplineFollower.h"
+#include "engine/effects/ParticleSystem.h"
+#include "engine/spline/ShapeExtrusion.h"
+#include "engine/spline/SplineFollower.h"
 #include "pools/BallPool.h"
 #include "pools/ModulePools.h"
 #include "pools/StartPointPool.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/analytics/AnalyticsClient.h"
+#include "engine/services/AnalyticsClient.h"
 
 namespace tp {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio/AudioOutput.h"
+#include "engine/services/AudioOutput.h"
 
 namespace tp {
 

@@ -1,6 +1,7 @@
 #include <emscripten/emscripten.h>
 
-#include "platform/haptics/Haptics.h"
+#include "engine/services/Haptics.h"
+#include "platform/haptics/PlatformHaptics.h"
 
 namespace tp {
 

@@ -1,4 +1,5 @@
-#include "platform/haptics/Haptics.h"
+#include "engine/services/Haptics.h"
+#include "platform/haptics/PlatformHaptics.h"
 
 namespace tp {
 

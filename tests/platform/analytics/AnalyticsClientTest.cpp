@@ -1,4 +1,4 @@
-#include "platform/analytics/AnalyticsClient.h"
+#include "engine/services/AnalyticsClient.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/analytics/FileAnalyticsClient.h"
 #include "support/TempFolder.h"
 
 namespace tp {

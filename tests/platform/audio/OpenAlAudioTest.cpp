@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/SoundSynth.h"
 #include "game/SoundContent.h"
-#include "platform/audio/SoundSynth.h"
 
 namespace tp {
 namespace {

@@ -1,0 +1,78 @@
+#include "engine/services/PreferenceStore.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <utility>
+
+namespace tp {
+
+namespace {
+
+using Values = std::map<std::string, int, std::less<>>;
+
+int GetFrom(const Values& values, std::string_view key, int defaultValue) {
+    const auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second;
+}
+
+void SetIn(Values& values, std::string_view key, int value) {
+    const auto it = values.find(key);
+    if (it != values.end()) {
+        it->second = value;
+    } else {
+        values.emplace(std::string(key), value);
+    }
+}
+
+}  // namespace
+
+std::optional<int> ParseStoredInt(std::string_view text) {
+    std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
+    if (i == text.size() || text.size() - i > 10) return std::nullopt;
+    std::int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        magnitude = magnitude * 10 + (text[i] - '0');
+    }
+    const std::int64_t value = text[0] == '-' ? -magnitude : magnitude;
+    if (value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    return GetFrom(values_, key, defaultValue);
+}
+
+void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
+    SetIn(values_, key, value);
+}
+
+bool MemoryPreferenceStore::HasKey(std::string_view key) const {
+    return values_.find(key) != values_.end();
+}
+
+OverlayPreferenceStore::OverlayPreferenceStore(std::unique_ptr<PreferenceStore> under,
+                                               std::vector<std::string> memoryKeys)
+    : under_(std::move(under)), memoryKeys_(std::move(memoryKeys)) {}
+
+bool OverlayPreferenceStore::InMemory(std::string_view key) const {
+    return std::find(memoryKeys_.begin(), memoryKeys_.end(), key) != memoryKeys_.end();
+}
+
+int OverlayPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
+    return InMemory(key) ? memory_.GetInt(key, defaultValue) : under_->GetInt(key, defaultValue);
+}
+
+void OverlayPreferenceStore::SetInt(std::string_view key, int value) {
+    if (InMemory(key))
+        memory_.SetInt(key, value);
+    else
+        under_->SetInt(key, value);
+}
+
+bool OverlayPreferenceStore::HasKey(std::string_view key) const {
+    return InMemory(key) ? memory_.HasKey(key) : under_->HasKey(key);
+}
+
+}  // namespace tp
