@@ -20,6 +20,11 @@ cd "$ROOT"
 # No frame of a match allocates after its set-up, headless or drawn: every level, every heap call.
 build/release/bench/trackpaint_alloc_proof
 TP_SOAK_MATCHES=2000 build/release/tests/trackpaint_tests --gtest_filter='Soak.*'
+# The sweeps over all content, every stress level and hundreds of kills: the sanitizer build
+# above ran a sample of each (tests/support/Sweep.h), the optimised one runs them whole.
+TP_SWEEPS='AnalyticsClientKill|PreferenceStoreKill|EncounterPass\.|VisualsOff\.|ContentLevels\.'
+TP_SWEEPS+='|GameView\.EveryContentLevel|StressLevels\.|RequiredMembers\.'
+ctest --test-dir build/release -j "$(tp_jobs)" --output-on-failure -R "$TP_SWEEPS"
 
 # The libFuzzer targets (clang): kept regression inputs, then a few seconds of each target.
 if [ "${TP_SKIP_FUZZ:-0}" = 1 ]; then

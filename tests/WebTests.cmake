@@ -15,7 +15,8 @@ target_compile_definitions(trackpaint_tests PRIVATE
   TP_FIXTURES_DIR="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
   TP_BENCH_DIR="${PROJECT_SOURCE_DIR}/bench"
   TP_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-  TP_TRACKPAINT_BIN="")
+  TP_TRACKPAINT_BIN=""
+  TP_FULL_SWEEPS=0)
 target_link_options(trackpaint_tests PRIVATE
   -sNODERAWFS=1          # the fixtures, content and temporary folders of the host
   -sEXIT_RUNTIME=1       # the exit code is the suite's result

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "support/MatchHarness.h"
+#include "support/Sweep.h"
 #include "track/StartPoint.h"
 #include "track/TutorialPoint.h"
 
@@ -34,7 +35,7 @@ TEST(ContentLevels, EveryLevelPlaysToItsEnd) {
     const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
     ASSERT_TRUE(errors.empty()) << errors.ToString();
     // Authored and rotation levels alike, each as the only authored level.
-    for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
+    for (const std::size_t i : test::SweepIndices(content.levelFiles.size(), 4)) {
         MatchHarness m(
             0, [i](ContentSet& s) { s.levels = {static_cast<int>(i)}; }, TP_SOURCE_CONTENT_DIR);
         m.Frame();

@@ -13,6 +13,7 @@
 #include "painters/ColorBall.h"
 #include "support/FrameState.h"
 #include "support/StressLevels.h"
+#include "support/Sweep.h"
 
 namespace tp {
 namespace {
@@ -75,13 +76,16 @@ TEST(EncounterPass, NearbyLookupPlaysEveryStressLevelAsThePairwisePass) {
     Busiest most;
     const std::shared_ptr<const ContentSet> content = test::LoadBenchContent();
     ASSERT_TRUE(content) << "the bench content does not load";
-    for (const test::StressLevel& level : test::StressLevels()) {
+    const std::vector<test::StressLevel> levels = test::StressLevels();
+    for (const std::size_t i : test::SweepIndices(levels.size(), 2)) {
+        const test::StressLevel& level = levels[i];
         MatchOptions options = test::StressMatch(level);
         options.content = content;
         const Busiest b = ExpectSamePlay(options, level.file, 150);
         most.onOneSpline = std::max(most.onOneSpline, b.onOneSpline);
         most.moving = std::max(most.moving, b.moving);
     }
+    if (!test::kFullSweeps) return;
     EXPECT_GE(most.onOneSpline, 200u) << "one stress level puts 200 balls on one spline";
     EXPECT_GE(most.moving, 1024u) << "one stress level has 1024 balls moving at once";
 }

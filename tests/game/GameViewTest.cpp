@@ -22,6 +22,7 @@
 #include "platform/offscreen/OffscreenContext.h"
 #include "support/DrawnGeometry.h"
 #include "support/PlacingTaps.h"
+#include "support/Sweep.h"
 
 namespace tp {
 namespace {
@@ -43,7 +44,7 @@ TEST(GameView, EveryContentLevelStaysWithinTheDrawBudget) {
     ContentErrors errors;
     const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
     ASSERT_TRUE(errors.empty()) << errors.ToString();
-    for (std::size_t i = 0; i < content.levels.size(); ++i) {
+    for (const std::size_t i : test::SweepIndices(content.levels.size(), 3)) {
         const LevelFile& level = content.levelFiles[static_cast<std::size_t>(content.levels[i])];
         MatchOptions options;
         options.contentDir = TP_SOURCE_CONTENT_DIR;

@@ -3,6 +3,7 @@
 // exactly when the schema requires it there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "game/GameContent.h"
 #include "hud/HudContent.h"
+#include "support/Sweep.h"
 #include "track/LevelFile.h"
 
 namespace tp {
@@ -102,7 +104,8 @@ bool HasMissingAt(const ContentErrors& errors, const std::string& path) {
 
 // Removes each member in turn and compares the loader's verdict with the schema's.
 void HoldAgainstSchema(const std::string& schemaName, const fs::path& file,
-                       const std::function<void(const json&, ContentErrors&)>& load) {
+                       const std::function<void(const json&, ContentErrors&)>& load,
+                       int stride = 1) {
     const json doc = Load(file);
     {
         ContentErrors errors;
@@ -110,12 +113,14 @@ void HoldAgainstSchema(const std::string& schemaName, const fs::path& file,
         ASSERT_TRUE(errors.empty()) << file << "\n" << errors.ToString();
     }
     int checked = 0;
+    int seen = 0;
     SchemaWalk walk(
         Load(fs::path(TP_SOURCE_CONTENT_DIR) / "schema" / (schemaName + ".schema.json")),
         [&](const std::string& path, const json& object, const std::set<std::string>& always,
             const std::set<std::string>& sometimes) {
             for (auto it = object.begin(); it != object.end(); ++it) {
                 if (sometimes.count(it.key())) continue;
+                if (seen++ % stride != 0) continue;
                 json copy = doc;
                 copy.at(json::json_pointer(path)).erase(it.key());
                 ContentErrors errors;
@@ -138,10 +143,13 @@ TEST(RequiredMembers, LevelLoaderAgreesWithTheLevelSchema) {
     for (const char* dir : {TP_SOURCE_CONTENT_DIR "/levels", TP_FIXTURES_DIR "/levels"})
         for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
     ASSERT_GE(files.size(), 4u);
-    for (const fs::path& f : files)
+    std::sort(files.begin(), files.end());
+    for (const std::size_t i : test::SweepIndices(files.size(), 8)) {
+        const fs::path& f = files[i];
         HoldAgainstSchema("level", f, [](const json& j, ContentErrors& errors) {
             ParseLevelJson(j.dump(), "levels/x.json", errors);
         });
+    }
 }
 
 TEST(RequiredMembers, GameLoaderAgreesWithTheGameSchema) {
@@ -154,10 +162,14 @@ TEST(RequiredMembers, GameLoaderAgreesWithTheGameSchema) {
 
 TEST(RequiredMembers, HudLoaderAgreesWithTheHudSchema) {
     for (const char* dir : {TP_SOURCE_CONTENT_DIR, TP_FIXTURES_DIR})
-        HoldAgainstSchema("hud", fs::path(dir) / "hud.json",
-                          [dir](const json& j, ContentErrors& errors) {
-                              ParseHudContent(j, dir, "content/hud.json", errors);
-                          });
+        HoldAgainstSchema(
+            "hud", fs::path(dir) / "hud.json",
+            [dir](const json& j, ContentErrors& errors) {
+                ParseHudContent(j, dir, "content/hud.json", errors);
+            },
+            // Each reload of the HUD is slow under the sanitizers: there every
+            // few members are taken.
+            test::SweepCount(1, 7));
 }
 
 }  // namespace

@@ -8,13 +8,19 @@
 #include "engine/content/JsonWriter.h"
 #include "game/MatchRunner.h"
 #include "support/StressLevels.h"
+#include "support/Sweep.h"
 
 namespace tp {
 namespace {
 
 TEST(StressLevels, CheckAcceptsThem) {
-    const std::string cmd =
-        std::string(TP_TRACKPAINT_BIN) + " check --content " + TP_BENCH_DIR + " >/dev/null 2>&1";
+    std::string cmd = std::string(TP_TRACKPAINT_BIN) + " check --content " + TP_BENCH_DIR;
+    if (!test::kFullSweeps) {
+        const auto levels = test::StressLevels();
+        for (const std::size_t i : test::SweepIndices(levels.size(), 2))
+            cmd += " " + levels[i].file;
+    }
+    cmd += " >/dev/null 2>&1";
     const int status = std::system(cmd.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -22,7 +28,8 @@ TEST(StressLevels, CheckAcceptsThem) {
 TEST(StressLevels, EveryOneEndsWithItsPoolsLargeEnough) {
     const auto levels = test::StressLevels();
     ASSERT_GE(levels.size(), 3u);
-    for (const test::StressLevel& level : levels) {
+    for (const std::size_t i : test::SweepIndices(levels.size(), 2)) {
+        const test::StressLevel& level = levels[i];
         MatchReport r = RunMatch(test::StressMatch(level));
         EXPECT_EQ(r.exitCode, 0) << level.file << r.error;
         EXPECT_EQ(r.document["launchFrame"], 2) << level.file;

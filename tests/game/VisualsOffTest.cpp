@@ -10,6 +10,7 @@
 #include "game/ScriptedMatch.h"
 #include "support/FrameState.h"
 #include "support/PlacingTaps.h"
+#include "support/Sweep.h"
 
 namespace tp {
 namespace {
@@ -58,7 +59,7 @@ TEST(VisualsOff, EveryShippedLevelPlaysAlikeDrawnOrNot) {
     ContentErrors errors;
     const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
     ASSERT_TRUE(errors.empty()) << errors.ToString();
-    for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
+    for (const std::size_t i : test::SweepIndices(content.levelFiles.size(), 3)) {
         const LevelFile& level = content.levelFiles[i];
         MatchOptions o;
         o.contentDir = TP_SOURCE_CONTENT_DIR;

@@ -18,6 +18,7 @@
 
 #include "engine/services/AnalyticsClient.h"
 #include "platform/analytics/FileAnalyticsClient.h"
+#include "support/Sweep.h"
 #include "support/TempFolder.h"
 
 namespace tp {
@@ -50,7 +51,8 @@ TEST(AnalyticsClientKill, EveryEventWhoseSendReturnedSurvivesAKill) {
     std::uniform_int_distribution<int> delay(0, 3000);
     std::set<int> acked;
     int next = 0;
-    for (int round = 0; round < 200; ++round) {
+    const int rounds = test::SweepCount(200, 25);
+    for (int round = 0; round < rounds; ++round) {
         int pipeFds[2];
         ASSERT_EQ(::pipe(pipeFds), 0);
         const pid_t pid = SendInAChild(file, next, pipeFds[1]);

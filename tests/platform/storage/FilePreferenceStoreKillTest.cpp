@@ -12,6 +12,7 @@
 
 #include "engine/services/PreferenceStore.h"
 #include "platform/storage/FilePreferenceStore.h"
+#include "support/Sweep.h"
 #include "support/TempFolder.h"
 
 namespace tp {
@@ -56,7 +57,8 @@ TEST(PreferenceStoreKill, AKilledSaveLeavesTheOldOrTheNewValue) {
     std::uniform_int_distribution<long> delay(0, 3 * saveTime.count() + 200);
 
     int before = 0, beforeSound = 0, sawNew = 0, sawOld = 0;
-    for (int round = 1; round <= 300; ++round) {
+    const int rounds = test::SweepCount(300, 40);
+    for (int round = 1; round <= rounds; ++round) {
         const pid_t pid = SaveInAChild(file, round);
         ASSERT_GT(pid, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
