@@ -10,6 +10,7 @@
 #include "engine/math/FloatText.h"
 #include "engine/scene/Time.h"
 #include "painters/MeetDistance.h"
+#include "shared/ContentSpellings.h"
 #include "track/LevelBuilder.h"
 #include "track/LevelChecker.h"
 #include "track/SplineContainer.h"
@@ -153,13 +154,18 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
                        "pools", "portal", "finishParticles", "finishBursts", "celebration",
                        "camera", "referenceScreen", "look", "social", "levelPicker"});
     if (auto c = root.Object("controller")) {
-        c->KnownMembers({"startSpeed", "FinalSpeed", "Aceleration", "CheckToWpDistangce",
-                         "CheckDistanceStartPoints"});
+        c->KnownMembers({"startSpeed", "FinalSpeed", kAccelerationSpelling.correct,
+                         kAccelerationSpelling.old, kCheckToWpDistanceSpelling.correct,
+                         kCheckToWpDistanceSpelling.old, "CheckDistanceStartPoints"});
+        const std::string_view acceleration =
+            c->Spelling(kAccelerationSpelling.correct, kAccelerationSpelling.old);
+        const std::string_view reach =
+            c->Spelling(kCheckToWpDistanceSpelling.correct, kCheckToWpDistanceSpelling.old);
         g.controller.startSpeed = c->Float("startSpeed", {.fallback = g.controller.startSpeed});
         g.controller.FinalSpeed = c->Float("FinalSpeed", {.fallback = g.controller.FinalSpeed});
-        g.controller.Aceleration = c->Float("Aceleration", {.fallback = g.controller.Aceleration});
-        g.controller.CheckToWpDistangce = c->Float(
-            "CheckToWpDistangce", {.min = 0.0f, .fallback = g.controller.CheckToWpDistangce});
+        g.controller.Aceleration = c->Float(acceleration, {.fallback = g.controller.Aceleration});
+        g.controller.CheckToWpDistangce =
+            c->Float(reach, {.min = 0.0f, .fallback = g.controller.CheckToWpDistangce});
         g.controller.CheckDistanceStartPoints =
             c->Float("CheckDistanceStartPoints",
                      {.min = 0.0f, .fallback = g.controller.CheckDistanceStartPoints});
@@ -167,18 +173,17 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
             c->ErrorAt("startSpeed", ContentErrorKind::OutOfRange,
                        "startSpeed must be above 0, or balls never move");
         if (g.controller.Aceleration < 0.0f)
-            c->ErrorAt("Aceleration", ContentErrorKind::OutOfRange,
-                       "Aceleration must be at least 0, or balls slow down");
+            c->ErrorAt(acceleration, ContentErrorKind::OutOfRange,
+                       "Acceleration must be at least 0, or balls slow down");
         const float top =
             std::max(g.controller.startSpeed, g.controller.FinalSpeed + g.controller.Aceleration);
         if (top >= kMaxBallSpeed)
-            c->ErrorAt(
-                "FinalSpeed", ContentErrorKind::OutOfRange,
-                "balls could reach " + FormatFloat(top) +
-                    " units per second; keep the larger of startSpeed and FinalSpeed + Aceleration "
-                    "below " +
-                    FormatFloat(kMaxBallSpeed) +
-                    " so head-on balls cannot pass each other between two frames");
+            c->ErrorAt("FinalSpeed", ContentErrorKind::OutOfRange,
+                       "balls could reach " + FormatFloat(top) +
+                           " units per second; keep the larger of startSpeed and FinalSpeed + "
+                           "Acceleration below " +
+                           FormatFloat(kMaxBallSpeed) +
+                           " so head-on balls cannot pass each other between two frames");
     }
     if (auto m = root.Object("meshSettings")) {
         m->KnownMembers({"resolution", "ScaleX"});

@@ -8,6 +8,7 @@
 
 #include "engine/content/JsonWriter.h"
 #include "game/GameContent.h"
+#include "shared/ContentSpellings.h"
 
 namespace tp {
 
@@ -30,14 +31,32 @@ std::string Hex16(std::uint64_t v) {
     return buf;
 }
 
+// Both spellings of a member are one canonical member (the old one, which the hashes of stored
+// replays were made with), so fixing a file's spelling keeps its replays.
+void CanonicalSpellings(nlohmann::json& json) {
+    if (json.is_object()) {
+        for (const ContentSpelling& s : kContentSpellings) {
+            const auto it = json.find(s.correct);
+            if (it == json.end() || json.contains(s.old)) continue;
+            nlohmann::json value = std::move(*it);
+            json.erase(it);
+            json[std::string(s.old)] = std::move(value);
+        }
+    }
+    if (json.is_structured())
+        for (auto& child : json) CanonicalSpellings(child);
+}
+
 // The file's JSON in one canonical form, or its raw bytes when it does not parse.
 std::string CanonicalFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return "<missing " + path + ">";
     std::ostringstream text;
     text << in.rdbuf();
-    const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    return parsed.is_discarded() ? text.str() : parsed.dump();
+    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded()) return text.str();
+    CanonicalSpellings(parsed);
+    return parsed.dump();
 }
 
 template <typename T>

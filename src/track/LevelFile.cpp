@@ -11,6 +11,7 @@
 #include "engine/content/JsonNode.h"
 #include "engine/math/FloatText.h"
 #include "engine/spline/SplineCurve.h"
+#include "shared/ContentSpellings.h"
 
 namespace tp {
 
@@ -279,7 +280,7 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
     for (std::size_t i = 0; i < portals.size(); ++i) {
         const JsonNode& p = portals[i];
         LevelFile::Portal portal;
-        p.KnownMembers({"at", "neightbour"});
+        p.KnownMembers({"at", kNeighbourSpelling.correct, kNeighbourSpelling.old});
         if (auto at = p.Member("at")) {
             if (auto ref = ReadPointRef(*at, level)) {
                 portal.at = *ref;
@@ -296,16 +297,18 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
                         "a portal sits on a junction point; this control point is in no junction");
             }
         }
-        portal.neightbour = p.Int("neightbour", {.fallback = -1});
-        if (p.Has("neightbour") && p.Member("neightbour")->json().is_number_integer()) {
+        const std::string_view neighbour =
+            p.Spelling(kNeighbourSpelling.correct, kNeighbourSpelling.old);
+        portal.neightbour = p.Int(neighbour, {.fallback = -1});
+        if (p.Has(neighbour) && p.Member(neighbour)->json().is_number_integer()) {
             if (portal.neightbour < 0 ||
                 static_cast<std::size_t>(portal.neightbour) >= portals.size())
-                p.ErrorAt("neightbour", ContentErrorKind::UnknownReference,
+                p.ErrorAt(neighbour, ContentErrorKind::UnknownReference,
                           "no portal " + std::to_string(portal.neightbour) + " (the level has " +
                               std::to_string(portals.size()) + ")");
             else if (static_cast<std::size_t>(portal.neightbour) == i)
-                p.ErrorAt("neightbour", ContentErrorKind::Inconsistent,
-                          "a portal cannot be its own neightbour");
+                p.ErrorAt(neighbour, ContentErrorKind::Inconsistent,
+                          "a portal cannot be its own neighbour");
         }
         level.portals.push_back(portal);
     }

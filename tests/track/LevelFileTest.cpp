@@ -134,8 +134,8 @@ TEST(LevelFile, EveryObjectReportsAnUnknownMemberWithTheNameMeant) {
         {Edit(g, "\"name\": \"Good\"", "\"name\": \"Good\", \"nmae\": 1"), "/nmae",
          "did you mean \"name\"?"},
         {Edit(g, "{\"at\": [\"loop\", 0], \"neightbour\": 0}",
-              "{\"at\": [\"loop\", 0], \"neighbour\": 0}"),
-         "/portals/1/neighbour", "content files spell it \"neightbour\""},
+              "{\"at\": [\"loop\", 0], \"neighbor\": 0}"),
+         "/portals/1/neighbor", "did you mean \"neighbour\"?"},
         {Edit(g, "\"color\": \"RED\"", "\"color\": \"RED\", \"colour\": \"RED\""),
          "/startPoints/0/colour", "did you mean \"color\"?"},
         {Edit(

@@ -292,18 +292,6 @@ glm::vec4 JsonNode::Color(std::string_view key, const ColorOptions& options) con
 
 namespace {
 
-// Names content files keep as they were first written; the correct spelling is a typo here.
-struct KeptSpelling {
-    std::string_view usual;
-    std::string_view kept;
-};
-constexpr KeptSpelling kKeptSpellings[] = {
-    {"Acceleration", "Aceleration"},
-    {"CheckToWpDistance", "CheckToWpDistangce"},
-    {"neighbour", "neightbour"},
-    {"neighbor", "neightbour"},
-};
-
 std::string Lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -349,6 +337,16 @@ std::string NearestName(std::string_view name, std::initializer_list<std::string
     return {};
 }
 
+std::string_view JsonNode::Spelling(std::string_view correct, std::string_view old) const {
+    if (!json_->is_object() || !Has(old)) return correct;
+    if (!Has(correct)) return old;
+    ErrorAt(old, ContentErrorKind::Duplicate,
+            "\"" + std::string(correct) + "\" and its old spelling \"" + std::string(old) +
+                "\" are both given: keep \"" + std::string(correct) + "\" and remove \"" +
+                std::string(old) + "\"");
+    return correct;
+}
+
 void JsonNode::KnownMembers(std::initializer_list<std::string_view> keys) const {
     known_.assign(keys.begin(), keys.end());
     known_.push_back("$schema");
@@ -357,12 +355,7 @@ void JsonNode::KnownMembers(std::initializer_list<std::string_view> keys) const 
         const std::string& key = it.key();
         if (key == "$schema" || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
         std::string message = "unknown member \"" + key + "\"";
-        const auto kept = std::find_if(std::begin(kKeptSpellings), std::end(kKeptSpellings),
-                                       [&](const KeptSpelling& k) { return k.usual == key; });
-        if (kept != std::end(kKeptSpellings) &&
-            std::find(keys.begin(), keys.end(), kept->kept) != keys.end()) {
-            message += " (content files spell it \"" + std::string(kept->kept) + "\")";
-        } else if (std::string near = NearestName(key, keys); !near.empty()) {
+        if (std::string near = NearestName(key, keys); !near.empty()) {
             message += " (did you mean \"" + near + "\"?)";
         } else {
             std::string list;

@@ -90,6 +90,10 @@ public:
     // nearest known name. Reads of a member not in `keys` are then a programming error.
     void KnownMembers(std::initializer_list<std::string_view> keys) const;
 
+    // The name to read a member under that content may still spell the old way: `old` when only
+    // it is given, `correct` otherwise. Both given is a Duplicate error that says which to keep.
+    [[nodiscard]] std::string_view Spelling(std::string_view correct, std::string_view old) const;
+
     // Numbers are read as 32-bit floats; min and max are inclusive bounds.
     float Float(std::string_view key, const FloatOptions& options = {}) const;
     int Int(std::string_view key, const IntOptions& options = {}) const;

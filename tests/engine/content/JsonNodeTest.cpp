@@ -79,20 +79,16 @@ TEST(JsonNode, UnknownMembersGetTheNearestKnownName) {
         {"Closed", "(did you mean \"closed\"?)"},
         {"closd", "(did you mean \"closed\"?)"},
         {"Radius", "(did you mean \"radius\"?)"},
-        {"Acceleration", "(content files spell it \"Aceleration\")"},
-        {"CheckToWpDistance", "(content files spell it \"CheckToWpDistangce\")"},
-        {"neighbour", "(content files spell it \"neightbour\")"},
-        {"neighbor", "(content files spell it \"neightbour\")"},
+        {"Acceleraton", "(did you mean \"Acceleration\"?)"},
+        {"neighbor", "(did you mean \"neighbour\"?)"},
         {"colour", "(did you mean \"color\"?)"},
-        {"somethingElse",
-         "(members here: closed, radius, Aceleration, CheckToWpDistangce, neightbour, color)"},
+        {"somethingElse", "(members here: closed, radius, Acceleration, neighbour, color)"},
     };
     for (const Case& c : cases) {
         nlohmann::json j = {{"$schema", "x"}, {"closed", true}, {c.member, 1}};
         ContentErrors errors;
         JsonNode node(j, "content/x.json", errors, "/o");
-        node.KnownMembers(
-            {"closed", "radius", "Aceleration", "CheckToWpDistangce", "neightbour", "color"});
+        node.KnownMembers({"closed", "radius", "Acceleration", "neighbour", "color"});
         ASSERT_EQ(errors.size(), 1u) << c.member;
         EXPECT_EQ(errors.all()[0].kind, ContentErrorKind::UnknownMember);
         EXPECT_EQ(errors.all()[0].path, std::string("/o/") + c.member);
@@ -100,12 +96,6 @@ TEST(JsonNode, UnknownMembersGetTheNearestKnownName) {
                   std::string("unknown member \"") + c.member + "\" " + c.says)
             << errors.ToString();
     }
-    // The usual spelling is only a hint where the kept one is a member.
-    nlohmann::json j = {{"neighbour", 1}};
-    ContentErrors errors;
-    JsonNode(j, "f", errors).KnownMembers({"neighbours"});
-    EXPECT_EQ(errors.all().at(0).message,
-              "unknown member \"neighbour\" (did you mean \"neighbours\"?)");
 }
 
 TEST(JsonNode, NamedOptionsSayWhatIsRequiredAndBounded) {
