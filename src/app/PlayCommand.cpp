@@ -279,9 +279,9 @@ int Play(PlayArgs args) {
                 const auto warn = [log](std::string_view w) { log->Warning(w); };
                 std::unique_ptr<PreferenceStore> prefs =
                     std::make_unique<FilePreferenceStore>(prefsFile, warn);
-                // One level file is no place in the play sequence: the saved counter stays as
-                // it is.
-                if (onlyLevel >= 0)
+                // Trying one level file, or a place in the sequence, is not playing on: the saved
+                // counter stays the player's.
+                if (onlyLevel >= 0 || args.shared.levelIndex)
                     prefs = std::make_unique<OverlayPreferenceStore>(
                         std::move(prefs), std::vector<std::string>{"level"});
                 engine.SetPreferenceStore(std::move(prefs));

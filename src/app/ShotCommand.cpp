@@ -32,6 +32,7 @@ int Shoot(MatchOptions options, const ShotArgs& args) {
     }
     while ((args.frames == 0 || match.frame() < args.frames) && match.Step()) {
     }
+    for (const std::string& w : match.Report().warnings) std::cerr << "warning: " << w << "\n";
     const Camera* camera = match.engine().mainCamera();
     const int width = camera ? camera->pixelWidth() : options.screenWidth;
     const int height = camera ? camera->pixelHeight() : options.screenHeight;

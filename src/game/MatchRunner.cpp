@@ -1,5 +1,6 @@
 #include "game/MatchRunner.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -22,6 +23,18 @@ bool ParseFiniteFloat(std::string_view text, float& out) {
     if (!value || !std::isfinite(*value)) return false;
     out = *value;
     return true;
+}
+
+// Written as a number, or as one of the words for a number that is not finite: a value that
+// does not fit a float is then named as such rather than as a malformed press.
+bool NumberLike(std::string_view text) {
+    if (text.empty()) return false;
+    std::string lower(text);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower[0] == '+' || lower[0] == '-') lower.erase(0, 1);
+    if (lower == "inf" || lower == "infinity" || lower == "nan") return true;
+    return lower.find_first_not_of("0123456789.e+-") == std::string::npos &&
+           lower.find_first_of("0123456789") != std::string::npos;
 }
 
 bool ParseInt(std::string_view text, int& out) {
@@ -56,9 +69,12 @@ std::string ParseTaps(const std::vector<TapSpec>& specs, std::vector<ScriptedTap
         if (spec.onTrack) {
             const auto colon = text.rfind(':');
             float d = 0.0f;
-            if (colon == std::string_view::npos || colon == 0 ||
-                !ParseFiniteFloat(text.substr(colon + 1), d))
+            if (colon == std::string_view::npos || colon == 0)
                 return "expected ID:D[@F] in \"" + spec.text + "\"";
+            if (!ParseFiniteFloat(text.substr(colon + 1), d))
+                return NumberLike(text.substr(colon + 1))
+                           ? "the distance in \"" + spec.text + "\" is not a finite 32-bit number"
+                           : "expected ID:D[@F] in \"" + spec.text + "\"";
             if (d < 0.0f) return "distances along a track start at 0: \"" + spec.text + "\"";
             tap.track = std::string(text.substr(0, colon));
             tap.distance = d;

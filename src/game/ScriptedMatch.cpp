@@ -1,6 +1,7 @@
 #include "game/ScriptedMatch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/camera/Camera.h"
 #include "engine/content/JsonWriter.h"
@@ -47,10 +48,11 @@ constexpr std::size_t kLogBytesPerMatch = 16 * 1024;
 constexpr float kTapEndInset = 0.01f;
 
 // The screen point of a track's centre line in the live level, through the main camera; an
-// error text (and no point) for a track the level does not have.
+// error text (and no point) for a track the level does not have, and a warning for a distance
+// past an open end.
 std::optional<glm::vec2> TrackScreenPoint(Engine& engine, ClickController& controller,
-                                          const std::string& id, float distance,
-                                          std::string& error) {
+                                          const std::string& id, float distance, std::string& error,
+                                          std::vector<std::string>& warnings) {
     SplineContainer* c =
         controller.splineContainers ? FindTrack(*controller.splineContainers, id) : nullptr;
     if (!c) {
@@ -64,8 +66,14 @@ std::optional<glm::vec2> TrackScreenPoint(Engine& engine, ClickController& contr
     }
     const SplineCurve& curve = c->spline->curve();
     // A loop wraps the distance by itself; an open track keeps the press on the track.
-    if (!curve.Closed())
+    if (!curve.Closed()) {
+        if (distance > curve.Length())
+            warnings.push_back("--tap-track " + id + ":" + FormatFloat(distance) +
+                               " lies past the end of track \"" + id + "\", which is " +
+                               FormatFloat(std::round(curve.Length() * 100.0f) / 100.0f) +
+                               " long: pressed " + FormatFloat(kTapEndInset) + " inside its end");
         distance = std::clamp(distance, kTapEndInset, curve.Length() - kTapEndInset);
+    }
     const glm::vec3 world = curve.PositionAtDistance(distance);
     const glm::vec3 screen = engine.mainCamera()->WorldToScreenPoint(world);
     return glm::vec2(screen.x, screen.y);
@@ -175,7 +183,7 @@ bool ScriptedMatch::Step() {
                 const ScriptedTap& aimed = options_.taps[index];
                 // Off every screen: the press reaches nothing, and the run stops with the error.
                 return TrackScreenPoint(*engine_, scene_->controller(), aimed.track, aimed.distance,
-                                        tapError_)
+                                        tapError_, tapWarnings_)
                     .value_or(glm::vec2(-1e6f));
             }));
     }
@@ -279,7 +287,8 @@ MatchReport ScriptedMatch::Report() const {
         doc["matches"] = std::move(all);
     }
     report.document = std::move(doc);
-    report.warnings = capture_->Texts(LogChannel::Warning);
+    report.warnings = tapWarnings_;
+    for (std::string& w : capture_->Texts(LogChannel::Warning)) report.warnings.push_back(w);
     report.exitCode = ended ? 0 : 3;
     return report;
 }

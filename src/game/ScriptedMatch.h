@@ -47,6 +47,8 @@ private:
     MatchOptions options_;
     std::string error_;
     std::string tapError_;  // a --tap-track press named a track the level does not have
+    // Presses past a track's open end: told on stderr, never in the document.
+    std::vector<std::string> tapWarnings_;
     ContentSet content_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LogCapture> capture_;

@@ -52,14 +52,14 @@ TEST(PlayCommand, KeepsTheLevelAndItsEventsInTheUsersDataDirectory) {
          root / "home2" / ".local" / "share" / "trackpaint"},
     };
     for (const Case& c : cases) {
-        const test::ProgramRun run = test::RunTrackpaint(
-            "play --content '" TP_FIXTURES_DIR "' --level-index 1 --frames 5 --window 270x480",
-            "cd '" + root.string() + "' && env ASAN_OPTIONS=detect_leaks=0 " + c.env +
-                " xvfb-run -a -s '-screen 0 800x600x24'");
+        // The saved counter is read from there (and so is where a win would store it).
+        fs::create_directories(c.directory);
+        std::ofstream(c.directory / "prefs.json") << "{\"level\": 1}\n";
+        const test::ProgramRun run =
+            test::RunTrackpaint("play --content '" TP_FIXTURES_DIR "' --frames 5 --window 270x480",
+                                "cd '" + root.string() + "' && env ASAN_OPTIONS=detect_leaks=0 " +
+                                    c.env + " xvfb-run -a -s '-screen 0 800x600x24'");
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        const std::string prefs = ReadAll(c.directory / "prefs.json");
-        ASSERT_FALSE(prefs.empty()) << c.env << "\n" << run.output;
-        EXPECT_EQ(nlohmann::json::parse(prefs).value("level", -1), 1) << prefs;
         std::istringstream events(ReadAll(c.directory / "events.jsonl"));
         std::string line;
         ASSERT_TRUE(std::getline(events, line)) << "no level event in " << c.directory;
@@ -70,24 +70,36 @@ TEST(PlayCommand, KeepsTheLevelAndItsEventsInTheUsersDataDirectory) {
     EXPECT_FALSE(fs::exists(root / "relative")) << "a relative XDG_DATA_HOME is not used";
 }
 
-// A designer trying one level file keeps the player's place in the sequence.
-TEST(PlayCommand, PlayingOneLevelFileLeavesTheSavedLevelAlone) {
+// A designer trying one level file, or a place in the sequence, keeps the player's place.
+TEST(PlayCommand, TryingALevelLeavesTheSavedLevelAlone) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing";
-    const test::TempFolder folder;
-    const std::filesystem::path prefs = folder / "prefs.json";
-    std::ofstream(prefs) << "{\"level\": 3}\n";
-    const test::ProgramRun run = test::RunTrackpaint(
-        "play --content '" TP_FIXTURES_DIR "' --level '" TP_FIXTURES_DIR
-        "/levels/line.json' --prefs '" +
-            prefs.string() + "' --analytics '" + (folder / "events.jsonl").string() +
-            "' --frames 5 --window 270x480",
-        "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24'");
-    ASSERT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(nlohmann::json::parse(ReadAll(prefs)).value("level", -1), 3) << ReadAll(prefs);
-    std::istringstream events(ReadAll(folder / "events.jsonl"));
-    std::string line;
-    ASSERT_TRUE(std::getline(events, line)) << run.output;
-    EXPECT_EQ(nlohmann::json::parse(line)["params"].value("level", -1), 0) << line;
+    struct Case {
+        std::string option;
+        int eventLevel;  // the counter the level starts at
+    };
+    const Case cases[] = {
+        {"--level '" TP_FIXTURES_DIR "/levels/line.json'", 0},
+        {"--level-index 1", 1},
+    };
+    for (const Case& c : cases) {
+        const test::TempFolder folder;
+        const std::filesystem::path prefs = folder / "prefs.json";
+        std::ofstream(prefs) << "{\"level\": 3}\n";
+        const test::ProgramRun run = test::RunTrackpaint(
+            "play --content '" TP_FIXTURES_DIR "' " + c.option + " --prefs '" + prefs.string() +
+                "' --analytics '" + (folder / "events.jsonl").string() +
+                "' --frames 5 --window 270x480",
+            "ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 800x600x24'");
+        ASSERT_EQ(run.exitCode, 0) << c.option << "\n" << run.output;
+        EXPECT_EQ(nlohmann::json::parse(ReadAll(prefs)).value("level", -1), 3) << c.option << "\n"
+                                                                               << ReadAll(prefs);
+        std::istringstream events(ReadAll(folder / "events.jsonl"));
+        std::string line;
+        ASSERT_TRUE(std::getline(events, line)) << run.output;
+        EXPECT_EQ(nlohmann::json::parse(line)["params"].value("level", -1), c.eventLevel)
+            << c.option << "\n"
+            << line;
+    }
 }
 
 // A player's terminal shows warnings only: the debug log goes to play.log in the data directory

@@ -73,5 +73,43 @@ TEST(SimCommand, PlayingOneLevelFileLeavesTheSavedLevelAlone) {
     EXPECT_EQ(nlohmann::json::parse(ReadAll(prefs)).value("level", -1), 3) << ReadAll(prefs);
 }
 
+// --tap-track keeps its contract (past an open end the press lands just inside; a loop wraps) and
+// says so on stderr, never in the document; a distance that is no finite number is refused.
+TEST(SimCommand, TapTrackPastAnOpenEndWarnsAndANonFiniteDistanceIsRefused) {
+    const test::TempFolder folder;
+    struct Case {
+        std::string args;
+        int exitCode;     // -1: whatever the match gives
+        std::string err;  // expected in stderr; empty: stderr has no tap warning
+    };
+    const std::string content = "--content '" TP_FIXTURES_DIR "' --json ";
+    const std::string loop = "--level '" TP_FIXTURES_DIR "/levels/loop.json' ";
+    const Case cases[] = {
+        {content + "--tap-track line:99@2", 0,
+         "warning: --tap-track line:99 lies past the end of track \"line\", which is 6 long: "
+         "pressed 0.01 inside its end"},
+        {content + "--tap-track line:1e30@2", 0, "past the end of track \"line\", which is 6 long"},
+        {content + "--tap-track line:4.5@2", 0, ""},
+        {content + loop + "--tap-track loop:99@2", -1, ""},
+        {content + "--tap-track line:inf@2", 2,
+         "the distance in \"line:inf@2\" is not a finite 32-bit number"},
+        {content + "--tap-track line:-nan@2", 2, "is not a finite 32-bit number"},
+        {content + "--tap-track line:1e40@2", 2, "is not a finite 32-bit number"},
+        {content + "--tap-track line:far@2", 2, "expected ID:D[@F]"},
+    };
+    for (const Case& c : cases) {
+        const SimRun run = Sim(folder, c.args);
+        if (c.exitCode >= 0) {
+            EXPECT_EQ(run.exitCode, c.exitCode) << c.args << "\n" << run.err;
+        }
+        if (c.err.empty()) {
+            EXPECT_EQ(run.err.find("past the end"), std::string::npos) << c.args << "\n" << run.err;
+        } else {
+            EXPECT_NE(run.err.find(c.err), std::string::npos) << c.args << "\n" << run.err;
+        }
+        EXPECT_EQ(run.out.find("past the end"), std::string::npos) << c.args << "\n" << run.out;
+    }
+}
+
 }  // namespace
 }  // namespace tp
