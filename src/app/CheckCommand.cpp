@@ -1,8 +1,16 @@
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <set>
 
 #include "app/Commands.h"
+#include "engine/math/FloatText.h"
+#include "engine/spline/SplineCurve.h"
+#include "game/DifficultyCheck.h"
 #include "game/GameContent.h"
 #include "game/LevelWarnings.h"
 #include "game/ScreenFit.h"
@@ -26,6 +34,51 @@ std::string LevelLine(const LevelFile& file) {
            (file.tutorialLevel ? ", tutorial" : "");
 }
 
+// Each track's length in world units, the unit --tap-track distances are given in.
+std::string LengthsLine(const LevelFile& file) {
+    const std::vector<SplineCurve> curves = file.Curves();
+    std::string out = "  track lengths:";
+    for (std::size_t t = 0; t < file.tracks.size(); ++t) {
+        const LevelFile::Track& track = file.tracks[t];
+        out += (t ? ", \"" : " \"") + track.id + "\" " +
+               FormatFloat(std::round(curves[t].Length() * 100.0f) / 100.0f) +
+               (track.closed ? " (loop)" : "") + (track.active ? "" : " (inactive)");
+    }
+    return out;
+}
+
+// Solves every level checked (that is the slow part) and turns the rules' findings into
+// warnings. `names` are what the solver finds each level file by, in the order of the files.
+void WarnDifficulty(const std::string& dir, const ContentSet& content,
+                    const std::vector<std::string>& names, bool byPath, ContentErrors& warnings) {
+    namespace fs = std::filesystem;
+    const bool terminal = isatty(fileno(stderr));
+    std::vector<LevelDifficulty> levels;
+    for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
+        LevelDifficulty level;
+        level.file = content.levelFiles[i].file;
+        const fs::path disk = byPath ? fs::path(names[i]) : fs::path(dir) / names[i];
+        std::error_code ec;
+        for (std::size_t j = 0; j < content.game.levels.size() && level.sequenceIndex < 0; ++j)
+            if (fs::equivalent(disk, fs::path(dir) / content.game.levels[j], ec))
+                level.sequenceIndex = static_cast<int>(j);
+        if (terminal)
+            std::fprintf(stderr, "\rdifficulty: solving %zu of %zu", i + 1,
+                         content.levelFiles.size());
+        level.report = SolveLevel(DifficultySolveOptions(dir, names[i]));
+        if (!level.report.error.empty()) {
+            warnings.Warn(ContentErrorKind::Inconsistent, level.file, "",
+                          "the difficulty check could not solve it: " + level.report.error);
+            continue;
+        }
+        levels.push_back(std::move(level));
+    }
+    if (terminal) std::fprintf(stderr, "\r%*s\r", 40, "");
+    for (const DifficultyWarning& w : CheckDifficulty(levels))
+        warnings.Warn(ContentErrorKind::OutOfRange, w.file, "",
+                      "difficulty (" + std::string(w.rule) + "): " + w.message);
+}
+
 }  // namespace
 
 void AddCheckCommand(CLI::App& app) {
@@ -38,7 +91,14 @@ void AddCheckCommand(CLI::App& app) {
     check->add_option("--content", *dir, "Content directory")->capture_default_str();
     check->add_option("files", *files,
                       "Level files to check (default: every level game.json lists)");
-    check->callback([dir, files] {
+    auto lengths = std::make_shared<bool>(false);
+    auto difficulty = std::make_shared<bool>(false);
+    check->add_flag("--lengths", *lengths,
+                    "Print each track's length (world units, as --tap-track takes them)");
+    check->add_flag("--difficulty", *difficulty,
+                    "Solve each level and warn of a hairline best margin, a naive tap that wins "
+                    "and a best spot narrower than a finger");
+    check->callback([dir, files, lengths, difficulty] {
         ContentErrors errors;
         ContentSet content;
         if (files->empty()) {
@@ -55,6 +115,7 @@ void AddCheckCommand(CLI::App& app) {
             for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
                 const LevelFile& file = content.levelFiles[i];
                 std::cout << LevelLine(file) << "\n";
+                if (*lengths) std::cout << LengthsLine(file) << "\n";
                 // Playable but partly hidden on some phone: worth a designer's look, not a failure.
                 for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i)))
                     errors.Warn(ContentErrorKind::Geometry, file.file,
@@ -64,6 +125,13 @@ void AddCheckCommand(CLI::App& app) {
             }
         }
         if (errors.empty()) CheckHudGlyphs(*dir, content.hud, errors);
+        if (errors.empty() && *difficulty) {
+            // Files given on the command line are solved by their paths.
+            std::vector<std::string> names = content.levelFileNames;
+            if (!files->empty()) names = *files;
+            names.resize(content.levelFiles.size());
+            WarnDifficulty(*dir, content, names, !files->empty(), errors);
+        }
         std::cout.flush();
         // Warnings tell; only errors fail.
         std::cerr << errors.Report();

@@ -1,7 +1,7 @@
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -16,11 +16,9 @@ namespace tp::app {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct SolveArgs {
     SolveOptions options;
-    std::string replay;  // empty: LEVEL-best.replay.json in the current folder
+    std::string replay;  // empty: no replay written
     bool json = false;
     bool quiet = false;
 };
@@ -42,6 +40,35 @@ nlohmann::ordered_json PlacementJson(const SolveReport& r, const SolvedPlacement
     return out;
 }
 
+float Hundredths(float v) {
+    return std::round(v * 100.0f) / 100.0f;
+}
+
+nlohmann::ordered_json TracksJson(const SolveReport& r) {
+    nlohmann::ordered_json tracks = nlohmann::ordered_json::array();
+    const float finger = r.fingerUnits > 0.0f ? r.fingerUnits : 1.0f;
+    for (const TrackMap& map : r.tracks) {
+        nlohmann::ordered_json t;
+        t["id"] = map.track;
+        t["length"] = JsonFloat(Hundredths(map.length));
+        t["closed"] = map.closed;
+        nlohmann::ordered_json stretches = nlohmann::ordered_json::array();
+        for (const WinningStretch& w : map.stretches) {
+            nlohmann::ordered_json j;
+            j["from"] = JsonFloat(Hundredths(w.from));
+            j["to"] = JsonFloat(Hundredths(w.to));
+            j["fromFingers"] = JsonFloat(Hundredths(w.from / finger));
+            j["toFingers"] = JsonFloat(Hundredths(w.to / finger));
+            j["widthFingers"] = JsonFloat(Hundredths(w.length / finger));
+            j["bestMarginPercent"] = JsonFloat(w.bestMarginPercent);
+            stretches.push_back(j);
+        }
+        t["stretches"] = stretches;
+        tracks.push_back(t);
+    }
+    return tracks;
+}
+
 void DrawBar(std::size_t done, std::size_t total) {
     constexpr int kWidth = 30;
     const double share = total ? static_cast<double>(done) / static_cast<double>(total) : 1.0;
@@ -61,10 +88,8 @@ int Solve(SolveArgs args) {
         std::cerr << "trackpaint solve: " << r.error << (r.error.back() == '\n' ? "" : "\n");
         return 2;
     }
-    std::string replayPath = args.replay;
-    if (replayPath.empty())
-        replayPath = fs::path(r.levelFile).stem().string() + "-best.replay.json";
-    if (r.best.valid) {
+    const std::string& replayPath = args.replay;
+    if (r.best.valid && !replayPath.empty()) {
         if (std::string e = WriteReplayFile(replayPath, r.bestReplay); !e.empty()) {
             std::cerr << "trackpaint solve: " << e << "\n";
             return 1;
@@ -86,12 +111,25 @@ int Solve(SolveArgs args) {
         doc["difficulty"] = JsonFloat(r.difficulty);
         doc["medianLengthFrames"] = JsonFloat(r.medianLengthFrames);
         doc["best"] = r.best.valid ? PlacementJson(r, r.best) : nlohmann::ordered_json(nullptr);
-        doc["bestReplay"] =
-            r.best.valid ? nlohmann::ordered_json(replayPath) : nlohmann::ordered_json(nullptr);
+        doc["bestReplay"] = r.best.valid && !replayPath.empty() ? nlohmann::ordered_json(replayPath)
+                                                                : nlohmann::ordered_json(nullptr);
         doc["contentHash"] = r.bestReplay.contentHash;
         nlohmann::ordered_json sample = nlohmann::ordered_json::array();
         for (const auto& p : r.sample) sample.push_back(PlacementJson(r, p));
         doc["sample"] = sample;
+        doc["fingerUnits"] = JsonFloat(Hundredths(r.fingerUnits));
+        doc["tracks"] = TracksJson(r);
+        nlohmann::ordered_json naive = nlohmann::ordered_json::array();
+        for (const NaivePlacement& n : r.naive) {
+            nlohmann::ordered_json j;
+            j["rule"] = n.rule;
+            if (n.placement.valid) {
+                const nlohmann::ordered_json placement = PlacementJson(r, n.placement);
+                for (const auto& [key, value] : placement.items()) j[key] = value;
+            }
+            naive.push_back(j);
+        }
+        doc["naive"] = naive;
         std::cout << DumpJson(doc) << "\n";
         return 0;
     }
@@ -107,6 +145,17 @@ int Solve(SolveArgs args) {
     std::cout << "Wins: " << r.wins << " of " << r.counted << " (difficulty "
               << Percent(r.difficulty * 100.0f) << "% of placements win)\n";
     std::cout << "Median match: " << Seconds(r.medianLengthFrames) << " s\n";
+    for (const TrackMap& map : r.tracks) {
+        if (map.stretches.empty()) continue;
+        std::cout << "Wins on \"" << map.track << "\" (" << Percent(map.length) << " long):";
+        for (std::size_t i = 0; i < map.stretches.size(); ++i) {
+            const WinningStretch& w = map.stretches[i];
+            std::cout << (i ? ", " : " ") << Percent(w.from) << " to " << Percent(w.to) << " ("
+                      << Percent(w.length / r.fingerUnits) << " fingers, best +"
+                      << Percent(w.bestMarginPercent) << ")";
+        }
+        std::cout << "\n";
+    }
     if (!r.best.valid) {
         std::cout << "No placement could be played.\n";
         return 0;
@@ -116,7 +165,8 @@ int Solve(SolveArgs args) {
               << "%), " << Seconds(static_cast<float>(r.best.lengthFrames))
               << " s\n  trackpaint sim --level " << r.levelFile;
     for (const auto& t : PlacementTapArgs(r, r.best)) std::cout << " --tap-track " << t;
-    std::cout << "\n  trackpaint sim --replay " << replayPath << "\n";
+    std::cout << "\n";
+    if (!replayPath.empty()) std::cout << "  trackpaint sim --replay " << replayPath << "\n";
     return 0;
 }
 
@@ -144,8 +194,7 @@ void AddSolveCommand(CLI::App& app) {
                      "Most matches for a level with several points; above it the search samples")
         ->capture_default_str();
     solve->add_option("--replay", args->replay,
-                      "Where to write the best placement's replay "
-                      "(default: LEVEL-best.replay.json here)");
+                      "Write the best placement's replay to this file (default: none)");
     solve->add_flag("--json", args->json, "Print one JSON document");
     solve->add_flag("--quiet", args->quiet, "No progress bar even on a terminal");
     solve->callback([args] { SetExitCode(Solve(*args)); });

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <thread>
@@ -34,6 +35,7 @@
 #include "game/ClickController.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
+#include "game/LevelWarnings.h"
 #include "game/ScriptedMatch.h"
 #include "track/LevelBuilder.h"
 #include "track/LevelInfo.h"
@@ -63,6 +65,7 @@ struct Context {
     std::vector<glm::vec2> screenPoints;
     glm::ivec2 screen{0, 0};
     float tooClose = 0.0f;
+    std::vector<glm::vec3> starts;  // the level's own start points
 };
 
 SolvedPlacement Play(const Context& ctx, const std::vector<int>& points) {
@@ -220,16 +223,19 @@ std::string FindCandidates(const std::shared_ptr<const ContentSet>& content, int
     report.tutorial = c.tutorial;
     report.playerPointCount = c.playerPointCount;
     ctx.tooClose = c.CheckDistanceStartPoints;
+    for (StartPoint* sp : c.playerStarts) ctx.starts.push_back(sp->transform().position());
     Camera* main = engine.mainCamera();
     ctx.screen = {main->pixelWidth(), main->pixelHeight()};
 
-    // The track a press at `world`'s screen point lands on, and where.
+    // The track a press at `world`'s screen point lands on, and where; null when the press is
+    // refused, with `tooClose` set when a start point refuses it.
     auto press = [&](glm::vec3 world, SplineContainer*& piece, glm::vec3& hitPoint,
-                     glm::vec2& screen) {
+                     glm::vec2& screen, bool& tooClose) {
         const glm::vec3 s = main->WorldToScreenPoint(world);
         screen = {s.x, s.y};
         RaycastHit hit;
         piece = nullptr;
+        tooClose = false;
         if (!engine.physics().Raycast(c.cam->ScreenPointToRay(glm::vec3(screen, 0.0f)), hit,
                                       c.raycastLayer))
             return;
@@ -241,17 +247,44 @@ std::string FindCandidates(const std::shared_ptr<const ContentSet>& content, int
         hitPoint = hit.point;
         for (StartPoint* sp : c.playerStarts)
             if (glm::distance(sp->transform().position(), hit.point) <= c.CheckDistanceStartPoints)
-                piece = nullptr;
+                tooClose = true;
+        if (tooClose) piece = nullptr;
     };
     auto add = [&](const std::string& id, float d, SplineContainer* expect) {
         d = std::round(d * 100.0f) / 100.0f;
         SplineContainer* piece = nullptr;
         glm::vec3 hit{0.0f};
         glm::vec2 screen{0.0f};
-        press(expect->spline->curve().PositionAtDistance(d), piece, hit, screen);
-        if (piece != expect) return;
+        bool tooClose = false;
+        press(expect->spline->curve().PositionAtDistance(d), piece, hit, screen, tooClose);
+        if (piece != expect) return tooClose ? SpotKind::TooClose : SpotKind::Refused;
         ctx.candidates.push_back({id, d, hit});
         ctx.screenPoints.push_back(screen);
+        return SpotKind::Playable;
+    };
+    // Every active track in equal cells, each with the spot at its centre.
+    auto cells = [&](auto&& classify) {
+        for (const auto& track : file.tracks) {
+            SplineContainer* piece = FindTrack(*c.splineContainers, track.id);
+            if (!piece || !track.active) continue;
+            TrackMap map;
+            map.track = track.id;
+            map.length = piece->spline->length();
+            map.closed = track.closed;
+            const int n =
+                std::max(1, static_cast<int>(std::floor(map.length * options.samplesPerUnit)));
+            const float step = map.length / static_cast<float>(n);
+            for (int i = 0; i < n; ++i) {
+                TrackCell cell;
+                cell.from = static_cast<float>(i) * step;
+                cell.to = i + 1 == n ? map.length : static_cast<float>(i + 1) * step;
+                const std::size_t before = ctx.candidates.size();
+                cell.kind = classify(track.id, (static_cast<float>(i) + 0.5f) * step, piece, cell);
+                if (ctx.candidates.size() > before) cell.candidate = static_cast<int>(before);
+                map.cells.push_back(cell);
+            }
+            report.tracks.push_back(std::move(map));
+        }
     };
 
     if (c.tutorial) {
@@ -260,24 +293,136 @@ std::string FindCandidates(const std::shared_ptr<const ContentSet>& content, int
             SplineContainer* piece = nullptr;
             glm::vec3 hit{0.0f};
             glm::vec2 screen{0.0f};
-            press(t->transform().position(), piece, hit, screen);
+            bool tooClose = false;
+            press(t->transform().position(), piece, hit, screen, tooClose);
             if (!piece) continue;
             for (const auto& track : file.tracks)
                 if (FindTrack(*c.splineContainers, track.id) == piece)
                     add(track.id, piece->spline->RelativeToDistance(piece->spline->Project(hit)),
                         piece);
         }
+        // Only the marked spots take a press: a cell is playable where one of them lies.
+        const std::size_t marked = ctx.candidates.size();
+        cells([&](const std::string& id, float, SplineContainer*, TrackCell& cell) {
+            for (std::size_t i = 0; i < marked; ++i) {
+                const SolveCandidate& m = ctx.candidates[i];
+                if (m.track == id && m.distance >= cell.from && m.distance < cell.to) {
+                    cell.candidate = static_cast<int>(i);
+                    return SpotKind::Playable;
+                }
+            }
+            return SpotKind::Refused;
+        });
         return {};
     }
-    for (const auto& track : file.tracks) {
-        SplineContainer* piece = FindTrack(*c.splineContainers, track.id);
-        if (!piece || !track.active) continue;
-        const float length = piece->spline->length();
-        const int n = std::max(1, static_cast<int>(std::floor(length * options.samplesPerUnit)));
-        for (int i = 0; i < n; ++i)
-            add(track.id, (static_cast<float>(i) + 0.5f) * length / static_cast<float>(n), piece);
-    }
+    cells([&](const std::string& id, float d, SplineContainer* piece, TrackCell&) {
+        return add(id, d, piece);
+    });
     return {};
+}
+
+// Each cell's best match, and the winning stretches: neighbouring winning cells, joined across
+// a loop's seam.
+void MapTracks(const std::vector<SolvedPlacement>& played, SolveReport& report) {
+    std::vector<const SolvedPlacement*> best(report.candidates.size(), nullptr);
+    for (const SolvedPlacement& p : played) {
+        if (!p.valid) continue;
+        for (int c : p.points) {
+            const SolvedPlacement*& b = best[static_cast<std::size_t>(c)];
+            if (!b || p.marginPercent > b->marginPercent) b = &p;
+        }
+    }
+    for (TrackMap& map : report.tracks) {
+        for (TrackCell& cell : map.cells) {
+            if (cell.candidate < 0) continue;
+            const SolvedPlacement* b = best[static_cast<std::size_t>(cell.candidate)];
+            if (!b) continue;
+            cell.played = true;
+            cell.win = b->win;
+            cell.marginPercent = b->marginPercent;
+        }
+        const std::size_t n = map.cells.size();
+        std::vector<WinningStretch> runs;
+        for (std::size_t i = 0; i < n;) {
+            if (!map.cells[i].win) {
+                ++i;
+                continue;
+            }
+            WinningStretch w;
+            w.from = map.cells[i].from;
+            w.bestMarginPercent = map.cells[i].marginPercent;
+            for (; i < n && map.cells[i].win; ++i) {
+                w.to = map.cells[i].to;
+                w.bestMarginPercent = std::max(w.bestMarginPercent, map.cells[i].marginPercent);
+            }
+            w.length = w.to - w.from;
+            runs.push_back(w);
+        }
+        if (map.closed && runs.size() > 1 && map.cells.front().win && map.cells.back().win) {
+            WinningStretch& last = runs.back();
+            last.to = runs.front().to;
+            last.length += runs.front().length;
+            last.bestMarginPercent =
+                std::max(last.bestMarginPercent, runs.front().bestMarginPercent);
+            runs.erase(runs.begin());
+        }
+        map.stretches = std::move(runs);
+    }
+}
+
+// The placements of a player who does not look: the middle of the longest tracks (one point per
+// track, longest first), and the spots farthest from every start point; both fill what they
+// cannot place the other way, and keep to presses that place a point.
+std::vector<std::pair<std::string, std::vector<int>>> NaivePlacements(const Context& ctx,
+                                                                      const SolveReport& report,
+                                                                      int k) {
+    auto farthest = [&](std::vector<int>& chosen) {
+        int pick = -1;
+        float pickApart = -1.0f;
+        for (int c = 0; c < static_cast<int>(ctx.candidates.size()); ++c) {
+            if (!Fits(ctx, chosen, c)) continue;
+            const glm::vec3 at = ctx.candidates[static_cast<std::size_t>(c)].hit;
+            float apart = std::numeric_limits<float>::max();
+            for (const glm::vec3& s : ctx.starts) apart = std::min(apart, glm::distance(at, s));
+            for (int o : chosen)
+                apart = std::min(
+                    apart, glm::distance(at, ctx.candidates[static_cast<std::size_t>(o)].hit));
+            if (apart > pickApart) {
+                pick = c;
+                pickApart = apart;
+            }
+        }
+        if (pick >= 0) chosen.push_back(pick);
+        return pick >= 0;
+    };
+    std::vector<const TrackMap*> longest;
+    for (const TrackMap& m : report.tracks) longest.push_back(&m);
+    std::stable_sort(longest.begin(), longest.end(),
+                     [](const TrackMap* a, const TrackMap* b) { return a->length > b->length; });
+    std::vector<int> middle;
+    for (std::size_t t = 0; t < longest.size() && static_cast<int>(middle.size()) < k; ++t) {
+        int pick = -1;
+        float off = std::numeric_limits<float>::max();
+        for (const TrackCell& cell : longest[t]->cells) {
+            if (cell.candidate < 0 || !Fits(ctx, middle, cell.candidate)) continue;
+            const float d = std::abs(0.5f * (cell.from + cell.to) - 0.5f * longest[t]->length);
+            if (d < off) {
+                pick = cell.candidate;
+                off = d;
+            }
+        }
+        if (pick >= 0) middle.push_back(pick);
+    }
+    while (static_cast<int>(middle.size()) < k && farthest(middle)) {
+    }
+    std::vector<int> far;
+    while (static_cast<int>(far.size()) < k && farthest(far)) {
+    }
+    std::vector<std::pair<std::string, std::vector<int>>> out;
+    if (static_cast<int>(middle.size()) == k)
+        out.emplace_back("the middle of the longest track", middle);
+    if (static_cast<int>(far.size()) == k) out.emplace_back("the spot farthest from rivals", far);
+    return out;
 }
 
 }  // namespace
@@ -379,6 +524,31 @@ SolveReport SolveLevel(const SolveOptions& options) {
             }
         }
     }
+    if (!exhaustive && report.best.valid) {
+        // Spots the search never used: the best placement with one point moved there.
+        std::vector<bool> used(ctx.candidates.size(), false);
+        for (const auto& p : eval.All())
+            if (p.valid)
+                for (int c : p.points) used[static_cast<std::size_t>(c)] = true;
+        std::vector<std::vector<int>> batch;
+        for (int c = 0; c < static_cast<int>(ctx.candidates.size()); ++c) {
+            if (used[static_cast<std::size_t>(c)]) continue;
+            for (int slot = 0; slot < k; ++slot) {
+                std::vector<int> others = report.best.points;
+                others.erase(others.begin() + slot);
+                if (!Fits(ctx, others, c)) continue;
+                std::vector<int> p = report.best.points;
+                p[static_cast<std::size_t>(slot)] = c;
+                batch.push_back(p);
+                break;
+            }
+        }
+        eval.Run(batch);
+    }
+    if (!report.tutorial) {
+        for (const auto& [rule, points] : NaivePlacements(ctx, report, k))
+            if (!points.empty()) report.naive.push_back({rule, eval.Run({points}).front()});
+    }
     report.played = eval.played();
 
     std::vector<SolvedPlacement> valid;
@@ -399,8 +569,11 @@ SolveReport SolveLevel(const SolveOptions& options) {
                                         ? static_cast<float>(lengths[m])
                                         : 0.5f * static_cast<float>(lengths[m - 1] + lengths[m]);
     }
-    for (const auto& p : eval.All())
+    const std::vector<SolvedPlacement> everything = eval.All();
+    for (const auto& p : everything)
         if (p.valid && (!report.best.valid || Better(p, report.best))) report.best = p;
+    MapTracks(everything, report);
+    report.fingerUnits = FingerWorldUnits(content->game);
 
     // An even spread over the counted placements, with a losing one when there is any.
     const std::size_t m = std::min(options.sampleSize, valid.size());
@@ -423,6 +596,20 @@ SolveReport SolveLevel(const SolveOptions& options) {
                              ctx.screenPoints[static_cast<std::size_t>(report.best.points[i])],
                              ctx.screen});
     return report;
+}
+
+const WinningStretch* StretchOf(const TrackMap& map, int candidate) {
+    for (const TrackCell& cell : map.cells) {
+        if (cell.candidate != candidate) continue;
+        if (!cell.win) return nullptr;
+        const float at = 0.5f * (cell.from + cell.to);
+        for (const WinningStretch& w : map.stretches) {
+            const bool inside =
+                w.from <= w.to ? at >= w.from && at <= w.to : at >= w.from || at <= w.to;
+            if (inside) return &w;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<std::string> PlacementTapArgs(const SolveReport& report,

@@ -44,6 +44,46 @@ struct SolvedPlacement {
     int lengthFrames = 0;        // launch to the frame in which no ball moves
 };
 
+// What a press at one spot of a track gives; the spots are the centres of equal cells.
+enum class SpotKind {
+    Playable,  // the press places a point: the cell's margin is a match's
+    TooClose,  // within CheckDistanceStartPoints of one of the level's start points
+    Refused,   // the press meets another object or track first, or (tutorial) no marked spot
+};
+
+// One cell of a track: [from, to) in world units along it, around its spot.
+struct TrackCell {
+    float from = 0.0f;
+    float to = 0.0f;
+    SpotKind kind = SpotKind::Refused;
+    int candidate = -1;          // index into the candidates, for a playable cell
+    bool played = false;         // a match with a point here was played
+    bool win = false;            // the best such match wins
+    float marginPercent = 0.0f;  // of the best match with a point here
+};
+
+// Neighbouring winning cells of one track. On a loop a stretch across the seam has to < from.
+struct WinningStretch {
+    float from = 0.0f;  // world units along the track
+    float to = 0.0f;
+    float length = 0.0f;  // world units
+    float bestMarginPercent = 0.0f;
+};
+
+struct TrackMap {
+    std::string track;
+    float length = 0.0f;  // world units
+    bool closed = false;
+    std::vector<TrackCell> cells;  // in order along the track, covering it
+    std::vector<WinningStretch> stretches;
+};
+
+// A placement a player who does not think would try, and its match.
+struct NaivePlacement {
+    std::string rule;  // how it was chosen
+    SolvedPlacement placement;
+};
+
 struct SolveReport {
     std::string error;  // bad arguments or content; nothing else is set
     std::string levelFile;
@@ -61,7 +101,17 @@ struct SolveReport {
     SolvedPlacement best;  // the largest margin over everything played
     Replay bestReplay;
     std::vector<SolvedPlacement> sample;  // a fixed spread of the counted placements
+    // Every active track's cells and winning stretches. With several player points a cell's
+    // margin is that of the best match played with a point there (a spot no search match used
+    // is played as the best placement with one point moved there).
+    std::vector<TrackMap> tracks;
+    float fingerUnits = 0.0f;  // one finger in world units on the reference screen
+    // The middle of the longest tracks, and the spots farthest from every start point.
+    std::vector<NaivePlacement> naive;
 };
+
+// The stretch of `map` holding the cell of a candidate, or null when that cell does not win.
+[[nodiscard]] const WinningStretch* StretchOf(const TrackMap& map, int candidate);
 
 // Searches the player's placements on one level: every ordered placement when there are at
 // most `budget`, otherwise a sample and a local search. Matches run headless on the fixed

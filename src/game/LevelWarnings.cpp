@@ -32,6 +32,16 @@ bool Joined(const LevelFile& level, LevelFile::PointRef point, int otherTrack) {
 
 }  // namespace
 
+float FingerWorldUnits(const GameContent& game) {
+    // Through the camera on the reference screen (narrower screens keep the reference width).
+    const float distance = glm::distance(game.camera.position, game.camera.lookAt);
+    const float visibleHeight =
+        2.0f * distance * std::tan(glm::radians(game.camera.fieldOfView) * 0.5f);
+    const float unitsPerPixel = visibleHeight / static_cast<float>(game.referenceScreen.y);
+    return kFingerPoints * static_cast<float>(game.referenceScreen.x) / kReferencePhonePoints *
+           unitsPerPixel;
+}
+
 void WarnLevel(const ContentSet& content, const LevelFile& level, ContentErrors& warnings) {
     const GameContent& game = content.game;
     const float reach = game.controller.CheckToWpDistangce;
@@ -54,20 +64,13 @@ void WarnLevel(const ContentSet& content, const LevelFile& level, ContentErrors&
                                   level.tracks[a].id + "\" lies " + Rounded(d) + " from track \"" +
                                   level.tracks[b].id +
                                   "\" without a junction: balls meeting there branch onto it "
-                                  "(CheckToWpDistangce " +
+                                  "(CheckToWpDistance " +
                                   Rounded(reach) + "); move the point away or join the tracks");
             }
         }
     }
 
-    // One finger in world units at the track plane, through the camera on the reference screen
-    // (narrower screens keep the reference width).
-    const float distance = glm::distance(game.camera.position, game.camera.lookAt);
-    const float visibleHeight =
-        2.0f * distance * std::tan(glm::radians(game.camera.fieldOfView) * 0.5f);
-    const float unitsPerPixel = visibleHeight / static_cast<float>(game.referenceScreen.y);
-    const float finger = kFingerPoints * static_cast<float>(game.referenceScreen.x) /
-                         kReferencePhonePoints * unitsPerPixel;
+    const float finger = FingerWorldUnits(game);
     for (std::size_t a = 0; a < level.tracks.size(); ++a) {
         const auto& t = level.tracks[a];
         if (!t.active || std::max(t.width, t.hitWidth) + 1e-4f >= finger) continue;

@@ -3,6 +3,7 @@
 namespace tp {
 
 struct ContentSet;
+struct GameContent;
 struct LevelFile;
 class ContentErrors;
 
@@ -10,8 +11,12 @@ class ContentErrors;
 inline constexpr float kFingerPoints = 44.0f;
 inline constexpr float kReferencePhonePoints = 390.0f;
 
+// One finger in world units at the track plane, through the content's camera on its reference
+// screen.
+[[nodiscard]] float FingerWorldUnits(const GameContent& game);
+
 // Warnings about a level that plays but is hard to play or plays differently from how it reads:
-// - a control point that lies within CheckToWpDistangce of another track's curve without a
+// - a control point that lies within CheckToWpDistance of another track's curve without a
 //   junction to it (a meeting there branches onto that track, so a bridge would act as a joint);
 // - the finger rules on the reference phone (its width kReferencePhonePoints): a track takes
 //   touches at least a finger across (the wider of width and hitWidth), and two tracks are at

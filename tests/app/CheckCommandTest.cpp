@@ -188,5 +188,37 @@ TEST(CheckCommand, FilesystemTroubleIsAnErrorNotACrash) {
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
 }
 
+// Track lengths, in the units --tap-track takes, one line per level after the level's line.
+TEST(CheckCommand, LengthsPrintsEachTracksLength) {
+    const test::ProgramRun run =
+        test::RunTrackpaint("check --content '" TP_FIXTURES_DIR "' --lengths '" TP_FIXTURES_DIR
+                            "/levels/line.json' '" TP_FIXTURES_DIR "/levels/loop.json'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("\"Line\", 1 track, 0 junctions, 2 colours, 1 player point\n"
+                              "  track lengths: \"line\" 6\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("  track lengths: \"loop\" "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(" (loop)\n"), std::string::npos) << run.output;
+    const test::ProgramRun plain = test::RunTrackpaint("check --content '" TP_FIXTURES_DIR
+                                                       "' '" TP_FIXTURES_DIR "/levels/line.json'");
+    EXPECT_EQ(plain.output.find("track lengths"), std::string::npos) << plain.output;
+}
+
+// The difficulty rules warn, naming the level and the rule, and fail nothing.
+TEST(CheckCommand, DifficultyWarnsNamingTheLevelAndTheRule) {
+    const test::ProgramRun run =
+        test::RunTrackpaint("check --content '" TP_FIXTURES_DIR "' --difficulty '" TP_FIXTURES_DIR
+                            "/solve/hairline.json'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::size_t at =
+        run.output.find("difficulty (hairline): the best placement wins by only ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    const std::size_t line = run.output.rfind('\n', at) + 1;
+    EXPECT_EQ(run.output.compare(line, 9, "warning: "), 0) << run.output;
+    EXPECT_NE(run.output.substr(line, at - line).find("hairline.json"), std::string::npos)
+        << run.output;
+}
+
 }  // namespace
 }  // namespace tp
