@@ -5,6 +5,8 @@
 #                                placements with their results; the fairness test replays them
 #   docs/levels.md               the level list with a thumbnail and the figures of each level
 #   docs/images/levels/*.png     the thumbnails: the end of each level's best match
+#   content/records.json         what the game uses of each level's solution (the stale ones
+#                                solved again)
 # Run it after changing a level, game.json or hud.json, or a rule of the game.
 #   scripts/levels.sh [--samples N] [--jobs J]
 set -euo pipefail
@@ -40,4 +42,5 @@ for level in "${LEVELS[@]}"; do
   "$BIN" solve "$level" --content "$ROOT/content" --samples "$SAMPLES" --jobs "$JOBS" --quiet --json \
     --replay "$WORK/$stem.replay.json" > "$WORK/$stem.solve.json"
 done
+"$BIN" records --content "$ROOT/content" --jobs "$JOBS" --stale --quiet
 python3 scripts/levels_doc.py "$BIN" "$WORK" "$SAMPLES" "${LEVELS[@]}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Copies the content a browser build packs (game.json, hud.json, sound.json, the levels, the fonts) into
-OUT, with each font cut down to the glyphs the game can show: every text authored in the
+"""Copies the content a browser build packs (game.json, hud.json, sound.json, records.json, the
+levels, the fonts) into OUT, with each font cut down to the glyphs the game can show: every text authored in the
 content, the texts the code writes ("Level ", "LEVEL ", digits, signs, "%") and both decimal
 separators. The full fonts are about 1.5 MB; the subsets a few tens of kilobytes."""
 import json
@@ -34,8 +34,9 @@ def main():
     text = set(CODE_TEXT)
     for name in ["game.json", "hud.json"]:
         shutil.copy(content / name, out / name)
-    if (content / "sound.json").exists():
-        shutil.copy(content / "sound.json", out / "sound.json")
+    for name in ["sound.json", "records.json"]:
+        if (content / name).exists():
+            shutil.copy(content / name, out / name)
     hud = json.loads((content / "hud.json").read_text(encoding="utf-8"))
     for s in strings(hud):
         text.update(s)

@@ -12,6 +12,7 @@
 #include "engine/spline/SplineCurve.h"
 #include "game/DifficultyCheck.h"
 #include "game/GameContent.h"
+#include "game/LevelRecords.h"
 #include "game/LevelWarnings.h"
 #include "game/ScreenFit.h"
 #include "hud/HudContrast.h"
@@ -123,6 +124,7 @@ void AddCheckCommand(CLI::App& app) {
                                 o.ToString());
                 WarnLevel(content, file, errors);
             }
+            WarnStaleRecords(content, content.records, errors);
         }
         if (errors.empty()) CheckHudGlyphs(*dir, content.hud, errors);
         if (errors.empty() && *difficulty) {

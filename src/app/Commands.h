@@ -12,6 +12,7 @@ void AddAuthorCommand(CLI::App& app);
 void AddShotCommand(CLI::App& app);
 void AddPlayCommand(CLI::App& app);
 void AddSolveCommand(CLI::App& app);
+void AddRecordsCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

@@ -10,6 +10,7 @@
 #include "engine/content/JsonWriter.h"
 #include "engine/math/FloatText.h"
 #include "game/GameContent.h"
+#include "game/LevelRecords.h"
 #include "game/LevelSolver.h"
 
 namespace tp::app {
@@ -109,6 +110,8 @@ int Solve(SolveArgs args) {
         doc["counted"] = r.counted;
         doc["wins"] = r.wins;
         doc["difficulty"] = JsonFloat(r.difficulty);
+        const std::optional<float> tries = ExpectedTries(r.difficulty);
+        doc["expectedTries"] = tries ? JsonFloat(*tries) : nlohmann::ordered_json(nullptr);
         doc["medianLengthFrames"] = JsonFloat(r.medianLengthFrames);
         doc["best"] = r.best.valid ? PlacementJson(r, r.best) : nlohmann::ordered_json(nullptr);
         doc["bestReplay"] = r.best.valid && !replayPath.empty() ? nlohmann::ordered_json(replayPath)
@@ -143,7 +146,10 @@ int Solve(SolveArgs args) {
                   << " drawn uniformly behind the figures)";
     std::cout << "\n";
     std::cout << "Wins: " << r.wins << " of " << r.counted << " (difficulty "
-              << Percent(r.difficulty * 100.0f) << "% of placements win)\n";
+              << Percent(r.difficulty * 100.0f) << "% of placements win";
+    if (const std::optional<float> tries = ExpectedTries(r.difficulty))
+        std::cout << ", a random player needs " << Percent(*tries) << " tries";
+    std::cout << ")\n";
     std::cout << "Median match: " << Seconds(r.medianLengthFrames) << " s\n";
     for (const TrackMap& map : r.tracks) {
         if (map.stretches.empty()) continue;

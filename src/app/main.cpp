@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
     tp::app::AddShotCommand(app);
     tp::app::AddPlayCommand(app);
     tp::app::AddSolveCommand(app);
+    tp::app::AddRecordsCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -458,6 +458,7 @@ ContentSet LoadGameAndHud(const std::string& dir, ContentErrors& errors) {
     set.game = ParseGameContent(*json, dir, ShownContentFile(dir, "game.json"), errors);
     set.hud = LoadHudContent(dir, errors);
     set.sound = LoadSoundContent(dir, errors);
+    set.records = LoadLevelRecords(dir, errors);
     return set;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/content/ContentErrors.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Material.h"
+#include "game/LevelRecords.h"
 #include "game/SoundContent.h"
 #include "hud/HudContent.h"
 #include "shared/ColorMaps.h"
@@ -108,6 +109,7 @@ struct ContentSet {
     GameContent game;
     HudContent hud;                     // content/hud.json
     SoundContent sound;                 // content/sound.json, when there is one
+    LevelRecords records;               // content/records.json, when there is one
     std::vector<LevelFile> levelFiles;  // one per distinct file, in first-listed order
     std::vector<int> levels;            // indices into levelFiles
     std::vector<int> randLevels;        // indices into levelFiles

@@ -52,8 +52,28 @@ TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
     }
     // The tablet is wider than the reference: ±4.8 fits there.
     EXPECT_EQ(run.output.find("1536x2048"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("0 errors, 5 warnings"), std::string::npos) << run.output;
+    // The five screens, and the level's record, made before the change.
+    EXPECT_NE(run.output.find("0 errors, 6 warnings"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("the record of \"two-lanes\" is stale"), std::string::npos)
+        << run.output;
     EXPECT_EQ(run.output.find("track \"bottom\""), std::string::npos) << run.output;
+}
+
+// A record made before its level changed is reported, naming the level; the check still passes.
+TEST(CheckCommand, WarnsOfAStaleLevelRecord) {
+    ContentCopy copy;
+    const fs::path level = copy.content() / "levels/the-fork.json";
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(level));
+    j["startPoints"][0]["distance"] = j["startPoints"][0]["distance"].get<double>() + 0.25;
+    std::ofstream(level) << j.dump(2);
+    const test::ProgramRun run =
+        test::RunTrackpaint("check --content '" + copy.content().string() + "'");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("warning: content/records.json: /levels/the-fork/hash: the record "
+                              "of \"the-fork\" is stale: content/levels/the-fork.json"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("0 errors, 1 warning\n"), std::string::npos) << run.output;
 }
 
 // A copy of the fixture content to break.

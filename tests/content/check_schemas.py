@@ -39,6 +39,7 @@ checks = {
     "level": files("content/levels/*.json", "tests/fixtures/levels/*.json", "docs/examples/*.json",
                    "bench/levels/stress-*.json"),
     "sound": files("content/sound.json", "tests/fixtures/sound.json"),
+    "records": files("content/records.json"),
 }
 validators = {name: validator(name) for name in checks}
 for name, paths in checks.items():
@@ -51,6 +52,7 @@ for name, paths in checks.items():
 # Broken copies the schemas must refuse.
 level = load(os.path.join(root, "content/levels/the-loop.json"))
 game = load(os.path.join(root, "content/game.json"))
+records = load(os.path.join(root, "content/records.json"))
 
 
 def broken_level(edit):
@@ -88,6 +90,11 @@ broken = [
      broken_level(lambda d: set_key(d["portals"][0], "neightbour", d["portals"][0]["neighbour"]))),
     ("game", "a capitalised ball radius", broken_game(lambda d: set_key(d["pools"]["ball"], "Radius", 0.34))),
     ("game", "an unknown top-level member", broken_game(lambda d: set_key(d, "levelPickr", True))),
+    ("records", "a hash in capitals",
+     dict(records, levels={"x": dict(next(iter(records["levels"].values())), hash="ABCDEF0123456789")})),
+    ("records", "a record without expectedTries",
+     dict(records, levels={"x": {k: v for k, v in next(iter(records["levels"].values())).items()
+                                 if k != "expectedTries"}})),
 ]
 for name, what, doc in broken:
     if validators[name].is_valid(doc):
