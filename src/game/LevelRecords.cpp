@@ -9,9 +9,9 @@
 #include "game/GameContent.h"
 #include "game/LevelSolver.h"
 #include "game/Replay.h"
-#include "platform/content/JsonNode.h"
-#include "platform/content/JsonWriter.h"
-#include "platform/content/ShownName.h"
+#include "engine/content/JsonNode.h"
+#include "engine/content/JsonWriter.h"
+#include "engine/content/ShownName.h"
 
 namespace tp {
 

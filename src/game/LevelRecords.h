@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/content/ContentErrors.h"
+#include "engine/content/ContentErrors.h"
 
 namespace tp {
 
