@@ -6,12 +6,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "game/GameContent.h"
-#include "game/LevelSolver.h"
-#include "game/Replay.h"
 #include "engine/content/JsonNode.h"
 #include "engine/content/JsonWriter.h"
 #include "engine/content/ShownName.h"
+#include "game/GameContent.h"
+#include "game/LevelSolver.h"
+#include "game/Replay.h"
 
 namespace tp {
 
