@@ -16,6 +16,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/ClickController.h"
+#include "game/GameBuilder.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
@@ -260,7 +261,7 @@ int Play(PlayArgs args) {
     // driver. Until the join, that thread alone touches the engine and its log, and this one
     // only the window, the GPU and, once contentKnown counts down, the content's look (which
     // nothing changes); the scene comes out as it would built here.
-    std::optional<GameScene> scene;
+    std::unique_ptr<GameScene> scene;
     std::vector<UiPass::PreparedFont> fonts;
     double loadMs = 0.0;
     std::exception_ptr buildFailure;
@@ -274,32 +275,19 @@ int Play(PlayArgs args) {
                            std::vector<std::shared_ptr<const Font>>{content.hud.regularFont,
                                                                     content.hud.boldFont},
                            fontCache);
+            GameServices services;
             if (!args.memoryPrefs) {
                 Log* log = &engine.log();
                 const auto warn = [log](std::string_view w) { log->Warning(w); };
-                std::unique_ptr<PreferenceStore> prefs =
-                    std::make_unique<FilePreferenceStore>(prefsFile, warn);
-                // Trying one level file, or a place in the sequence, is not playing on: the saved
-                // counter stays the player's.
-                if (onlyLevel >= 0 || args.shared.levelIndex)
-                    prefs = std::make_unique<OverlayPreferenceStore>(
-                        std::move(prefs), std::vector<std::string>{"level"});
-                engine.SetPreferenceStore(std::move(prefs));
-                engine.SetAnalytics(std::make_unique<FileAnalyticsClient>(eventsFile, warn));
+                services.prefs = std::make_unique<FilePreferenceStore>(prefsFile, warn);
+                services.analytics = std::make_unique<FileAnalyticsClient>(eventsFile, warn);
             }
-            engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content.game.socialAppId));
             // Without an audio device the game plays on, silent. The device opens with stderr
             // silenced for the whole process; the drawing thread writes nothing there meanwhile.
             std::string audioError;
-            if (auto audio = OpenAlAudio::OpenDefault(audioError))
-                engine.SetAudio(std::move(audio));
-            else
-                engine.log().Warning("playing without sound: " + audioError);
-            engine.SetHaptics(MakePlatformHaptics());
-            if (args.shared.levelIndex)
-                engine.prefs().SetInt("level", *args.shared.levelIndex);
-            else if (onlyLevel >= 0)
-                engine.prefs().SetInt("level", 0);
+            services.audio = OpenAlAudio::OpenDefault(audioError);
+            if (!services.audio) engine.log().Warning("playing without sound: " + audioError);
+            services.haptics = MakePlatformHaptics();
 
             SceneOptions sceneOptions;
             sceneOptions.screenWidth = std::max(size.x, 16);
@@ -307,7 +295,10 @@ int Play(PlayArgs args) {
             sceneOptions.onlyLevel = onlyLevel;
             sceneOptions.levelPicker = args.shared.levelPicker;
             sceneOptions.rotationOnly = rotationOnly;
-            scene.emplace(engine, content, sceneOptions);
+            // Trying a place in the sequence is not playing on: the saved counter stays the
+            // player's.
+            scene = BuildGame(engine, content, std::move(services), sceneOptions,
+                              GameStart{.levelIndex = args.shared.levelIndex, .keepSaved = true});
             fonts = baking.get();
             loadMs = Ms(begun, Clock::now());
         } catch (...) {

@@ -9,7 +9,9 @@
 #include "engine/scene/Engine.h"
 #include "engine/spline/Spline.h"
 #include "game/ClickController.h"
+#include "game/GameBuilder.h"
 #include "game/GameScene.h"
+#include "game/MatchStateJson.h"
 #include "hud/HudSnapshot.h"
 #include "platform/analytics/FileAnalyticsClient.h"
 #include "platform/storage/FilePreferenceStore.h"
@@ -115,30 +117,17 @@ bool ScriptedMatch::Start() {
     engine.drawn = options_.drawn;
     capture_ = std::make_unique<LogCapture>(engine.log());
     engine.random().Seed(options_.seed);
-    if (options_.prefsFile) {
-        Log* log = &engine.log();
-        std::unique_ptr<PreferenceStore> prefs = std::make_unique<FilePreferenceStore>(
-            *options_.prefsFile, [log](std::string_view w) { log->Warning(w); });
-        // One level file is no place in the play sequence: the saved counter stays as it is.
-        if (options_.levelFile)
-            prefs = std::make_unique<OverlayPreferenceStore>(std::move(prefs),
-                                                             std::vector<std::string>{"level"});
-        engine.SetPreferenceStore(std::move(prefs));
-    }
+    GameServices services;
+    Log* log = &engine.log();
+    const auto warn = [log](std::string_view w) { log->Warning(w); };
+    if (options_.prefsFile)
+        services.prefs = std::make_unique<FilePreferenceStore>(*options_.prefsFile, warn);
     if (options_.analyticsFile) {
-        Log* log = &engine.log();
-        auto analytics = std::make_unique<FileAnalyticsClient>(
-            *options_.analyticsFile, [log](std::string_view w) { log->Warning(w); });
+        auto analytics = std::make_unique<FileAnalyticsClient>(*options_.analyticsFile, warn);
         analytics->KeepReported(
             AnalyticsClient::kKeepAll);  // the document lists every event of the run
-        engine.SetAnalytics(std::move(analytics));
+        services.analytics = std::move(analytics);
     }
-    engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), content_.game.socialAppId));
-    if (options_.levelIndex)
-        engine.prefs().SetInt("level", *options_.levelIndex);
-    else if (options_.levelFile)
-        engine.prefs().SetInt("level", 0);
-
     SceneOptions sceneOptions;
     sceneOptions.screenWidth = options_.screenWidth;
     sceneOptions.screenHeight = options_.screenHeight;
@@ -146,7 +135,8 @@ bool ScriptedMatch::Start() {
     sceneOptions.onlyLevel = onlyLevel;
     sceneOptions.rotationOnly = rotationOnly;
     sceneOptions.levelPicker = options_.levelPicker;
-    scene_ = std::make_unique<GameScene>(engine, content_, sceneOptions);
+    scene_ = BuildGame(engine, content_, std::move(services), sceneOptions,
+                       GameStart{options_.levelIndex});
     // Every press makes at most one touch outcome.
     touches_.reserve(options_.taps.size() + 1);
     scene_->controller().touchObserver = [this](PlayerPointPlacedType type,
@@ -235,23 +225,7 @@ nlohmann::ordered_json ScriptedMatch::MatchJson() const {
     doc["launchFrame"] =
         controller.launchFrame() > 0 ? nlohmann::ordered_json(controller.launchFrame()) : nullptr;
     doc["endFrame"] = ended ? nlohmann::ordered_json(controller.gameOverFrame()) : nullptr;
-    nlohmann::ordered_json units = nlohmann::ordered_json::object();
-    for (const auto& [color, progress] : controller.playerProgress)
-        units[std::string(PlayerColorName(color))] = JsonFloat(progress.progress);
-    doc["units"] = units;
-    doc["allPoints"] = JsonFloat(controller.allPoints);
-    if (ended) {
-        nlohmann::ordered_json result = nlohmann::ordered_json::array();
-        for (const auto& [color, status] : controller.lastResult())
-            result.push_back({{"color", std::string(PlayerColorName(color))},
-                              {"percentCompleteValue", JsonFloat(status.percentCompleteValue)},
-                              {"sliderValue", JsonFloat(status.sliderValue)}});
-        doc["result"] = result;
-        doc["win"] = controller.lastWin();
-    } else {
-        doc["result"] = nullptr;
-        doc["win"] = nullptr;
-    }
+    WriteMatchState(controller, doc);
     return doc;
 }
 

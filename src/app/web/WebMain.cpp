@@ -15,9 +15,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/spline/Spline.h"
 #include "game/ClickController.h"
+#include "game/GameBuilder.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
+#include "game/MatchStateJson.h"
 #include "hud/HudSnapshot.h"
 #include "platform/analytics/BrowserAnalyticsClient.h"
 #include "platform/audio/OpenAlAudio.h"
@@ -122,23 +124,21 @@ int Start() {
                          0x9e3779b97f4a7c15ull);
     Log* log = &engine.log();
     const auto warn = [log](std::string_view w) { log->Warning(w); };
-    engine.SetPreferenceStore(std::make_unique<BrowserPreferenceStore>(warn));
-    engine.SetAnalytics(std::make_unique<BrowserAnalyticsClient>(warn));
-    engine.SetSocial(std::make_unique<SocialSdk>(engine.log(), game->content.game.socialAppId));
+    GameServices services;
+    services.prefs = std::make_unique<BrowserPreferenceStore>(warn);
+    services.analytics = std::make_unique<BrowserAnalyticsClient>(warn);
     // Web Audio through emscripten's OpenAL; it starts on the player's first tap.
     std::string audioError;
-    if (auto audio = OpenAlAudio::OpenDefault(audioError))
-        engine.SetAudio(std::move(audio));
-    else
-        engine.log().Warning("playing without sound: " + audioError);
-    engine.SetHaptics(MakePlatformHaptics());
+    services.audio = OpenAlAudio::OpenDefault(audioError);
+    if (!services.audio) engine.log().Warning("playing without sound: " + audioError);
+    services.haptics = MakePlatformHaptics();
 
     const glm::ivec2 size = game->window->framebufferSize();
     SceneOptions sceneOptions;
     sceneOptions.screenWidth = size.x;
     sceneOptions.screenHeight = size.y;
     sceneOptions.decimalSeparator = DeviceDecimalSeparator();
-    game->scene = std::make_unique<GameScene>(engine, game->content, sceneOptions);
+    game->scene = BuildGame(engine, game->content, std::move(services), sceneOptions);
     game->view = std::make_unique<GameView>(*game->gpu, game->content.game);
 
     WebGame* g = game.get();
@@ -218,23 +218,7 @@ nlohmann::ordered_json State() {
     doc["launchFrame"] = controller.launchFrame();
     doc["endFrame"] = controller.gameOverFrame();
     doc["resultShownFrame"] = controller.resultShownFrame();
-    nlohmann::ordered_json units = nlohmann::ordered_json::object();
-    for (const auto& [color, progress] : controller.playerProgress)
-        units[std::string(PlayerColorName(color))] = JsonFloat(progress.progress);
-    doc["units"] = units;
-    doc["allPoints"] = JsonFloat(controller.allPoints);
-    if (controller.gameOverFrame() > 0) {
-        nlohmann::ordered_json result = nlohmann::ordered_json::array();
-        for (const auto& [color, status] : controller.lastResult())
-            result.push_back({{"color", std::string(PlayerColorName(color))},
-                              {"percentCompleteValue", JsonFloat(status.percentCompleteValue)},
-                              {"sliderValue", JsonFloat(status.sliderValue)}});
-        doc["result"] = result;
-        doc["win"] = controller.lastWin();
-    } else {
-        doc["result"] = nullptr;
-        doc["win"] = nullptr;
-    }
+    WriteMatchState(controller, doc);
     doc["hud"] = HudSnapshot(gGame->scene->ui());
     const WebGame::Timing& t = gGame->timing;
     doc["timing"] = {{"draws", t.draws},
