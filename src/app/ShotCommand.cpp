@@ -7,8 +7,10 @@
 #include "engine/render/GlBackend.h"
 #include "engine/render/PngFile.h"
 #include "engine/scene/Engine.h"
+#include "game/ClickController.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
+#include "game/LevelPreview.h"
 #include "game/ScriptedMatch.h"
 #include "platform/offscreen/OffscreenContext.h"
 
@@ -21,6 +23,7 @@ struct ShotArgs {
     std::string out;
     int frames = 0;  // 0: the end of the run
     int samples = 4;
+    bool preview = false;
 };
 
 int Shoot(MatchOptions options, const ShotArgs& args) {
@@ -33,6 +36,11 @@ int Shoot(MatchOptions options, const ShotArgs& args) {
     while ((args.frames == 0 || match.frame() < args.frames) && match.Step()) {
     }
     for (const std::string& w : match.Report().warnings) std::cerr << "warning: " << w << "\n";
+    // One level file on its own: its place in the sequence, as the player would see it there.
+    if (args.preview && options.levelFile)
+        ShowPreview(match.scene(),
+                    PreviewOf(match.content(), match.scene().FileIndexOf(
+                                                   match.scene().controller().curLevelPrefab)));
     const Camera* camera = match.engine().mainCamera();
     const int width = camera ? camera->pixelWidth() : options.screenWidth;
     const int height = camera ? camera->pixelHeight() : options.screenHeight;
@@ -80,6 +88,9 @@ void AddShotCommand(CLI::App& app) {
     shot->add_option("--out", args->out, "PNG file to write")->required();
     shot->add_option("--msaa", args->samples, "Multisampling: 1 for none, up to 4")
         ->capture_default_str();
+    shot->add_flag("--preview", args->preview,
+                   "With --level: draw the label and hint the player sees at the file's place in "
+                   "the sequence (only the picture changes)");
     shot->callback([args, shot] {
         MatchOptions options;
         if (std::string err = ResolveMatchOptions(*shot, args->match, options); !err.empty()) {

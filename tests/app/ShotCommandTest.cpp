@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "engine/camera/Camera.h"
 #include "engine/render/PngFile.h"
@@ -162,6 +163,30 @@ TEST_F(ShotCommandTest, BadArgumentsAreRefusedWithoutWritingAnything) {
         EXPECT_EQ(run.exitCode, 2) << args << "\n" << run.output;
         EXPECT_FALSE(fs::exists(out)) << args;
     }
+}
+
+// --preview draws the label and hint of the file's place in the sequence (network is second).
+TEST_F(ShotCommandTest, PreviewDrawsTheLabelOfTheFilesPlaceInTheSequence) {
+    std::optional<PixelImage> shots[2];
+    for (int preview = 0; preview < 2; ++preview) {
+        const std::string out = (dir / ("preview" + std::to_string(preview) + ".png")).string();
+        const test::ProgramRun run = test::RunTrackpaint("shot --content '" TP_FIXTURES_DIR
+                                                         "' --level levels/network.json --frames 1 "
+                                                         "--screen 270x480 --msaa 1 --out '" +
+                                                         out + "'" + (preview ? " --preview" : ""));
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::string error;
+        shots[preview] = ReadPng(out, error);
+        ASSERT_TRUE(shots[preview]) << error;
+    }
+    // The label at the top ("Level 1" becomes "Level 2"), the hint further down (hidden there).
+    int label = 0, rest = 0;
+    for (int y = 0; y < shots[0]->height; ++y)
+        for (int x = 0; x < shots[0]->width; ++x)
+            if (shots[0]->At(x, y) != shots[1]->At(x, y))
+                ++(y < shots[0]->height / 8 ? label : rest);
+    EXPECT_GT(label, 20);
+    EXPECT_GT(rest, 20);
 }
 
 }  // namespace
