@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/Commands.h"
+#include "app/MatchArgs.h"
+#include "app/WinMapShot.h"
 #include "engine/content/JsonWriter.h"
 #include "engine/math/FloatText.h"
 #include "game/GameContent.h"
@@ -19,6 +21,9 @@ namespace {
 
 struct SolveArgs {
     SolveOptions options;
+    std::string map;     // PNG of the win map; empty: none
+    std::string screen;  // of the map
+    bool preview = false;
     std::string replay;  // empty: no replay written
     bool json = false;
     bool quiet = false;
@@ -83,11 +88,29 @@ void DrawBar(std::size_t done, std::size_t total) {
 int Solve(SolveArgs args) {
     const bool bar = !args.quiet && isatty(fileno(stderr));
     if (bar) args.options.progress = DrawBar;
+    WinMapRequest picture;
+    picture.contentDir = args.options.contentDir;
+    picture.out = args.map;
+    picture.preview = args.preview;
+    if (!args.screen.empty() &&
+        !ParseScreenSize(args.screen, picture.screenWidth, picture.screenHeight)) {
+        std::cerr << "trackpaint solve: --screen must be WxH, e.g. 1080x1920\n";
+        return 2;
+    }
     const SolveReport r = SolveLevel(args.options);
     if (bar) std::fprintf(stderr, "\r%*s\r", 60, "");
     if (!r.error.empty()) {
         std::cerr << "trackpaint solve: " << r.error << (r.error.back() == '\n' ? "" : "\n");
         return 2;
+    }
+    if (!picture.out.empty()) {
+        if (bar) std::fprintf(stderr, "drawing the win map...");
+        const std::string e = WriteWinMap(r, picture);
+        if (bar) std::fprintf(stderr, "\r%*s\r", 60, "");
+        if (!e.empty()) {
+            std::cerr << "trackpaint solve: " << e << (e.back() == '\n' ? "" : "\n");
+            return 1;
+        }
     }
     const std::string& replayPath = args.replay;
     if (r.best.valid && !replayPath.empty()) {
@@ -117,6 +140,8 @@ int Solve(SolveArgs args) {
         doc["bestReplay"] = r.best.valid && !replayPath.empty() ? nlohmann::ordered_json(replayPath)
                                                                 : nlohmann::ordered_json(nullptr);
         doc["contentHash"] = r.bestReplay.contentHash;
+        doc["map"] = picture.out.empty() ? nlohmann::ordered_json(nullptr)
+                                         : nlohmann::ordered_json(picture.out);
         nlohmann::ordered_json sample = nlohmann::ordered_json::array();
         for (const auto& p : r.sample) sample.push_back(PlacementJson(r, p));
         doc["sample"] = sample;
@@ -151,6 +176,7 @@ int Solve(SolveArgs args) {
         std::cout << ", a random player needs " << Percent(*tries) << " tries";
     std::cout << ")\n";
     std::cout << "Median match: " << Seconds(r.medianLengthFrames) << " s\n";
+    if (!picture.out.empty()) std::cout << "Win map: " << picture.out << "\n";
     for (const TrackMap& map : r.tracks) {
         if (map.stretches.empty()) continue;
         std::cout << "Wins on \"" << map.track << "\" (" << Percent(map.length) << " long):";
@@ -201,6 +227,19 @@ void AddSolveCommand(CLI::App& app) {
         ->capture_default_str();
     solve->add_option("--replay", args->replay,
                       "Write the best placement's replay to this file (default: none)");
+    CLI::Option* mapOption = solve->add_option(
+        "--map", args->map,
+        "Draw the level as the player sees it, each track coloured by the margin a point "
+        "there wins or loses by, and write it to this PNG file");
+    solve
+        ->add_option("--screen", args->screen,
+                     "Screen size WxH of the map (default: the content's reference size)")
+        ->needs(mapOption);
+    solve
+        ->add_flag("--preview", args->preview,
+                   "Label and hint of the map as the player sees them at the level's place in "
+                   "the sequence")
+        ->needs(mapOption);
     solve->add_flag("--json", args->json, "Print one JSON document");
     solve->add_flag("--quiet", args->quiet, "No progress bar even on a terminal");
     solve->callback([args] { SetExitCode(Solve(*args)); });
