@@ -26,14 +26,20 @@ constexpr glm::vec4 kLossDark{0.70f, 0.09f, 0.17f, 1.0f};
 
 }  // namespace
 
-float ScaleFor(const SolveReport& report) {
-    float most = 0.0f;
+Scale ScaleFor(const SolveReport& report) {
+    float win = 0.0f, loss = 0.0f;
     for (const TrackMap& map : report.tracks)
-        for (const TrackCell& cell : map.cells)
-            if (cell.played) most = std::max(most, std::abs(cell.marginPercent));
-    for (float s : {5.0f, 10.0f, 20.0f, 25.0f, 50.0f})
-        if (most <= s) return s;
-    return 100.0f;
+        for (const TrackCell& cell : map.cells) {
+            if (!cell.played) continue;
+            float& most = cell.win ? win : loss;
+            most = std::max(most, std::abs(cell.marginPercent));
+        }
+    auto round = [](float most) {
+        for (float s : {2.0f, 5.0f, 10.0f, 20.0f, 25.0f, 50.0f})
+            if (most <= s) return s;
+        return 100.0f;
+    };
+    return {round(win), round(loss)};
 }
 
 glm::vec4 Shade(bool win, float points, float scale) {
@@ -41,9 +47,9 @@ glm::vec4 Shade(bool win, float points, float scale) {
     return win ? glm::mix(kWinLight, kWinDark, t) : glm::mix(kLossLight, kLossDark, t);
 }
 
-glm::vec4 CellColor(const TrackCell& cell, float scale) {
+glm::vec4 CellColor(const TrackCell& cell, const Scale& scale) {
     if (cell.kind != SpotKind::Playable || !cell.played) return kGrey;
-    return Shade(cell.win, cell.marginPercent, scale);
+    return Shade(cell.win, cell.marginPercent, cell.win ? scale.win : scale.loss);
 }
 
 }  // namespace win_map
@@ -158,7 +164,7 @@ void DrawLegend(PixelImage& image, const WinMapOverlay& overlay, const Font* fon
     const float middle = 0.5f * (barLeft + barRight);
     for (int x = static_cast<int>(barLeft); x < static_cast<int>(barRight); ++x) {
         const float t = (static_cast<float>(x) + 0.5f - middle) / (middle - barLeft);
-        const glm::vec4 c = win_map::Shade(t >= 0.0f, t * overlay.scale, 1.0f * overlay.scale);
+        const glm::vec4 c = win_map::Shade(t >= 0.0f, t, 1.0f);
         Box(image, x, static_cast<int>(barTop), x + 1, static_cast<int>(barBottom), c);
     }
     const float labelY = barTop - 0.5f * unit;
@@ -166,10 +172,10 @@ void DrawLegend(PixelImage& image, const WinMapOverlay& overlay, const Font* fon
     const std::string winText = "win margin, points";
     letters.Draw(image, winText, barRight - letters.Width(winText, text), labelY, text, white);
     const float tickY = barBottom + 1.3f * unit;
-    for (float v :
-         {-overlay.scale, -0.5f * overlay.scale, 0.0f, 0.5f * overlay.scale, overlay.scale}) {
-        const std::string s = Signed(v);
-        const float x = middle + v / overlay.scale * (middle - barLeft);
+    // Fractions of each half of the bar, and the margins they stand for.
+    for (float f : {-1.0f, -0.5f, 0.0f, 0.5f, 1.0f}) {
+        const std::string s = Signed(f * (f < 0.0f ? overlay.scale.loss : overlay.scale.win));
+        const float x = middle + f * (middle - barLeft);
         const float w = letters.Width(s, text);
         const float left = std::clamp(x - 0.5f * w, 0.3f * unit,
                                       static_cast<float>(image.width) - w - 0.3f * unit);

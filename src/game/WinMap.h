@@ -17,10 +17,14 @@ class Font;
 // no point.
 namespace win_map {
 inline constexpr glm::vec4 kGrey{0.50f, 0.50f, 0.50f, 1.0f};
-// The margin, in points, the strongest colours stand for: the smallest of these that holds
-// every margin of the map.
-[[nodiscard]] float ScaleFor(const SolveReport& report);
-[[nodiscard]] glm::vec4 CellColor(const TrackCell& cell, float scale);
+// The margins, in points, the strongest colours stand for, each side on its own (a deep loss
+// would otherwise wash out every win): the roundest number that holds every margin of the map.
+struct Scale {
+    float win = 10.0f;
+    float loss = 10.0f;
+};
+[[nodiscard]] Scale ScaleFor(const SolveReport& report);
+[[nodiscard]] glm::vec4 CellColor(const TrackCell& cell, const Scale& scale);
 }  // namespace win_map
 
 // What goes over the level's picture, in image pixels (origin top-left).
@@ -43,7 +47,7 @@ struct WinMapOverlay {
     float halfWidth = 4.0f;    // of a track's band, pixels
     std::vector<Disc> starts;  // the level's own start points, redrawn over the bands
     std::vector<Disc> best;    // the best placement's points, drawn as rings
-    float scale = 10.0f;       // margin of the strongest colours, points
+    win_map::Scale scale;
 };
 
 // Draws the overlay and the legend (at the bottom) into `image`. Without a font the legend has
