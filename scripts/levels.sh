@@ -5,6 +5,7 @@
 #                                placements with their results; the fairness test replays them
 #   docs/levels.md               the level list with a thumbnail and the figures of each level
 #   docs/images/levels/*.png     the thumbnails: the end of each level's best match
+#   docs/images/win-map.png      the win map the docs explain (levels/open-road.json)
 #   content/records.json         what the game uses of each level's solution (the stale ones
 #                                solved again)
 # Run it after changing a level, game.json or hud.json, or a rule of the game.
@@ -42,5 +43,8 @@ for level in "${LEVELS[@]}"; do
   "$BIN" solve "$level" --content "$ROOT/content" --samples "$SAMPLES" --jobs "$JOBS" --quiet --json \
     --replay "$WORK/$stem.replay.json" > "$WORK/$stem.solve.json"
 done
+# The win map the docs show: a one-point level, so every cell is that point's own match.
+"$BIN" solve levels/open-road.json --content "$ROOT/content" --samples "$SAMPLES" --jobs "$JOBS" \
+  --quiet --map docs/images/win-map.png --screen 540x960 --preview > /dev/null
 "$BIN" records --content "$ROOT/content" --jobs "$JOBS" --stale --quiet
 python3 scripts/levels_doc.py "$BIN" "$WORK" "$SAMPLES" "${LEVELS[@]}"

@@ -53,6 +53,23 @@ with open("docs/levels.json", "w") as out:
     json.dump({"samplesPerUnit": float(samples), "levels": entries}, out, indent=2)
     out.write("\n")
 
+MAP_LEVEL = "levels/open-road.json"
+
+
+def map_summary():
+    """What the win map of MAP_LEVEL shows, from its solver report."""
+    report = json.load(open(os.path.join(work, "open-road.solve.json")))
+    length = sum(t["length"] for t in report["tracks"])
+    won = [s for t in report["tracks"] for s in t["stretches"]]
+    width = sum((s["to"] - s["from"]) % t["length"] if s["to"] < s["from"] else s["to"] - s["from"]
+                for t in report["tracks"] for s in t["stretches"])
+    place = game["levels"].index(MAP_LEVEL) + 1 if MAP_LEVEL in game["levels"] else None
+    return ("Here \"%s\"%s: %d winning stretch%s, %.1f of its %.1f world units of track, the best "
+            "by %.1f points." % (report["name"], " (level %d)" % place if place else "", len(won),
+                                 "" if len(won) == 1 else "es", width, length,
+                                 report["best"]["marginPercent"] if report["best"] else 0.0))
+
+
 lines = [
     "# Levels",
     "",
@@ -69,6 +86,19 @@ lines = [
     "",
     "Regenerate this page, its thumbnails and `docs/levels.json` (which the fairness test replays)",
     "with `scripts/levels.sh` after changing a level, `game.json`, `hud.json` or a rule.",
+    "",
+    "## Where a level is won",
+    "",
+    "`trackpaint solve LEVEL --map FILE.png` draws the level as the player sees it with every track",
+    "coloured by what one point there gives: blues win, reds lose (the darker, the larger the margin",
+    "over the strongest rival, on the legend's scale in points), grey takes no point (too close to a",
+    "start point, or the press lands elsewhere); the ring is the best placement. %s" % map_summary(),
+    "`trackpaint check --difficulty` warns of a best margin under 10 points, of a naive tap that wins",
+    "and of a best spot narrower than a finger; see [content-format.md](content-format.md#trackpaint-solve).",
+    "",
+    "<img src=\"images/win-map.png\" width=\"270\">",
+    "",
+    "## Every level",
     "",
     "| | Level | Points | Wins | Difficulty | Best | Median | Best placement |",
     "|---|---|---|---|---|---|---|---|",
