@@ -4,7 +4,9 @@ set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian packages the native build and its tests need.
+# Debian packages the native build and its tests need (`serve` and `report`: an HTTP library,
+# SQLite, PostgreSQL's client library and, for the tests, its server; brotli for the web build's
+# precompressed files).
 TP_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libglm-dev nlohmann-json3-dev libcli11-dev
@@ -14,6 +16,7 @@ TP_PACKAGES=(
   xvfb xauth
   python3 python3-jsonschema
   clang-format
+  libcpp-httplib-dev zlib1g-dev libsqlite3-dev libpq-dev postgresql brotli
 )
 
 # The libFuzzer targets (scripts/fuzz.sh): Debian's clang with its sanitizer and fuzzer runtimes.
@@ -69,4 +72,50 @@ tp_build() {
   local targets=()
   [ "$#" -gt 0 ] && targets=(--target "$@")
   cmake --build --preset "$preset" -j "$(tp_jobs)" "${targets[@]}"
+}
+
+# A throwaway PostgreSQL cluster for the tests: made with initdb in a fresh folder, listening
+# only on a socket in that folder (0700, no TCP), with a random password that only the password
+# file the tests read holds. As root it runs as the postgres user (initdb refuses root). Sets
+# TP_PG_HOST, TP_PG_USER and PGPASSFILE; tp_stop_test_cluster removes it all.
+tp_start_test_cluster() {
+  local bin
+  bin="$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)"
+  if [ -z "$bin" ]; then
+    echo "no PostgreSQL server found (Debian's postgresql package)" >&2
+    return 1
+  fi
+  TP_PG_ROOT="$(mktemp -d "${TMPDIR:-/tmp}/trackpaint-pg-XXXXXX")"
+  local as=()
+  if [ "$(id -u)" -eq 0 ]; then
+    as=(runuser -u postgres --)
+    chown postgres: "$TP_PG_ROOT"
+  fi
+  chmod 0700 "$TP_PG_ROOT"
+  local password
+  password="$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
+  (umask 077 && printf '%s\n' "$password" > "$TP_PG_ROOT/pwfile")
+  [ "$(id -u)" -eq 0 ] && chown postgres: "$TP_PG_ROOT/pwfile"
+  TP_PG_USER=trackpaint
+  TP_PG_HOST="$TP_PG_ROOT"
+  PGPASSFILE="$(mktemp "${TMPDIR:-/tmp}/trackpaint-pgpass-XXXXXX")"
+  chmod 0600 "$PGPASSFILE"
+  printf '*:*:*:%s:%s\n' "$TP_PG_USER" "$password" > "$PGPASSFILE"
+  export TP_PG_HOST TP_PG_USER PGPASSFILE
+  "${as[@]}" "$bin/initdb" -D "$TP_PG_ROOT/data" -U "$TP_PG_USER" --pwfile="$TP_PG_ROOT/pwfile" \
+    --auth=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$TP_PG_ROOT/initdb.log" 2>&1 ||
+    { cat "$TP_PG_ROOT/initdb.log" >&2; return 1; }
+  rm -f "$TP_PG_ROOT/pwfile"
+  "${as[@]}" "$bin/pg_ctl" -D "$TP_PG_ROOT/data" -l "$TP_PG_ROOT/server.log" -w \
+    -o "-c listen_addresses='' -k $TP_PG_ROOT -c max_connections=200" start >/dev/null ||
+    { cat "$TP_PG_ROOT/server.log" >&2; return 1; }
+  TP_PG_CTL=("${as[@]}" "$bin/pg_ctl" -D "$TP_PG_ROOT/data")
+  echo "PostgreSQL test cluster on the socket in $TP_PG_ROOT"
+}
+
+tp_stop_test_cluster() {
+  [ -n "${TP_PG_ROOT:-}" ] || return 0
+  "${TP_PG_CTL[@]}" -m fast stop >/dev/null 2>&1 || true
+  rm -rf "$TP_PG_ROOT" "$PGPASSFILE"
+  TP_PG_ROOT=
 }

@@ -3,7 +3,9 @@
 # runs it.
 # Without a display it plays the headless demo match and prints its result.
 #   scripts/play.sh --web [--port N] [--host H]
-# builds the browser version instead and serves it (on 127.0.0.1:8080 unless told otherwise).
+# builds the browser version instead and serves it with `trackpaint serve` (on 127.0.0.1:8080
+# unless told otherwise), compressed, and collects its level events into the data folder's
+# events.sqlite (trackpaint report reads them).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -20,13 +22,15 @@ if [ "${1:-}" = "--web" ]; then
   done
   tp_ensure_packages "${TP_PACKAGES[@]}" "${TP_WEB_PACKAGES[@]}"
   tp_build web
+  tp_build release trackpaint
   echo "trackpaint: open http://$host:$port/ in a browser (Ctrl+C stops the server)"
   if [ "$host" != 127.0.0.1 ] && [ "$host" != localhost ]; then
     echo "trackpaint: over plain HTTP on a network address the game plays, but installing it"
     echo "  and playing offline need HTTPS or localhost: browsers allow service workers only there."
     [ "$host" = 0.0.0.0 ] && echo "  From a phone on the same network open http://<this machine's address>:$port/"
   fi
-  exec python3 -m http.server "$port" --bind "$host" --directory "$ROOT/build/web/site"
+  exec "$ROOT/build/release/src/app/trackpaint" serve --site "$ROOT/build/web/site" --host "$host" \
+    --port "$port"
 fi
 
 tp_ensure_packages "${TP_PACKAGES[@]}"

@@ -10,6 +10,9 @@ tp_ensure_packages "${TP_PACKAGES[@]}"
 "$ROOT/scripts/format.sh" --check
 tp_build dev
 cd "$ROOT"
+# The database tests run against a real PostgreSQL: a cluster of their own, gone at the end.
+tp_start_test_cluster
+trap tp_stop_test_cluster EXIT
 ctest --preset dev -j "$(tp_jobs)"
 
 # Checks that need an optimised build (one release build for all of them): the soak, which fails

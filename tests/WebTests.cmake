@@ -5,8 +5,9 @@
 # browser asks the page instead) and the comparison with the native C++
 # library's to_chars, which this library lacks; the kill tests (they fork); OpenAL Soft's loopback
 # device (the browser's OpenAL mixes in Web Audio, out of reach of a test).
+# The web server and its databases (native only).
 list(FILTER TP_TEST_SOURCES EXCLUDE REGEX
-  "/tests/(app/.*|platform/window/GameWindowTest|engine/render/GlBackendTest|platform/offscreen/OffscreenContextTest|game/GameViewTest|platform/analytics/(File)?AnalyticsClient(Kill)?Test|platform/storage/FilePreferenceStoreKillTest|platform/locale/DecimalSeparatorTest|engine/math/FloatTextCharconvTest|platform/audio/OpenAlAudioTest)\\.cpp$")
+  "/tests/(app/.*|platform/(server|database)/.*|platform/window/GameWindowTest|engine/render/GlBackendTest|platform/offscreen/OffscreenContextTest|game/GameViewTest|platform/analytics/(File)?AnalyticsClient(Kill)?Test|platform/storage/FilePreferenceStoreKillTest|platform/locale/DecimalSeparatorTest|engine/math/FloatTextCharconvTest|platform/audio/OpenAlAudioTest)\\.cpp$")
 add_executable(trackpaint_tests ${TP_TEST_SOURCES})
 target_include_directories(trackpaint_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_options(trackpaint_tests PRIVATE "SHELL:-include ${CMAKE_CURRENT_SOURCE_DIR}/support/WebDeathTests.h")

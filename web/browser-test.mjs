@@ -42,31 +42,43 @@ function check(condition, what) {
   }
 }
 
-// A static server of the build on a free port of 127.0.0.1 (a secure context, so the service
-// worker runs).
+// `trackpaint serve` of the build on a free port of 127.0.0.1 (a secure context, so the service
+// worker runs), its events into a SQLite file of its own.
 async function serve() {
-  const server = spawn("python3", ["-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", site],
+  const db = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "trackpaint-browser-")), "events.sqlite");
+  const server = spawn(trackpaint, ["serve", "--site", site, "--port", "0", "--db", db],
                        { stdio: ["ignore", "pipe", "pipe"] });
   const port = await new Promise((resolve, reject) => {
     let text = "";
     const onData = (data) => {
       text += data.toString();
-      const m = text.match(/port (\d+)/);
+      const m = text.match(/serve: http:\/\/127\.0\.0\.1:(\d+)\//);
       if (m) resolve(Number(m[1]));
     };
     server.stdout.on("data", onData);
-    server.stderr.on("data", onData);
-    server.on("exit", (code) => reject(new Error("http.server exited with " + code)));
-    setTimeout(() => reject(new Error("http.server did not start")), 10000);
+    server.stderr.on("data", (data) => process.stderr.write(data));
+    server.on("exit", (code) => reject(new Error("trackpaint serve exited with " + code + ": " + text)));
+    setTimeout(() => reject(new Error("trackpaint serve did not start")), 10000);
   });
-  return { server, url: `http://127.0.0.1:${port}/` };
+  return { server, db, url: `http://127.0.0.1:${port}/` };
+}
+
+// Polls a predicate in the page from here: Playwright's own waitForFunction evaluates text in the
+// page, which its Content-Security-Policy (rightly) forbids.
+async function waitUntil(page, predicate, arg, timeout) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await page.evaluate(predicate, arg).catch(() => false)) return;
+    if (Date.now() > end) throw new Error("timed out after " + timeout + " ms waiting for " + predicate);
+    await new Promise((r) => setTimeout(r, 30));
+  }
 }
 
 const state = (page) => page.evaluate(() => window.trackpaint.state());
 
 async function waitForGame(page) {
-  await page.waitForFunction(() => window.tpFirstFrameMs !== undefined && window.trackpaint.state().frame > 2,
-                             null, { timeout: 30000 });
+  await waitUntil(page, () => window.tpFirstFrameMs !== undefined && window.trackpaint.state().frame > 2,
+                  null, 30000);
 }
 
 // Taps a game pixel (origin bottom-left) through the page's touch screen.
@@ -95,11 +107,11 @@ async function playLevel(page) {
     const p = queue.shift() || (await candidatePoints(page, s))[0];
     const before = s.presses.length;
     await tapGame(page, p[0], p[1]);
-    await page.waitForFunction((n) => window.trackpaint.state().presses.length > n, before, { timeout: 5000 });
+    await waitUntil(page, (n) => window.trackpaint.state().presses.length > n, before, 5000);
     await page.waitForTimeout(80);
     s = await state(page);
   }
-  await page.waitForFunction(() => window.trackpaint.state().hud.resultPanel !== "none", null, { timeout: 60000 });
+  await waitUntil(page, () => window.trackpaint.state().hud.resultPanel !== "none", null, 60000);
   // The percentages count up to their final values.
   let last = "";
   for (let i = 0; i < 100; ++i) {
@@ -136,9 +148,21 @@ try {
                                                isMobile: true, hasTouch: true });
     const page = await context.newPage();
     page.on("pageerror", (e) => failures.push(phone.name + ": page error: " + e.message));
+    // What the Content-Security-Policy blocked, if anything.
+    await page.addInitScript(() => {
+      window.tpBlocked = [];
+      document.addEventListener("securitypolicyviolation", (e) => window.tpBlocked.push(e.violatedDirective + " " + e.blockedURI));
+    });
+    const encodings = {};
+    page.on("response", (r) => { encodings[new URL(r.url()).pathname] = r.headers()["content-encoding"] || ""; });
     await page.goto(url);
     await waitForGame(page);
     let s = await state(page);
+    const blocked = await page.evaluate(() => window.tpBlocked);
+    check(blocked.length === 0, "the page runs under its Content-Security-Policy" + (blocked.length ? ": " + blocked.join(", ") : ""));
+    const code = Object.entries(encodings).filter(([p]) => /\/trackpaint[^/]*\.(js|wasm)$/.test(p));
+    check(code.length === 2 && code.every(([, e]) => e === "br"),
+          "the game's code comes brotli-compressed: " + JSON.stringify(Object.fromEntries(code)));
     const backing = { width: Math.round(phone.viewport.width * phone.deviceScaleFactor),
                       height: Math.round(phone.viewport.height * phone.deviceScaleFactor) };
     check(s.screen.width === backing.width && s.screen.height === backing.height,

@@ -13,6 +13,8 @@ void AddShotCommand(CLI::App& app);
 void AddPlayCommand(CLI::App& app);
 void AddSolveCommand(CLI::App& app);
 void AddRecordsCommand(CLI::App& app);
+void AddServeCommand(CLI::App& app);
+void AddReportCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

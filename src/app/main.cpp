@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
     tp::app::AddPlayCommand(app);
     tp::app::AddSolveCommand(app);
     tp::app::AddRecordsCommand(app);
+    tp::app::AddServeCommand(app);
+    tp::app::AddReportCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -1,0 +1,60 @@
+#include "platform/analytics/AnalyticsEventTable.h"
+
+#include <array>
+#include <limits>
+
+namespace tp {
+
+namespace {
+
+constexpr std::int64_t kLevelMax = std::numeric_limits<std::int32_t>::max();
+
+constexpr std::array kLevelStartParams = {
+    AnalyticsParamRule{"level", AnalyticsParamType::kInt, 0, kLevelMax},
+};
+constexpr std::array kLevelFinishParams = {
+    AnalyticsParamRule{"level", AnalyticsParamType::kInt, 0, kLevelMax},
+    AnalyticsParamRule{"win", AnalyticsParamType::kBool},
+};
+const std::array kRules = {
+    AnalyticsEventRule{"level_start", kLevelStartParams},
+    AnalyticsEventRule{"level_finish", kLevelFinishParams},
+};
+
+}  // namespace
+
+std::span<const AnalyticsEventRule> AnalyticsEventRules() {
+    return kRules;
+}
+
+const AnalyticsEventRule* FindAnalyticsEventRule(std::string_view name) {
+    for (const AnalyticsEventRule& rule : kRules)
+        if (rule.name == name) return &rule;
+    return nullptr;
+}
+
+std::string CheckAnalyticsEvent(std::string_view name, const nlohmann::json& params) {
+    const AnalyticsEventRule* rule = FindAnalyticsEventRule(name);
+    if (!rule) return "unknown event name";
+    if (!params.is_object()) return "params is not an object";
+    for (const AnalyticsParamRule& p : rule->params) {
+        const auto it = params.find(std::string(p.name));
+        if (it == params.end()) return "params." + std::string(p.name) + " is missing";
+        if (p.type == AnalyticsParamType::kBool) {
+            if (!it->is_boolean()) return "params." + std::string(p.name) + " is not a bool";
+            continue;
+        }
+        if (!it->is_number_integer()) return "params." + std::string(p.name) + " is not an integer";
+        const bool negative = it->is_number_unsigned() ? false : it->get<std::int64_t>() < 0;
+        const bool inRange = it->is_number_unsigned()
+                                 ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(p.max) &&
+                                       static_cast<std::int64_t>(it->get<std::uint64_t>()) >= p.min
+                                 : !(negative && p.min >= 0) && it->get<std::int64_t>() >= p.min &&
+                                       it->get<std::int64_t>() <= p.max;
+        if (!inRange) return "params." + std::string(p.name) + " is out of range";
+    }
+    if (params.size() != rule->params.size()) return "params has a member the event does not take";
+    return "";
+}
+
+}  // namespace tp
