@@ -24,10 +24,13 @@ std::optional<std::string> Hairline(const LevelDifficulty& level, const LevelDif
 
 std::optional<std::string> NaiveWins(const LevelDifficulty& level, const LevelDifficulty*) {
     for (const NaivePlacement& n : level.report.naive)
-        if (n.placement.valid && n.placement.win)
-            return "a naive tap wins: " + n.rule + " (" +
-                   PlacementTapArgs(level.report, n.placement).front() + ") wins by " +
-                   Points(n.placement.marginPercent) + " points";
+        if (n.placement.valid && n.placement.win) {
+            std::string taps;
+            for (const std::string& t : PlacementTapArgs(level.report, n.placement))
+                taps += (taps.empty() ? "" : " ") + t;
+            return "a naive placement wins by " + Points(n.placement.marginPercent) +
+                   " points: " + n.rule + " (" + taps + ")";
+        }
     return {};
 }
 

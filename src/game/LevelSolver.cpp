@@ -420,8 +420,12 @@ std::vector<std::pair<std::string, std::vector<int>>> NaivePlacements(const Cont
     }
     std::vector<std::pair<std::string, std::vector<int>>> out;
     if (static_cast<int>(middle.size()) == k)
-        out.emplace_back("the middle of the longest track", middle);
-    if (static_cast<int>(far.size()) == k) out.emplace_back("the spot farthest from rivals", far);
+        out.emplace_back(
+            k == 1 ? "the middle of the longest track" : "the middles of the longest tracks",
+            middle);
+    if (static_cast<int>(far.size()) == k)
+        out.emplace_back(
+            k == 1 ? "the spot farthest from rivals" : "the spots farthest from rivals", far);
     return out;
 }
 
