@@ -321,8 +321,7 @@ std::string FindCandidates(const std::shared_ptr<const ContentSet>& content, int
     return {};
 }
 
-// Each cell's best match, and the winning stretches: neighbouring winning cells, joined across
-// a loop's seam.
+// Each cell's best match, and the winning stretches.
 void MapTracks(const std::vector<SolvedPlacement>& played, SolveReport& report) {
     std::vector<const SolvedPlacement*> best(report.candidates.size(), nullptr);
     for (const SolvedPlacement& p : played) {
@@ -341,32 +340,7 @@ void MapTracks(const std::vector<SolvedPlacement>& played, SolveReport& report) 
             cell.win = b->win;
             cell.marginPercent = b->marginPercent;
         }
-        const std::size_t n = map.cells.size();
-        std::vector<WinningStretch> runs;
-        for (std::size_t i = 0; i < n;) {
-            if (!map.cells[i].win) {
-                ++i;
-                continue;
-            }
-            WinningStretch w;
-            w.from = map.cells[i].from;
-            w.bestMarginPercent = map.cells[i].marginPercent;
-            for (; i < n && map.cells[i].win; ++i) {
-                w.to = map.cells[i].to;
-                w.bestMarginPercent = std::max(w.bestMarginPercent, map.cells[i].marginPercent);
-            }
-            w.length = w.to - w.from;
-            runs.push_back(w);
-        }
-        if (map.closed && runs.size() > 1 && map.cells.front().win && map.cells.back().win) {
-            WinningStretch& last = runs.back();
-            last.to = runs.front().to;
-            last.length += runs.front().length;
-            last.bestMarginPercent =
-                std::max(last.bestMarginPercent, runs.front().bestMarginPercent);
-            runs.erase(runs.begin());
-        }
-        map.stretches = std::move(runs);
+        FindWinningStretches(map);
     }
 }
 
@@ -600,6 +574,34 @@ SolveReport SolveLevel(const SolveOptions& options) {
                              ctx.screenPoints[static_cast<std::size_t>(report.best.points[i])],
                              ctx.screen});
     return report;
+}
+
+void FindWinningStretches(TrackMap& map) {
+    const std::size_t n = map.cells.size();
+    std::vector<WinningStretch> runs;
+    for (std::size_t i = 0; i < n;) {
+        if (!map.cells[i].win) {
+            ++i;
+            continue;
+        }
+        WinningStretch w;
+        w.from = map.cells[i].from;
+        w.bestMarginPercent = map.cells[i].marginPercent;
+        for (; i < n && map.cells[i].win; ++i) {
+            w.to = map.cells[i].to;
+            w.bestMarginPercent = std::max(w.bestMarginPercent, map.cells[i].marginPercent);
+        }
+        w.length = w.to - w.from;
+        runs.push_back(w);
+    }
+    if (map.closed && runs.size() > 1 && map.cells.front().win && map.cells.back().win) {
+        WinningStretch& last = runs.back();
+        last.to = runs.front().to;
+        last.length += runs.front().length;
+        last.bestMarginPercent = std::max(last.bestMarginPercent, runs.front().bestMarginPercent);
+        runs.erase(runs.begin());
+    }
+    map.stretches = std::move(runs);
 }
 
 const WinningStretch* StretchOf(const TrackMap& map, int candidate) {

@@ -110,6 +110,10 @@ struct SolveReport {
     std::vector<NaivePlacement> naive;
 };
 
+// Sets the stretches of `map` from its cells: runs of neighbouring winning cells, joined across a
+// loop's seam.
+void FindWinningStretches(TrackMap& map);
+
 // The stretch of `map` holding the cell of a candidate, or null when that cell does not win.
 [[nodiscard]] const WinningStretch* StretchOf(const TrackMap& map, int candidate);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
@@ -138,6 +140,53 @@ TEST(LevelSolver, ABudgetBelowThePlacementsSamplesTheSameWayEveryRun) {
 TEST(LevelSolver, AMissingLevelIsAnErrorNamingIt) {
     const SolveReport r = SolveLevel(Options("levels/none.json", 1));
     EXPECT_NE(r.error.find("none.json"), std::string::npos) << r.error;
+}
+
+// Winning stretches are runs of winning cells; on a loop the runs at both ends are one, across
+// the seam (to < from).
+TEST(LevelSolver, WinningStretchesJoinAcrossALoopsSeam) {
+    struct Case {
+        const char* cells;  // W wins, anything else does not; one world unit each
+        bool closed;
+        std::vector<std::pair<float, float>> stretches;
+    };
+    const Case cases[] = {
+        {"..WW.W", false, {{2.0f, 4.0f}, {5.0f, 6.0f}}},
+        {"W..WWW", false, {{0.0f, 1.0f}, {3.0f, 6.0f}}},
+        {"W..WWW", true, {{3.0f, 1.0f}}},
+        {"WWWWWW", true, {{0.0f, 6.0f}}},
+        {"......", true, {}},
+        {".WW...", true, {{1.0f, 3.0f}}},
+    };
+    for (const Case& c : cases) {
+        TrackMap map;
+        map.closed = c.closed;
+        map.length = 6.0f;
+        for (int i = 0; c.cells[i]; ++i) {
+            TrackCell cell;
+            cell.from = static_cast<float>(i);
+            cell.to = static_cast<float>(i + 1);
+            cell.win = c.cells[i] == 'W';
+            cell.marginPercent = static_cast<float>(i);
+            map.cells.push_back(cell);
+        }
+        FindWinningStretches(map);
+        ASSERT_EQ(map.stretches.size(), c.stretches.size()) << c.cells << " " << c.closed;
+        for (std::size_t i = 0; i < c.stretches.size(); ++i) {
+            EXPECT_EQ(map.stretches[i].from, c.stretches[i].first) << c.cells;
+            EXPECT_EQ(map.stretches[i].to, c.stretches[i].second) << c.cells;
+        }
+    }
+    // Across the seam: its length and best margin count both ends.
+    TrackMap loop;
+    loop.closed = true;
+    for (int i = 0; i < 6; ++i)
+        loop.cells.push_back({static_cast<float>(i), static_cast<float>(i + 1), SpotKind::Playable,
+                              i, true, i == 0 || i >= 4, i == 0 ? 30.0f : 5.0f});
+    FindWinningStretches(loop);
+    ASSERT_EQ(loop.stretches.size(), 1u);
+    EXPECT_EQ(loop.stretches[0].length, 3.0f);
+    EXPECT_EQ(loop.stretches[0].bestMarginPercent, 30.0f);
 }
 
 }  // namespace
