@@ -74,6 +74,23 @@ async function waitUntil(page, predicate, arg, timeout) {
   }
 }
 
+// The events the server stored for one install, as [name, params] pairs, sorted (the stored
+// times have whole seconds only), with their envelopes.
+function storedEvents(db, install) {
+  const script = "import json, sqlite3, sys\n" +
+    "rows = sqlite3.connect(sys.argv[1]).execute('SELECT name, params, event_id, build_id, level_hash " +
+    "FROM events WHERE install_id = ? ORDER BY event_time, event_id', (sys.argv[2],)).fetchall()\n" +
+    "print(json.dumps(rows))";
+  const rows = JSON.parse(execFileSync("python3", ["-c", script, db, install], { encoding: "utf8" }));
+  return rows.map(([name, params, id, build, levelHash]) => ({ name, params: JSON.parse(params), id, build, levelHash }));
+}
+const eventKeys = (events) => events.map((e) => JSON.stringify([e.name, e.params])).sort();
+
+// Waits until the page's analytics queue is empty (every event answered by the collector).
+async function waitForDelivery(page) {
+  await waitUntil(page, () => window.tpAnalytics.pending() === 0, null, 20000);
+}
+
 const state = (page) => page.evaluate(() => window.trackpaint.state());
 
 async function waitForGame(page) {
@@ -139,7 +156,7 @@ const phones = [
 ];
 
 const executablePath = findChromium();
-const { server, url } = await serve();
+const { server, db, url } = await serve();
 const browser = await chromium.launch({ executablePath });
 try {
   for (const phone of phones) {
@@ -186,6 +203,22 @@ try {
           native.endFrame === first.endFrame,
           "the simulator gives the same shares, result and end frame");
 
+    // The collector has stored exactly the events the simulator reports for the same taps, once
+    // each, in their envelopes.
+    await waitForDelivery(page);
+    const install = await page.evaluate(() => localStorage.getItem("installId"));
+    const setting = JSON.parse(fs.readFileSync(path.join(site, "site.json"), "utf8"));
+    let stored = storedEvents(db, install);
+    const simEvents = native.analytics.map((e) => ({ name: e.name, params: e.params }));
+    check(JSON.stringify(eventKeys(stored)) === JSON.stringify(eventKeys(simEvents)),
+          `the database holds the simulator's events for the same taps: ${JSON.stringify(eventKeys(stored))} (sim: ${JSON.stringify(eventKeys(simEvents))})`);
+    const records = JSON.parse(fs.readFileSync(new URL("../content/records.json", import.meta.url), "utf8")).levels;
+    const recorded = new Set(Object.values(records).map((r) => r.hash));
+    check(stored.every((e) => recorded.has(e.levelHash)),
+          `the level hash is one the solver's records name (${[...new Set(stored.map((e) => e.levelHash))]})`);
+    check(stored.every((e) => e.build === setting.build && /^[0-9a-f]{16}$/.test(e.levelHash) && e.levelHash !== "0000000000000000"),
+          "each stored event carries the build id and the played level's hash");
+
     if (first.win) {
       await page.reload();
       await waitForGame(page);
@@ -205,7 +238,51 @@ try {
     await waitForGame(page);
     const offline = await playLevel(page);
     check(offline.hud.resultPanel !== "none", "offline, the page reloads from the cache and a level plays to its result");
+    const queued = await page.evaluate(() => window.tpAnalytics.pending());
+    check(queued >= 2, `offline, the level's events wait in the page (${queued} queued)`);
     await context.setOffline(false);
+    await waitForDelivery(page);
+    // Everything the game reported on every load of this page, stored once each.
+    stored = storedEvents(db, install);
+    const reported = await page.evaluate(() => window.tpAnalytics.sentIds());
+    const storedIds = stored.map((e) => e.id).sort();
+    check(new Set(storedIds).size === storedIds.length, "no event is stored twice");
+    check(reported.every((id) => storedIds.includes(id)),
+          `back online, the events of the offline stretch are stored (${stored.length} in all)`);
+    const offlineNative = replayNatively(offline);
+    const offlineKeys = eventKeys(offlineNative.analytics.map((e) => ({ name: e.name, params: e.params })));
+    check(offlineKeys.every((k) => eventKeys(stored).includes(k)), "they are the events the simulator gives for the offline level's taps");
+    await context.close();
+  }
+
+  // The collector busy (503, then 429) and then refusing (400): the page keeps a busy answer's
+  // event and sends it again after a wait, and drops a refused one.
+  console.log("collector busy, then refusing:");
+  {
+    const context = await browser.newContext({ viewport: phones[0].viewport, deviceScaleFactor: 1, isMobile: true,
+                                               hasTouch: true });
+    const page = await context.newPage();
+    const answers = [503, 429];
+    const posted = [];
+    await page.route("**/collect", async (route) => {
+      posted.push(Date.now());
+      const status = answers.shift();
+      if (status) await route.fulfill({ status, headers: { "Retry-After": "1" }, body: "{}" });
+      else await route.continue();
+    });
+    await page.goto(url);
+    await waitForGame(page);
+    await waitForDelivery(page);
+    const install = await page.evaluate(() => localStorage.getItem("installId"));
+    const stored = storedEvents(db, install);
+    check(posted.length === 3 && stored.length === 1 && stored[0].name === "level_start",
+          `after a 503 and a 429 the level start is sent a third time and stored once (${posted.length} posts, ${stored.length} stored)`);
+    check(posted.length === 3 && posted[2] - posted[1] >= 900, "each busy answer is followed by a wait");
+    answers.push(400);
+    await page.reload();
+    await waitForGame(page);
+    await waitForDelivery(page);
+    check(storedEvents(db, install).length === 1, "an event answered 400 is dropped, not sent again");
     await context.close();
   }
 

@@ -4,6 +4,7 @@
 // of the match (window.trackpaint, set up by web/index.html) for the browser test.
 #include <emscripten/emscripten.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
+#include "game/LevelRecords.h"
 #include "game/MatchStateJson.h"
 #include "hud/HudSnapshot.h"
 #include "platform/analytics/BrowserAnalyticsClient.h"
@@ -73,12 +75,29 @@ struct WebGame {
         double simulationMs = 0.0;
         double renderingMs = 0.0;  // issuing the draw calls; the GPU runs on by itself
     } timing;
-    std::string hookText;  // the last answer to the page's test hook
+    std::string hookText;                         // the last answer to the page's test hook
+    BrowserAnalyticsClient* analytics = nullptr;  // the engine's
+    std::map<int, std::string> levelHashes;       // by level file index, made when first asked
+
+    std::string PlayedLevelHash();
 
     void Frame();
 };
 
 WebGame* gGame = nullptr;
+
+// The hash of the level in play, as the solver's records name it; made once per level file.
+std::string WebGame::PlayedLevelHash() {
+    const int index = scene->FileIndexOf(scene->controller().curLevelPrefab);
+    if (index < 0) return "0000000000000000";
+    auto it = levelHashes.find(index);
+    if (it == levelHashes.end()) {
+        std::string hash =
+            LevelMatchHash(content, content.levelFileNames[static_cast<std::size_t>(index)]);
+        it = levelHashes.emplace(index, hash.empty() ? "0000000000000000" : hash).first;
+    }
+    return it->second;
+}
 
 void WebGame::Frame() {
     if (window->hidden()) return;
@@ -89,7 +108,11 @@ void WebGame::Frame() {
     const glm::ivec2 size = window->framebufferSize();
     scene->SetScreenSize(size.x, size.y);
     const double start = emscripten_get_now();
-    for (int i = 0; i < owed; ++i) engine.Frame();
+    for (int i = 0; i < owed; ++i) {
+        engine.Frame();
+        // A level start is reported before its level exists: events leave after their frame.
+        if (analytics->HasUndelivered()) analytics->Deliver(PlayedLevelHash());
+    }
     const double simulated = emscripten_get_now();
     view->Draw(engine, size.x, size.y);
     timing.frames += owed;
@@ -126,7 +149,9 @@ int Start() {
     const auto warn = [log](std::string_view w) { log->Warning(w); };
     GameServices services;
     services.prefs = std::make_unique<BrowserPreferenceStore>(warn);
-    services.analytics = std::make_unique<BrowserAnalyticsClient>(warn);
+    auto analytics = std::make_unique<BrowserAnalyticsClient>();
+    game->analytics = analytics.get();
+    services.analytics = std::move(analytics);
     // Web Audio through emscripten's OpenAL; it starts on the player's first tap.
     std::string audioError;
     services.audio = OpenAlAudio::OpenDefault(audioError);

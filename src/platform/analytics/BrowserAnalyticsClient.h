@@ -9,31 +9,25 @@
 
 namespace tp {
 
-// Level events in the browser. Without a collector they go to the browser's console, one JSON
-// line each. With one (the page's ?analytics=URL, accepted for the page's own origin only; no
-// URL is built in) every send hands each event to navigator.sendBeacon, which delivers it even
-// when the tab closes right after. While the browser is offline, or a beacon is refused, events
-// wait in a queue of at most kMaxQueued (the oldest go first) and leave when the network
-// returns.
+// Level events in the browser. Each send hands its events to the page (web/analytics.js), which
+// wraps each in its envelope and carries it to the collector, or to the console when there is
+// none. The envelope names the level played, which a level start reports before that level
+// exists: so sent events wait here until the frame has ended (Deliver), and leave with the hash
+// of the level in play then.
 class BrowserAnalyticsClient final : public AnalyticsClient {
 public:
-    using WarningSink = std::function<void(std::string_view)>;
-    static constexpr int kMaxQueued = 500;
-
-    // Reads the collector from the page's address; a URL of another origin costs one warning
-    // and leaves events on the console.
-    explicit BrowserAnalyticsClient(WarningSink warn);
-
     void ReportEvent(std::string name, AnalyticsParams params) override;
     void SendBufferedEvents() override;
     void Reserve(std::size_t more) override;
 
-    // Empty when events go to the console.
-    [[nodiscard]] const std::string& collector() const { return collector_; }
+    // Whether sent events wait for Deliver.
+    [[nodiscard]] bool HasUndelivered() const { return sentEnd_ > 0; }
+    // Hands the sent events to the page, with the hash of the level they were played on.
+    void Deliver(const std::string& levelHash);
 
 private:
-    std::string collector_;
-    std::string unsent_;  // JSON lines reported, not yet sent, each ending in a '\0'
+    std::string unsent_;       // JSON lines, each ending in a '\0'; sent ones first
+    std::size_t sentEnd_ = 0;  // bytes of unsent_ that have been sent
 };
 
 }  // namespace tp

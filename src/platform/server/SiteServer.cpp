@@ -44,6 +44,8 @@ SiteServer::SiteServer(ServeOptions options, std::unique_ptr<EventStore> store, 
     http.set_keep_alive_timeout(options_.idleSeconds);
     http.set_read_timeout(options_.idleSeconds, 0);
     http.set_write_timeout(options_.idleSeconds, 0);
+    // An answer goes out at once, not held back for more to send with it (Nagle's delay).
+    http.set_tcp_nodelay(true);
     http.set_default_headers({{"Content-Security-Policy", kContentSecurityPolicy},
                               {"X-Content-Type-Options", "nosniff"},
                               {"Referrer-Policy", "no-referrer"}});

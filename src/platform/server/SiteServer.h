@@ -27,9 +27,11 @@ inline constexpr const char* kCollectPath = "/collect";
 struct ServeOptions {
     std::filesystem::path site;
     std::string host = "127.0.0.1";
-    int port = 8080;      // 0: any free port (see SiteServer::port)
-    int threads = 8;      // requests served at once; idle connections hold one until closed
-    int idleSeconds = 5;  // an idle or slow connection is closed after this long
+    int port = 8080;  // 0: any free port (see SiteServer::port)
+    // Requests served at once: each waits for its commit, and an idle connection holds one until
+    // it is closed.
+    int threads = 64;
+    int idleSeconds = 5;                   // an idle or slow connection is closed after this long
     std::size_t maxBodyBytes = 64 * 1024;  // any request's body as sent
     InstallRateLimiter::Limits rate;
 };
