@@ -252,12 +252,12 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
         auto box = std::make_shared<Mesh>(MakeBox(d.size));
         obj.AddComponent<MeshCollider>(box);
         if (d.kind == "tree" || d.kind == "bush") {
-            // Seen from above: a cluster of round leaf clumps inside the box (three for a tree,
-            // two for a bush), so it never reads as a ball.
+            // Seen from above: a cluster of pointed, diamond-shaped leaf clumps inside the box
+            // (three for a tree, two for a bush): nothing round, so it never reads as a ball.
             const int clumps = d.kind == "tree" ? 3 : 2;
             const float radius = 0.5f * std::min(d.size.x, d.size.y);
             const float clump = radius * (clumps == 3 ? 0.55f : 0.6f);
-            auto clumpMesh = std::make_shared<Mesh>(MakeSphere(clump, 8, 16));
+            auto clumpMesh = std::make_shared<Mesh>(MakeSphere(clump, 2, 4));
             for (int k = 0; k < clumps; ++k) {
                 const float angle =
                     2.0f * 3.14159265f * static_cast<float>(k) / static_cast<float>(clumps) + 1.2f;

@@ -19,4 +19,12 @@ enum class ColorVision { Normal, Deuteranopia, Protanopia, Tritanopia };
 // noticeable, 20 and more reads as different colours at a glance.
 [[nodiscard]] float PerceivedDistance(glm::vec3 a, glm::vec3 b);
 
+// The CIEDE2000 colour difference of two CIELAB colours (kL = kC = kH = 1). It corrects CIE76's
+// overestimate of chroma differences among saturated colours, so 20 means about as much
+// everywhere in the gamut. Computed in double precision, as its published test pairs are.
+[[nodiscard]] double Ciede2000(glm::dvec3 lab1, glm::dvec3 lab2);
+
+// CIEDE2000 of two sRGB colours as a viewer with the given vision sees them.
+[[nodiscard]] double SeenDifference(glm::vec3 srgbA, glm::vec3 srgbB, ColorVision vision);
+
 }  // namespace tp
