@@ -22,6 +22,7 @@
 #include "hud/LevelDebugButton.h"
 #include "hud/LevelIntroBanner.h"
 #include "hud/ProgressSlider.h"
+#include "hud/ResultWording.h"
 #include "hud/SliderObject.h"
 #include "hud/SoundSwitch.h"
 #include "hud/TouchIndicatorPlane.h"
@@ -149,7 +150,8 @@ ProgressSlider& MakeBars(Engine& e, std::string name, Transform* parent, const H
 }
 
 WinPanel& MakeResultPanel(Engine& e, std::string name, Transform* parent, const HudResultPanel& d,
-                          const std::string& separator, std::function<void()> onContinue) {
+                          const HudContent& content, const std::string& separator,
+                          std::function<void()> onContinue) {
     GameObject& root = Node(e, std::move(name), parent, Stretch());
     auto& panel = root.AddComponent<WinPanel>();
     auto& anim = root.AddComponent<Animator>();
@@ -168,6 +170,18 @@ WinPanel& MakeResultPanel(Engine& e, std::string name, Transform* parent, const 
 
     Text& title = Label(e, "Title", &body.transform(), d.title);
     title.gameObject().AddComponent<CanvasGroup>();
+    auto& words = root.AddComponent<ResultWording>();
+    words.title = &title;
+    words.clearTitle = d.title.text.text;
+    words.narrowTitle = d.words.narrowTitle;
+    words.narrowMargin = d.words.narrowMargin;
+    words.colorNames = content.colorNames;
+    if (d.words.winner) {
+        words.winner = &Label(e, "Winner", &body.transform(), *d.words.winner);
+        words.winnerText = d.words.winner->text.text;
+    }
+    if (d.words.shareLabel) Label(e, "ShareLabel", &body.transform(), *d.words.shareLabel);
+    panel.words = &words;
     ProgressSlider& bars = MakeBars(e, "Bars", &body.transform(), d.bars, separator);
     bars.gameObject().AddComponent<CanvasGroup>();
     panel.winProgressSlider = &bars;
@@ -360,9 +374,10 @@ Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& option
         &MakeInGamePanel(engine, &root.transform(), content.inGame, *hud.canvas, separator, hud);
     MakeInGameExtras(engine, &root.transform(), content.inGame, hud);
     hud.uiManager->winPanel = &MakeResultPanel(engine, "WinPanel", &root.transform(), content.win,
-                                               separator, options.onWinContinue);
-    hud.uiManager->LosePanel = &MakeResultPanel(engine, "LosePanel", &root.transform(),
-                                                content.lose, separator, options.onLoseContinue);
+                                               content, separator, options.onWinContinue);
+    hud.uiManager->LosePanel =
+        &MakeResultPanel(engine, "LosePanel", &root.transform(), content.lose, content, separator,
+                         options.onLoseContinue);
     hud.levelPanel =
         &MakeLevelPicker(engine, &root.transform(), content.levelPicker, options.levelPicker);
     return hud;

@@ -1,6 +1,7 @@
 #include "hud/HudContent.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <initializer_list>
 #include <string_view>
@@ -359,13 +360,20 @@ void ReadResultPanel(const JsonNode& parent, std::string_view key, const Fonts& 
                      HudResultPanel& p) {
     auto n = parent.Object(key);
     if (!n) return;
-    n->KnownMembers({"fader", "body", "title", "bars", "nextButton", "animator"});
+    n->KnownMembers({"fader", "body", "title", "narrowTitle", "narrowMargin", "winner",
+                     "shareLabel", "bars", "nextButton", "animator"});
     if (auto f = n->Object("fader")) {
         f->KnownMembers({"color"});
         p.faderColor = f->Color("color", {.fallback = p.faderColor});
     }
     p.body = ReadBox(*n, "body");
     p.title = ReadLabel(*n, "title", fonts, {.needsText = true});
+    p.words.narrowTitle = n->String("narrowTitle", {.required = false});
+    p.words.narrowMargin =
+        n->Float("narrowMargin", {.required = false, .min = 0.0f, .max = 100.0f, .fallback = 0.0f});
+    if (n->Has("winner")) p.words.winner = ReadLabel(*n, "winner", fonts, {.needsText = true});
+    if (n->Has("shareLabel"))
+        p.words.shareLabel = ReadLabel(*n, "shareLabel", fonts, {.needsText = true});
     p.bars = ReadBars(*n, "bars", fonts, {.needsPercent = true});
     p.nextButton = ReadButton(*n, "nextButton", fonts);
     if (auto a = n->Object("animator")) {
@@ -455,10 +463,31 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
     c.regularFont = fonts.regular;
     c.boldFont = fonts.bold;
     if (auto g = root.Object("inGame")) ReadInGame(*g, fonts, c.inGame);
+    for (int i = 0; i < kPlayerColorCount; ++i) {
+        // "RED" reads "Red" unless the file names it.
+        std::string name(PlayerColorName(static_cast<PlayerColor>(i)));
+        for (std::size_t k = 1; k < name.size(); ++k)
+            name[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[k])));
+        c.colorNames[static_cast<std::size_t>(i)] = std::move(name);
+    }
     if (auto r = root.Object("resultPanels")) {
-        r->KnownMembers({"win", "lose"});
+        r->KnownMembers({"win", "lose", "colorNames"});
         ReadResultPanel(*r, "win", fonts, c.win);
         ReadResultPanel(*r, "lose", fonts, c.lose);
+        if (auto names = r->Object("colorNames")) {
+            for (const auto& [key, node] : names->Members()) {
+                const std::optional<PlayerColor> color = PlayerColorFromName(key);
+                const std::optional<std::string> name = node.AsString();
+                if (!color)
+                    names->ErrorAt(key, ContentErrorKind::UnknownReference,
+                                   "\"" + key + "\" is not a colour");
+                else if (!name || name->empty())
+                    names->ErrorAt(key, ContentErrorKind::WrongType,
+                                   "a colour's name is a text that is not empty");
+                else
+                    c.colorNames[static_cast<std::size_t>(*color)] = *name;
+            }
+        }
     }
     ReadLevelPicker(root, fonts, c.levelPicker);
     return c;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/content/ContentErrors.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "shared/PlayerColor.h"
 
 namespace tp {
 
@@ -180,10 +182,19 @@ struct HudInGame {
     HudSoundSwitch soundSwitch;
 };
 
+// The words of a result panel that follow the result; all of them are optional.
+struct HudResultWords {
+    std::optional<HudLabel> winner;      // who won: its text's "{color}" is the winner's name
+    std::optional<HudLabel> shareLabel;  // what the percentages are
+    std::string narrowTitle;             // the title for a margin below narrowMargin (empty: none)
+    float narrowMargin = 0.0f;           // percentage points between the player and the best rival
+};
+
 struct HudResultPanel {
     glm::vec4 faderColor{0.0f, 0.0f, 0.0f, 1.0f};  // alpha is set by the panel
     HudBox body;
-    HudLabel title;
+    HudLabel title;  // its text is the title of a clear result
+    HudResultWords words;
     HudBars bars;
     HudButton nextButton;
     std::vector<AnimationState> states;  // the panel's animator; "Appear" plays with the bars
@@ -207,6 +218,8 @@ struct HudContent {
     HudInGame inGame;
     HudResultPanel win;
     HudResultPanel lose;
+    // resultPanels.colorNames: each colour's name as the result panels write it ("Red").
+    std::array<std::string, kPlayerColorCount> colorNames;
     HudLevelPicker levelPicker;
 };
 

@@ -6,11 +6,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
 #include "hud/ProgressSlider.h"
+#include "hud/ResultWording.h"
 
 namespace tp {
 
 void WinPanel::Init() {
     result_.reserve(kPlayerColorCount);
+    if (words != nullptr) words->Init();
     Reset();
 }
 
@@ -26,10 +28,12 @@ void WinPanel::Reset() {
 
 void WinPanel::InitonLevel(const ColorDataMap& playerProgress) {
     winProgressSlider->Init(playerProgress);
+    if (words != nullptr) words->InitonLevel(playerProgress);
     Reset();
 }
 
 void WinPanel::OnWin(const ColorResultMap& playersProgress) {
+    if (words != nullptr) words->Show(playersProgress);
     nextButton->localScale = glm::vec3(0.0f);
     winPanel->gameObject().SetActive(true);
     Fader->raycastTarget = true;

@@ -9,6 +9,7 @@ namespace tp {
 class Animator;
 class Image;
 class ProgressSlider;
+class ResultWording;
 class Transform;
 
 // A result panel: backdrop fade, a body that grows into view, the final bars with counting
@@ -25,6 +26,7 @@ public:
     ProgressSlider* winProgressSlider = nullptr;  // the result bars, each with a percentage
     Transform* nextButton = nullptr;              // the continue control
     Animator* anim = nullptr;                     // plays "Appear" when the bars start
+    ResultWording* words = nullptr;               // may be null: the title stays as authored
 
     void Init();
     void InitonLevel(const ColorDataMap& playerProgress);
