@@ -17,6 +17,7 @@
 #include "game/ScreenFit.h"
 #include "hud/HudContrast.h"
 #include "hud/HudGlyphCheck.h"
+#include "hud/HudTouchSizes.h"
 
 namespace tp::app {
 
@@ -113,6 +114,10 @@ void AddCheckCommand(CLI::App& app) {
             for (const TextContrastWarning& w : TextContrastWarnings(
                      content.hud, content.game.playerMaterial, content.game.look.backgroundTop))
                 errors.Warn(ContentErrorKind::OutOfRange, content.hud.file, w.path, w.message);
+            // Too small to hit or to read on a phone's browser.
+            for (const HudSizeWarning& w : HudSizeWarnings(content.hud, content.game.levelPicker))
+                errors.Warn(ContentErrorKind::OutOfRange, content.hud.file, "",
+                            w.widget + " is " + w.message);
             for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
                 const LevelFile& file = content.levelFiles[i];
                 std::cout << LevelLine(file) << "\n";

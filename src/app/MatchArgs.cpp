@@ -60,6 +60,13 @@ void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
                    "Screen size WxH in pixels (default: the content's reference size)");
     cmd.add_option("--locale", args.locale,
                    "Locale name or decimal separator of the percentages (default \".\")");
+    cmd.add_option("--losses", args.options.losses,
+                   "Count the first level as lost N times in a row: the help after losses "
+                   "(game.json lossHelp) shows as it would then; without it there is none")
+        ->check(CLI::Range(0, 1000));
+    cmd.add_flag("--allow-skip", args.options.allowSkip,
+                 "Let the loss panel offer to skip the level after the losses game.json's "
+                 "lossHelp names");
     // A replay brings its own presses and screen.
     cmd.get_option("--replay")->excludes(args.tap)->excludes(args.tapTrack)->excludes("--screen");
 }

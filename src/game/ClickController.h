@@ -108,6 +108,9 @@ public:
     void RefreshGenerator();
     // Level selection
     void LoadLevelDebug(int index);
+    // Moves on past the current level as a win would, without a result: reports "level_skip",
+    // advances and stores the counter and starts the next level.
+    void SkipLevel();
     // Point placement
     void PlacePlayerPoint();
     // Match result

@@ -61,6 +61,14 @@ void ClickController::LoadLevelDebug(int index) {
     StartNewLevel();
 }
 
+void ClickController::SkipLevel() {
+    // "level" is the skipped level's counter, as a level_finish would carry it.
+    SendAnalyticsEvent("level_skip");
+    if (levelCount < kMaxLevelCount) ++levelCount;
+    engine().prefs().SetInt("level", levelCount);
+    StartNewLevel();
+}
+
 ColorDataMap ClickController::InitPlayersStarts() {
     playerProgress.clear();
     playerProgress.Insert(playerColor, PlayerProgress(playerColor, 0.0f));

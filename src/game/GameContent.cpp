@@ -152,7 +152,7 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
     }
     root.KnownMembers({"controller", "meshSettings", "playerMaterial", "levels", "randLevels",
                        "pools", "portal", "finishParticles", "finishBursts", "celebration",
-                       "camera", "referenceScreen", "look", "social", "levelPicker"});
+                       "camera", "referenceScreen", "look", "social", "levelPicker", "lossHelp"});
     if (auto c = root.Object("controller")) {
         c->KnownMembers({"startSpeed", "FinalSpeed", kAccelerationSpelling.correct,
                          kAccelerationSpelling.old, kCheckToWpDistanceSpelling.correct,
@@ -336,6 +336,11 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         g.socialAppId = s->String("appId", {.required = false});
     }
     g.levelPicker = root.Bool("levelPicker", {.required = false, .fallback = g.levelPicker});
+    if (auto h = root.Object("lossHelp", {.required = false})) {
+        h->KnownMembers({"hintAfterLosses", "skipAfterLosses"});
+        g.hintAfterLosses = h->Int("hintAfterLosses", {.required = false, .min = 0, .max = 1000});
+        g.skipAfterLosses = h->Int("skipAfterLosses", {.required = false, .min = 0, .max = 1000});
+    }
     return g;
 }
 

@@ -101,6 +101,10 @@ struct GameContent {
     Look look;
     std::string socialAppId;
     bool levelPicker = false;  // the debug level picker; designers turn it on
+    // lossHelp: after this many losses in a row on a level, show a winning spot (0: never) and
+    // offer to skip the level (0: never).
+    int hintAfterLosses = 0;
+    int skipAfterLosses = 0;
 };
 
 // All authored content: game.json and every level it lists, each level file parsed once

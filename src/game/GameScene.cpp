@@ -21,6 +21,7 @@
 #include "game/ClickController.h"
 #include "game/Finish.h"
 #include "game/GameFeedback.h"
+#include "game/LossHelp.h"
 #include "hud/HudBuilder.h"
 #include "hud/SoundSwitch.h"
 #include "hud/UiManager.h"
@@ -206,6 +207,7 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     // The win panel's continue control plays the next level, the lose panel's replays this one.
     hudOptions.onWinContinue = [this] { controller_->StartNewLevel(); };
     hudOptions.onLoseContinue = [this] { controller_->Restart(); };
+    if (options.allowSkip) hudOptions.onSkip = [this] { controller_->SkipLevel(); };
     hud_ = BuildHud(engine, content.hud, hudOptions);
     const Hud& hud = hud_;
     ui_ = hud.uiManager;
@@ -278,7 +280,25 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
                                             cue.volume, cue.pitch);
         }
     }
-    c.onFeedback = [&feedback](FeedbackEvent e) { feedback.OnEvent(e); };
+    GameObject& helpObj = engine.CreateGameObject("LossHelp");
+    auto& help = helpObj.AddComponent<LossHelp>();
+    lossHelp_ = &help;
+    help.controller = &c;
+    help.camera = camera_;
+    if (options.lossHints) {
+        help.hintMarker = hud.lossHint;
+        help.hintAfterLosses = game.hintAfterLosses;
+        help.spots.reserve(levelTemplates_.size());
+    }
+    if (options.allowSkip) {
+        help.skipButton = hud.skipButton;
+        help.skipAfterLosses = game.skipAfterLosses;
+    }
+    help.SetStartingLosses(options.startingLosses);
+    c.onFeedback = [&feedback, &help](FeedbackEvent e) {
+        feedback.OnEvent(e);
+        help.OnEvent(e);
+    };
 
     // The sound switch keeps its own preference, apart from the level counter.
     PreferenceStore& prefs = engine.prefs();

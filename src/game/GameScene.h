@@ -15,6 +15,7 @@ class Camera;
 class ClickController;
 class Engine;
 class GameFeedback;
+class LossHelp;
 class UiManager;
 
 // The main camera as the content sets it up (place, aim, field of view framed for the reference
@@ -36,6 +37,12 @@ struct SceneOptions {
 
     // Shows the debug level picker whatever game.json says (play --level-picker).
     bool levelPicker = false;
+
+    // Help after losses as game.json's lossHelp says: the hint of a winning spot and the offer
+    // to skip a level. The headless runner turns both off unless asked.
+    bool lossHints = true;
+    bool allowSkip = true;
+    int startingLosses = 0;  // the first level counts as lost this many times in a row
 };
 
 // The main scene built from content: camera, pools, controller, HUD and finish effects, plus the
@@ -53,6 +60,8 @@ public:
     [[nodiscard]] UiManager& ui() const { return *ui_; }
     // Sound cues, vibrations, the intro banner and the celebration.
     [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
+    // The hint and the skip offer after losses.
+    [[nodiscard]] LossHelp& lossHelp() const { return *lossHelp_; }
     // The HUD as built: its canvas, input and panels.
     [[nodiscard]] const Hud& hud() const { return hud_; }
     // Follows a new screen size, in pixels (framebuffer pixels on high-DPI screens): the camera's
@@ -72,6 +81,7 @@ private:
     Camera* camera_ = nullptr;
     UiManager* ui_ = nullptr;
     GameFeedback* feedback_ = nullptr;
+    LossHelp* lossHelp_ = nullptr;
     Hud hud_;
 };
 

@@ -39,6 +39,11 @@ struct MatchOptions {
     int screenHeight = 0;
     std::string decimalSeparator = ".";
     bool levelPicker = false;  // show the debug level picker
+    // Help after losses, off unless asked: with `losses` the first level counts as lost that
+    // many times in a row and the hint follows game.json; `allowSkip` lets the loss panel
+    // offer the skip.
+    std::optional<int> losses;
+    bool allowSkip = false;
     // Frames will be drawn (shot, tests that look at the picture): trail meshes and particles
     // are computed. The match plays out the same either way.
     bool drawn = false;

@@ -135,6 +135,9 @@ bool ScriptedMatch::Start() {
     sceneOptions.onlyLevel = onlyLevel;
     sceneOptions.rotationOnly = rotationOnly;
     sceneOptions.levelPicker = options_.levelPicker;
+    sceneOptions.lossHints = options_.losses.has_value();
+    sceneOptions.startingLosses = options_.losses.value_or(0);
+    sceneOptions.allowSkip = options_.allowSkip;
     scene_ = BuildGame(engine, content_, std::move(services), sceneOptions,
                        GameStart{options_.levelIndex});
     // Every press makes at most one touch outcome.

@@ -25,6 +25,7 @@
 #include "hud/ResultWording.h"
 #include "hud/SliderObject.h"
 #include "hud/SoundSwitch.h"
+#include "hud/TouchIndicator.h"
 #include "hud/TouchIndicatorPlane.h"
 #include "hud/TutorialTouchIndicator.h"
 #include "hud/UiManager.h"
@@ -151,7 +152,8 @@ ProgressSlider& MakeBars(Engine& e, std::string name, Transform* parent, const H
 
 WinPanel& MakeResultPanel(Engine& e, std::string name, Transform* parent, const HudResultPanel& d,
                           const HudContent& content, const std::string& separator,
-                          std::function<void()> onContinue) {
+                          std::function<void()> onContinue, std::function<void()> onSkip,
+                          Hud& hud) {
     GameObject& root = Node(e, std::move(name), parent, Stretch());
     auto& panel = root.AddComponent<WinPanel>();
     auto& anim = root.AddComponent<Animator>();
@@ -189,6 +191,12 @@ WinPanel& MakeResultPanel(Engine& e, std::string name, Transform* parent, const 
     next.gameObject().AddComponent<CanvasGroup>();
     if (onContinue) next.onClick.AddListener(std::move(onContinue));
     panel.nextButton = &next.transform();
+    if (d.skipButton) {
+        Button& skip = MakeButton(e, "SkipButton", &body.transform(), *d.skipButton);
+        if (onSkip) skip.onClick.AddListener(std::move(onSkip));
+        skip.gameObject().SetActive(false);
+        hud.skipButton = &skip.gameObject();
+    }
 
     body.transform().localScale = glm::vec3(0.0f);
     body.SetActive(false);
@@ -196,7 +204,7 @@ WinPanel& MakeResultPanel(Engine& e, std::string name, Transform* parent, const 
 }
 
 TouchIndicatorPlane& MakeTouchPlane(Engine& e, Transform* parent, const HudTouchPlane& d,
-                                    Canvas& canvas) {
+                                    Canvas& canvas, Hud& hud) {
     GameObject& o = Node(e, "TouchPlane", parent, d.rect);
     auto& plane = o.AddComponent<TouchIndicatorPlane>();
     auto& reference = *o.GetComponent<RectTransform>();
@@ -239,6 +247,14 @@ TouchIndicatorPlane& MakeTouchPlane(Engine& e, Transform* parent, const HudTouch
     error.PoseOffset = em.PoseOffset;
     wire(error);
     plane.errorIndicator = &error;
+    if (d.lossHint) {
+        GameObject& h = Node(e, "LossHint", &o.transform(), Centered(d.lossHint->size));
+        AddImage(h, d.lossHint->image);
+        Label(e, "Label", &h.transform(), d.lossHint->label);
+        auto& hint = h.AddComponent<TouchIndicator>();
+        wire(hint);
+        hud.lossHint = &hint;
+    }
     return plane;
 }
 
@@ -294,7 +310,7 @@ InGamePanel& MakeInGamePanel(Engine& e, Transform* parent, const HudInGame& d, C
     }
 
     panel.firstTutorialText = &Label(e, "Hint", t, d.hint);
-    panel.touchIndicatorPlane = &MakeTouchPlane(e, t, d.touchPlane, canvas);
+    panel.touchIndicatorPlane = &MakeTouchPlane(e, t, d.touchPlane, canvas, hud);
 
     GameObject& flash = Node(e, "Flash", t, Stretch());
     panel.Blink = &flash.AddComponent<CanvasGroup>();
@@ -373,11 +389,14 @@ Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& option
     hud.uiManager->inGamePanel =
         &MakeInGamePanel(engine, &root.transform(), content.inGame, *hud.canvas, separator, hud);
     MakeInGameExtras(engine, &root.transform(), content.inGame, hud);
-    hud.uiManager->winPanel = &MakeResultPanel(engine, "WinPanel", &root.transform(), content.win,
-                                               content, separator, options.onWinContinue);
+    // Only the loss panel offers a skip; a win panel's skip control would never show.
+    Hud noSkip;
+    hud.uiManager->winPanel =
+        &MakeResultPanel(engine, "WinPanel", &root.transform(), content.win, content, separator,
+                         options.onWinContinue, {}, noSkip);
     hud.uiManager->LosePanel =
         &MakeResultPanel(engine, "LosePanel", &root.transform(), content.lose, content, separator,
-                         options.onLoseContinue);
+                         options.onLoseContinue, options.onSkip, hud);
     hud.levelPanel =
         &MakeLevelPicker(engine, &root.transform(), content.levelPicker, options.levelPicker);
     return hud;

@@ -17,6 +17,7 @@ class GameObject;
 class HudNotice;
 class LevelIntroBanner;
 class SoundSwitch;
+class TouchIndicator;
 class Transform;
 class UiInput;
 class UiManager;
@@ -31,6 +32,8 @@ struct HudOptions {
     // (StartNewLevel), the loss panel's replay the level (Restart). Empty: nothing.
     std::function<void()> onWinContinue;
     std::function<void()> onLoseContinue;
+    // What the loss panel's skip control does (it shows only when offered). Empty: nothing.
+    std::function<void()> onSkip;
     // Pixels of the screen the HUD covers (the window, or the headless runner's screen).
     glm::vec2 screenSize{1080.0f, 1920.0f};
 };
@@ -46,6 +49,8 @@ struct Hud {
     LevelIntroBanner* introBanner = nullptr;  // hidden until a level starts
     HudNotice* tutorialMiss = nullptr;        // the tutorial miss message; hidden
     SoundSwitch* soundSwitch = nullptr;       // Init it once at start-up with the stored state
+    TouchIndicator* lossHint = nullptr;       // the spot shown after losses; hidden, may be null
+    GameObject* skipButton = nullptr;         // the loss panel's skip control; hidden, may be null
 };
 
 // Builds the whole HUD subtree from `content` under `parent` (nullptr: the scene root), in its

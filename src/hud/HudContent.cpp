@@ -324,7 +324,7 @@ void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
         g.flashColor = f->Color("color", {.fallback = g.flashColor});
     }
     if (auto tp = n.Object("touchPlane")) {
-        tp->KnownMembers({"rect", "errorMarker", "tutorialMarkers"});
+        tp->KnownMembers({"rect", "errorMarker", "tutorialMarkers", "lossHint"});
         g.touchPlane.rect = ReadRect(*tp, "rect");
         if (auto e = tp->Object("errorMarker")) {
             HudErrorMarker& m = g.touchPlane.errorMarker;
@@ -353,6 +353,13 @@ void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
             m.innerSize = Size2(*t, "innerSize");
             m.inner = ReadImage(*t, "inner");
         }
+        if (auto h = tp->Object("lossHint", {.required = false})) {
+            h->KnownMembers({"size", "image", "label"});
+            HudLossHint& m = g.touchPlane.lossHint.emplace();
+            m.size = Size2(*h, "size");
+            m.image = ReadImage(*h, "image");
+            m.label = ReadLabel(*h, "label", fonts, {.needsText = true});
+        }
     }
 }
 
@@ -361,7 +368,7 @@ void ReadResultPanel(const JsonNode& parent, std::string_view key, const Fonts& 
     auto n = parent.Object(key);
     if (!n) return;
     n->KnownMembers({"fader", "body", "title", "narrowTitle", "narrowMargin", "winner",
-                     "shareLabel", "bars", "nextButton", "animator"});
+                     "shareLabel", "bars", "nextButton", "skipButton", "animator"});
     if (auto f = n->Object("fader")) {
         f->KnownMembers({"color"});
         p.faderColor = f->Color("color", {.fallback = p.faderColor});
@@ -376,6 +383,7 @@ void ReadResultPanel(const JsonNode& parent, std::string_view key, const Fonts& 
         p.words.shareLabel = ReadLabel(*n, "shareLabel", fonts, {.needsText = true});
     p.bars = ReadBars(*n, "bars", fonts, {.needsPercent = true});
     p.nextButton = ReadButton(*n, "nextButton", fonts);
+    if (n->Has("skipButton")) p.skipButton = ReadButton(*n, "skipButton", fonts);
     if (auto a = n->Object("animator")) {
         p.states = ReadAnimationStates(*a);
         if (!a->Has("Appear"))
@@ -474,7 +482,7 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
         r->KnownMembers({"win", "lose", "colorNames"});
         ReadResultPanel(*r, "win", fonts, c.win);
         ReadResultPanel(*r, "lose", fonts, c.lose);
-        if (auto names = r->Object("colorNames")) {
+        if (auto names = r->Object("colorNames", {.required = false})) {
             for (const auto& [key, node] : names->Members()) {
                 const std::optional<PlayerColor> color = PlayerColorFromName(key);
                 const std::optional<std::string> name = node.AsString();

@@ -133,10 +133,18 @@ struct HudTutorialMarkers {
     HudImage inner;
 };
 
+// The spot shown after losses: a marker and its label, in the touch plane's units.
+struct HudLossHint {
+    glm::vec2 size{0.0f};
+    HudImage image;
+    HudLabel label;  // placed relative to the marker
+};
+
 struct HudTouchPlane {
     HudRect rect;  // the reference rectangle touches are placed in (the 760/440 rules' units)
     HudErrorMarker errorMarker;
     HudTutorialMarkers tutorialMarkers;
+    std::optional<HudLossHint> lossHint;
 };
 
 // A message that shows, holds and fades out by itself (seconds of game time).
@@ -197,7 +205,8 @@ struct HudResultPanel {
     HudResultWords words;
     HudBars bars;
     HudButton nextButton;
-    std::vector<AnimationState> states;  // the panel's animator; "Appear" plays with the bars
+    std::optional<HudButton> skipButton;  // offered after losses; hidden otherwise
+    std::vector<AnimationState> states;   // the panel's animator; "Appear" plays with the bars
 };
 
 struct HudLevelPicker {

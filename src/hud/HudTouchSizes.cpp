@@ -1,0 +1,112 @@
+#include "hud/HudTouchSizes.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include <glm/geometric.hpp>
+
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "hud/DebugLevelPanel.h"
+#include "hud/HudBuilder.h"
+
+namespace tp {
+
+namespace {
+
+std::string PathOf(const Transform& t) {
+    const std::string& name = t.gameObject().name();
+    return t.parent() != nullptr ? PathOf(*t.parent()) + "/" + name : name;
+}
+
+// Shows everything below `t` at full size, as each part looks when it is up.
+void ShowAll(Transform& t) {
+    t.gameObject().SetActive(true);
+    if (t.localScale.x == 0.0f || t.localScale.y == 0.0f) t.localScale = glm::vec3(1.0f);
+    for (std::size_t i = 0; i < t.childCount(); ++i) ShowAll(*t.GetChild(i));
+}
+
+std::string ShapeText(const BrowserShape& s) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%dx%d@%g", s.width, s.height,
+                  static_cast<double>(s.pixelRatio));
+    return buffer;
+}
+
+std::string Px(float v) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(v));
+    return buffer;
+}
+
+// Sizes are measured through float transforms: a hair below the limit is the limit.
+constexpr float kSlack = 0.01f;
+
+struct Smallest {
+    float measure = 0.0f;  // the smaller side of a control, a text's em size
+    std::string message;
+};
+
+}  // namespace
+
+std::vector<HudSizeWarning> HudSizeWarnings(const HudContent& hud, bool levelPicker,
+                                            const std::vector<BrowserShape>& shapes) {
+    // In the HUD's own order of widgets, each at its smallest over the shapes.
+    std::vector<std::string> order;
+    std::map<std::string, Smallest> worst;
+    const auto note = [&](const std::string& widget, float measure, std::string message) {
+        const auto it = worst.find(widget);
+        if (it == worst.end()) {
+            worst.emplace(widget, Smallest{measure, std::move(message)});
+            order.push_back(widget);
+        } else if (measure < it->second.measure - kSlack) {
+            it->second = Smallest{measure, std::move(message)};
+        }
+    };
+    for (const BrowserShape& shape : shapes) {
+        Engine engine;
+        HudOptions options;
+        options.levelPicker = levelPicker;
+        options.decimalSeparator = ".";
+        options.screenSize = glm::vec2(static_cast<float>(shape.width) * shape.pixelRatio,
+                                       static_cast<float>(shape.height) * shape.pixelRatio);
+        const Hud built = BuildHud(engine, hud, options);
+        for (std::size_t i = 0; i < built.root->transform().childCount(); ++i) {
+            Transform& part = *built.root->transform().GetChild(i);
+            if (!levelPicker && &part == &built.levelPanel->transform()) continue;
+            ShowAll(part);
+        }
+        const std::string where = " on " + ShapeText(shape);
+        const auto visit = [&](auto&& self, Transform& t) -> void {
+            if (!levelPicker && &t == &built.levelPanel->transform()) return;
+            const auto* rect = t.gameObject().GetComponent<RectTransform>();
+            if (rect != nullptr && t.gameObject().GetComponent<Button>() != nullptr) {
+                const glm::vec2 css = rect->ScreenRect().size / shape.pixelRatio;
+                if (std::min(css.x, css.y) < kMinControlCssPx - kSlack)
+                    note(PathOf(t), std::min(css.x, css.y),
+                         "a control of " + Px(css.x) + "x" + Px(css.y) + " CSS px" + where +
+                             ", below 44x44");
+            }
+            const auto* text = t.gameObject().GetComponent<Text>();
+            if (rect != nullptr && text != nullptr && text->font != nullptr) {
+                const float perUnit = glm::length(rect->LocalToScreen(glm::vec2(0.0f, 1.0f)) -
+                                                  rect->LocalToScreen(glm::vec2(0.0f)));
+                const float css = text->fontSize * perUnit / shape.pixelRatio;
+                if (css < kMinTextCssPx - kSlack)
+                    note(PathOf(t), css, "a text of " + Px(css) + " CSS px" + where + ", below 14");
+            }
+            for (std::size_t i = 0; i < t.childCount(); ++i) self(self, *t.GetChild(i));
+        };
+        visit(visit, built.root->transform());
+    }
+    std::vector<HudSizeWarning> out;
+    out.reserve(order.size());
+    for (const std::string& widget : order) out.push_back({widget, worst[widget].message});
+    return out;
+}
+
+}  // namespace tp

@@ -1,0 +1,50 @@
+#include "hud/HudTouchSizes.h"
+
+#include <gtest/gtest.h>
+
+#include "hud/HudTestSupport.h"
+
+namespace tp {
+namespace {
+
+std::string Find(const std::vector<HudSizeWarning>& warnings, const std::string& widget) {
+    for (const HudSizeWarning& w : warnings)
+        if (w.widget == widget) return w.message;
+    return {};
+}
+
+TEST(HudTouchSizes, TheShippedHudIsBigEnoughOnEveryPhoneShape) {
+    const auto warnings = HudSizeWarnings(hudtest::ShippedHud(), false);
+    for (const HudSizeWarning& w : warnings) ADD_FAILURE() << w.widget << " is " << w.message;
+}
+
+// The sound switch and the error message as they once were: 180 x 64 canvas units is 60 x 21
+// CSS px on the smallest phone, a 52-unit message on the half-scale touch plane 8.7 px.
+TEST(HudTouchSizes, SmallControlsAndTextsAreNamedAtTheirSmallest) {
+    HudContent hud = hudtest::ShippedHud();
+    hud.inGame.soundSwitch.button.rect.size = glm::vec2(180.0f, 64.0f);
+    hud.inGame.touchPlane.errorMarker.message.size = 52.0f;
+    const auto warnings = HudSizeWarnings(hud, false);
+    EXPECT_EQ(Find(warnings, "Hud/SoundSwitch"),
+              "a control of 60.0x21.3 CSS px on 360x640@2, below 44x44");
+    EXPECT_EQ(Find(warnings, "Hud/InGamePanel/TouchPlane/ErrorMarker/MessageBox/Bubble/Message"),
+              "a text of 8.7 CSS px on 360x640@2, below 14");
+    // On a tablet the canvas unit is nearly twice as big: the message reads, the switch is
+    // still too low.
+    const auto tablet = HudSizeWarnings(hud, false, {{820, 1180, 2.0f}});
+    EXPECT_EQ(Find(tablet, "Hud/SoundSwitch"),
+              "a control of 110.6x39.3 CSS px on 820x1180@2, below 44x44");
+    EXPECT_EQ(Find(tablet, "Hud/InGamePanel/TouchPlane/ErrorMarker/MessageBox/Bubble/Message"),
+              "");
+}
+
+// The level picker is checked only where it is offered.
+TEST(HudTouchSizes, TheLevelPickerCountsOnlyWhenShown) {
+    HudContent hud = hudtest::ShippedHud();
+    hud.levelPicker.openButton.rect.size = glm::vec2(60.0f, 60.0f);
+    EXPECT_EQ(Find(HudSizeWarnings(hud, false), "Hud/LevelPicker/OpenButton"), "");
+    EXPECT_NE(Find(HudSizeWarnings(hud, true), "Hud/LevelPicker/OpenButton"), "");
+}
+
+}  // namespace
+}  // namespace tp
