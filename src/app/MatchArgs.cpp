@@ -64,6 +64,8 @@ void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
                    "Count the first level as lost N times in a row: the help after losses "
                    "(game.json lossHelp) shows as it would then; without it there is none")
         ->check(CLI::Range(0, 1000));
+    cmd.add_flag("--coach", args.options.coach,
+                 "Show the first-run coach on the first levels, as a first run of the game does");
     cmd.add_flag("--allow-skip", args.options.allowSkip,
                  "Let the loss panel offer to skip the level after the losses game.json's "
                  "lossHelp names");

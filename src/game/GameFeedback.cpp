@@ -2,7 +2,10 @@
 
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiTweens.h"
 #include "game/ClickController.h"
 #include "game/Finish.h"
 #include "hud/HudNotice.h"
@@ -27,6 +30,10 @@ void GameFeedback::OnEvent(FeedbackEvent event) {
             break;
         case FeedbackEvent::PointPlaced:
             if (tutorialMiss) tutorialMiss->Hide();
+            if (firstHint && firstHint->gameObject().activeInHierarchy() &&
+                firstHint->alpha > 0.0f && !engine().tweens().IsActive(hintFade_))
+                hintFade_ =
+                    TweenCanvasGroupAlpha(*firstHint, 0.0f, hintFadeSeconds, Ease::SineInOut);
             break;
         case FeedbackEvent::WinPanel:
             for (ParticleSystem* ps : celebration) ps->Play();
@@ -39,6 +46,8 @@ void GameFeedback::OnEvent(FeedbackEvent event) {
 
 void GameFeedback::OnLevelStart() {
     if (tutorialMiss) tutorialMiss->Hide();
+    engine().tweens().Kill(hintFade_);
+    if (firstHint) firstHint->alpha = 1.0f;
     if (introBanner) {
         const Template* level = controller->curLevelPrefab;
         introBanner->Show(level ? level->name() : std::string_view(), controller->playerPointCount);

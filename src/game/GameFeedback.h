@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/tween/TweenManager.h"
 #include "game/FeedbackEvent.h"
 
 namespace tp {
@@ -12,6 +13,7 @@ class ClickController;
 class Finish;
 class HudNotice;
 class LevelIntroBanner;
+class CanvasGroup;
 class ParticleSystem;
 
 // What the player hears and feels around a match: the sound cue of each event, the vibrations,
@@ -22,6 +24,9 @@ public:
     ClickController* controller = nullptr;
     LevelIntroBanner* introBanner = nullptr;
     HudNotice* tutorialMiss = nullptr;
+    // The first level's hint: it fades out once a point is down and is back at each start.
+    CanvasGroup* firstHint = nullptr;
+    float hintFadeSeconds = 0.4f;
     Finish* finish = nullptr;                  // its effects are tinted in the player's colour
     std::vector<ParticleSystem*> celebration;  // played when the win panel appears
     // Index in the engine's audio of each event's cue; -1: none.
@@ -43,6 +48,7 @@ private:
     void OnLevelStart();
 
     std::array<int, kFeedbackEventCount> lastPlayedFrame_{};
+    TweenHandle hintFade_;
     bool soundOn_ = true;
 };
 

@@ -16,9 +16,11 @@
 #include "engine/spline/SplineCurve.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/spline/VolumeMesh.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiInput.h"
 #include "game/ClickController.h"
+#include "game/Coach.h"
 #include "game/Finish.h"
 #include "game/GameFeedback.h"
 #include "game/LossHelp.h"
@@ -266,6 +268,8 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     feedback.controller = &c;
     feedback.introBanner = hud.introBanner;
     feedback.tutorialMiss = hud.tutorialMiss;
+    feedback.firstHint = hud.firstHint;
+    feedback.hintFadeSeconds = content.hud.inGame.hintFadeSeconds;
     feedback.finish = &finish;
     feedback.celebration = std::move(celebration);
     feedback.refusedVibration = content.sound.refusedVibration;
@@ -295,9 +299,26 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         help.skipAfterLosses = game.skipAfterLosses;
     }
     help.SetStartingLosses(options.startingLosses);
-    c.onFeedback = [&feedback, &help](FeedbackEvent e) {
+
+    GameObject& coachObj = engine.CreateGameObject("Coach");
+    auto& coach = coachObj.AddComponent<Coach>();
+    coach_ = &coach;
+    coach.controller = &c;
+    coach.camera = camera_;
+    coach.wayMarks = hud.coachMarks;
+    coach.caption = hud.coachCaption;
+    coach.captionText = hud.coachCaptionText;
+    if (hud.coachSkip != nullptr) {
+        coach.skipButton = &hud.coachSkip->gameObject();
+        hud.coachSkip->onClick.AddListener([&coach] { coach.Skip(); });
+    }
+    if (content.hud.inGame.coach) coach.captions = content.hud.inGame.coach->captions;
+    coach.Init(options.coach);
+
+    c.onFeedback = [&feedback, &help, &coach](FeedbackEvent e) {
         feedback.OnEvent(e);
         help.OnEvent(e);
+        coach.OnEvent(e);
     };
 
     // The sound switch keeps its own preference, apart from the level counter.

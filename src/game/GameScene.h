@@ -16,6 +16,7 @@ class ClickController;
 class Engine;
 class GameFeedback;
 class LossHelp;
+class Coach;
 class UiManager;
 
 // The main camera as the content sets it up (place, aim, field of view framed for the reference
@@ -43,6 +44,9 @@ struct SceneOptions {
     bool lossHints = true;
     bool allowSkip = true;
     int startingLosses = 0;  // the first level counts as lost this many times in a row
+    // The first-run coach (hud.json inGame.coach), once per install; the headless runner
+    // shows it only when asked.
+    bool coach = true;
 };
 
 // The main scene built from content: camera, pools, controller, HUD and finish effects, plus the
@@ -62,6 +66,7 @@ public:
     [[nodiscard]] GameFeedback& feedback() const { return *feedback_; }
     // The hint and the skip offer after losses.
     [[nodiscard]] LossHelp& lossHelp() const { return *lossHelp_; }
+    [[nodiscard]] Coach& coach() const { return *coach_; }
     // The HUD as built: its canvas, input and panels.
     [[nodiscard]] const Hud& hud() const { return hud_; }
     // Follows a new screen size, in pixels (framebuffer pixels on high-DPI screens): the camera's
@@ -82,6 +87,7 @@ private:
     UiManager* ui_ = nullptr;
     GameFeedback* feedback_ = nullptr;
     LossHelp* lossHelp_ = nullptr;
+    Coach* coach_ = nullptr;
     Hud hud_;
 };
 

@@ -44,6 +44,7 @@ struct MatchOptions {
     // offer the skip.
     std::optional<int> losses;
     bool allowSkip = false;
+    bool coach = false;  // the first-run coach, as a first run of the game shows it
     // Frames will be drawn (shot, tests that look at the picture): trail meshes and particles
     // are computed. The match plays out the same either way.
     bool drawn = false;

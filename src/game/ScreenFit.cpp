@@ -103,6 +103,10 @@ ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen)
     if (hud.soundSwitch)
         obstacles_.push_back(
             {"into the sound switch", ScreenRectOf(hud.soundSwitch->gameObject())});
+    // The coach's skip control shows only on the first levels, but a level may move.
+    if (hud.coachSkip)
+        obstacles_.push_back(
+            {"into the coach's skip control", ScreenRectOf(hud.coachSkip->gameObject())});
 
     const float outline = content.hud.inGame.outline.image.outlineWidth * canvasScale_;
     clearScreen_.min = glm::vec2(outline);

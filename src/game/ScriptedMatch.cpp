@@ -138,6 +138,7 @@ bool ScriptedMatch::Start() {
     sceneOptions.lossHints = options_.losses.has_value();
     sceneOptions.startingLosses = options_.losses.value_or(0);
     sceneOptions.allowSkip = options_.allowSkip;
+    sceneOptions.coach = options_.coach;
     scene_ = BuildGame(engine, content_, std::move(services), sceneOptions,
                        GameStart{options_.levelIndex});
     // Every press makes at most one touch outcome.

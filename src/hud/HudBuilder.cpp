@@ -247,6 +247,14 @@ TouchIndicatorPlane& MakeTouchPlane(Engine& e, Transform* parent, const HudTouch
     error.PoseOffset = em.PoseOffset;
     wire(error);
     plane.errorIndicator = &error;
+    for (int i = 0; i < d.coachMarks.count; ++i) {
+        GameObject& k =
+            Node(e, "CoachMark" + std::to_string(i), &o.transform(), Centered(d.coachMarks.size));
+        AddImage(k, d.coachMarks.image);
+        auto& mark = k.AddComponent<TouchIndicator>();
+        wire(mark);
+        hud.coachMarks.push_back(&mark);
+    }
     if (d.lossHint) {
         GameObject& h = Node(e, "LossHint", &o.transform(), Centered(d.lossHint->size));
         AddImage(h, d.lossHint->image);
@@ -310,6 +318,8 @@ InGamePanel& MakeInGamePanel(Engine& e, Transform* parent, const HudInGame& d, C
     }
 
     panel.firstTutorialText = &Label(e, "Hint", t, d.hint);
+    hud.firstHint = &panel.firstTutorialText->gameObject().AddComponent<CanvasGroup>();
+    hud.firstHint->blocksRaycasts = false;
     panel.touchIndicatorPlane = &MakeTouchPlane(e, t, d.touchPlane, canvas, hud);
 
     GameObject& flash = Node(e, "Flash", t, Stretch());
@@ -325,6 +335,14 @@ void MakeInGameExtras(Engine& e, Transform* parent, const HudInGame& d, Hud& hud
     HudNotice& miss = MakeNotice(e, "TutorialMiss", parent, d.tutorialMiss.notice);
     Label(e, "Message", &miss.transform(), d.tutorialMiss.message);
     hud.tutorialMiss = &miss;
+
+    if (d.coach) {
+        HudNotice& caption = MakeNotice(e, "CoachCaption", parent, d.coach->caption);
+        hud.coachCaption = &caption;
+        hud.coachCaptionText = &Label(e, "Text", &caption.transform(), d.coach->captionText);
+        hud.coachSkip = &MakeButton(e, "CoachSkip", parent, d.coach->skipButton);
+        hud.coachSkip->gameObject().SetActive(false);
+    }
 
     const HudSoundSwitch& s = d.soundSwitch;
     Button& button = MakeButton(e, "SoundSwitch", parent, s.button);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -11,12 +12,15 @@
 namespace tp {
 
 class Canvas;
+class CanvasGroup;
 class DebugLevelPanel;
 class Engine;
 class GameObject;
 class HudNotice;
 class LevelIntroBanner;
 class SoundSwitch;
+class Button;
+class Text;
 class TouchIndicator;
 class Transform;
 class UiInput;
@@ -49,8 +53,14 @@ struct Hud {
     LevelIntroBanner* introBanner = nullptr;  // hidden until a level starts
     HudNotice* tutorialMiss = nullptr;        // the tutorial miss message; hidden
     SoundSwitch* soundSwitch = nullptr;       // Init it once at start-up with the stored state
+    CanvasGroup* firstHint = nullptr;         // the first level's hint text's opacity
     TouchIndicator* lossHint = nullptr;       // the spot shown after losses; hidden, may be null
     GameObject* skipButton = nullptr;         // the loss panel's skip control; hidden, may be null
+    // The first-run coach's pieces (none when hud.json has no coach).
+    std::vector<TouchIndicator*> coachMarks;  // hidden
+    HudNotice* coachCaption = nullptr;        // hidden
+    Text* coachCaptionText = nullptr;
+    Button* coachSkip = nullptr;  // hidden
 };
 
 // Builds the whole HUD subtree from `content` under `parent` (nullptr: the scene root), in its

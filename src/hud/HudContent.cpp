@@ -287,6 +287,23 @@ void ReadInGameExtras(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
         g.tutorialMiss.notice = ReadNotice(*m);
         g.tutorialMiss.message = ReadLabel(*m, "message", fonts, {.needsText = true});
     }
+    if (auto c = n.Object("coach", {.required = false})) {
+        c->KnownMembers({"box", "holdSeconds", "fadeSeconds", "caption", "captions", "skipButton"});
+        HudCoach& coach = g.coach.emplace();
+        coach.caption = ReadNotice(*c);
+        coach.captionText = ReadLabel(*c, "caption", fonts, {.needsText = false});
+        {
+            for (const JsonNode& e : c->Array("captions")) {
+                std::optional<std::string> text = e.AsString();
+                if (!text || text->empty())
+                    e.Error(ContentErrorKind::WrongType,
+                            "a caption is a text shown to the player; write it");
+                else
+                    coach.captions.push_back(std::move(*text));
+            }
+        }
+        coach.skipButton = ReadButton(*c, "skipButton", fonts);
+    }
     if (auto s = n.Object("soundSwitch")) {
         s->KnownMembers({"rect", "image", "label", "onText", "offText", "offAlpha"});
         g.soundSwitch.button.rect = ReadRect(*s, "rect");
@@ -302,7 +319,7 @@ void ReadInGameExtras(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
 
 void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
     n.KnownMembers({"outline", "levelLabel", "bars", "dots", "hint", "flash", "touchPlane",
-                    "introBanner", "tutorialMiss", "soundSwitch"});
+                    "introBanner", "tutorialMiss", "soundSwitch", "hintFadeSeconds", "coach"});
     ReadInGameExtras(n, fonts, g);
     g.outline = ReadBox(n, "outline");
     g.levelLabel = ReadLabel(n, "levelLabel", fonts, {.needsText = false});
@@ -319,12 +336,22 @@ void ReadInGame(const JsonNode& n, const Fonts& fonts, HudInGame& g) {
                        "the inset leaves nothing of the dot's inner part");
     }
     g.hint = ReadLabel(n, "hint", fonts, {.needsText = true});
+    g.hintFadeSeconds =
+        n.Float("hintFadeSeconds",
+                {.required = false, .min = 0.0f, .max = 10.0f, .fallback = g.hintFadeSeconds});
     if (auto f = n.Object("flash")) {
         f->KnownMembers({"color"});
         g.flashColor = f->Color("color", {.fallback = g.flashColor});
     }
     if (auto tp = n.Object("touchPlane")) {
-        tp->KnownMembers({"rect", "errorMarker", "tutorialMarkers", "lossHint"});
+        tp->KnownMembers({"rect", "errorMarker", "tutorialMarkers", "lossHint", "coachMarks"});
+        if (auto k = tp->Object("coachMarks", {.required = false})) {
+            k->KnownMembers({"count", "size", "image"});
+            HudCoachMarks& m = g.touchPlane.coachMarks;
+            m.count = k->Int("count", {.min = 0, .max = 32});
+            m.size = Size2(*k, "size");
+            m.image = ReadImage(*k, "image");
+        }
         g.touchPlane.rect = ReadRect(*tp, "rect");
         if (auto e = tp->Object("errorMarker")) {
             HudErrorMarker& m = g.touchPlane.errorMarker;

@@ -140,11 +140,20 @@ struct HudLossHint {
     HudLabel label;  // placed relative to the marker
 };
 
+// The first-run coach: marks along the track beside a new point (touch plane units), the
+// caption at the launch, its texts by level, and the control that skips it.
+struct HudCoachMarks {
+    int count = 0;  // half of them forwards, half backwards
+    glm::vec2 size{0.0f};
+    HudImage image;  // tinted in the player's colour, fading with the distance
+};
+
 struct HudTouchPlane {
     HudRect rect;  // the reference rectangle touches are placed in (the 760/440 rules' units)
     HudErrorMarker errorMarker;
     HudTutorialMarkers tutorialMarkers;
     std::optional<HudLossHint> lossHint;
+    HudCoachMarks coachMarks;
 };
 
 // A message that shows, holds and fades out by itself (seconds of game time).
@@ -177,17 +186,26 @@ struct HudSoundSwitch {
     float offAlpha = 0.6f;  // the button image's opacity factor while off
 };
 
+struct HudCoach {
+    HudNoticeStyle caption;
+    HudLabel captionText;
+    std::vector<std::string> captions;
+    HudButton skipButton;
+};
+
 struct HudInGame {
     HudBox outline;
     HudLabel levelLabel;
     HudBars bars;
     HudDots dots;
-    HudLabel hint;  // firstTutorialText
+    HudLabel hint;                 // firstTutorialText
+    float hintFadeSeconds = 0.4f;  // the hint fades out over this once a point is down
     glm::vec4 flashColor{1.0f};
     HudTouchPlane touchPlane;
     HudIntroBanner introBanner;
     HudTutorialMiss tutorialMiss;
     HudSoundSwitch soundSwitch;
+    std::optional<HudCoach> coach;
 };
 
 // The words of a result panel that follow the result; all of them are optional.

@@ -170,8 +170,10 @@ GameObject& BuildLevel(Engine& engine, Transform* parent, const LevelFile& file,
     // Portals.
     GameObject& portalsObj = Child(engine, root, "portals");
     std::vector<Portal*> portals;
+    // A square frame standing on its corner: nothing like the round tutorial marks that teach
+    // the player where to tap.
     auto portalMesh =
-        std::make_shared<Mesh>(MakeRing(look.portalRadius, look.portalRadius * 0.72f, 40));
+        std::make_shared<Mesh>(MakeRing(look.portalRadius, look.portalRadius * 0.72f, 4));
     for (std::size_t i = 0; i < file.portals.size(); ++i) {
         const auto& p = file.portals[i];
         Spline* s = splines[static_cast<std::size_t>(p.at.track)];

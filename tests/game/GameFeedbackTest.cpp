@@ -13,6 +13,7 @@
 
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiInput.h"
@@ -21,12 +22,14 @@
 #include "game/GameScene.h"
 #include "game/ScriptedMatch.h"
 #include "hud/HudNotice.h"
+#include "hud/HudSnapshot.h"
 #include "hud/InGamePanel.h"
 #include "hud/LevelIntroBanner.h"
 #include "hud/SoundSwitch.h"
 #include "hud/TouchIndicatorPlane.h"
 #include "hud/UiManager.h"
 #include "hud/WrongTouchIndicator.h"
+#include "support/MatchHarness.h"
 #include "support/TempFolder.h"
 
 namespace tp {
@@ -231,6 +234,33 @@ TEST(GameFeedback, AWinCelebratesInThePlayersColour) {
         EXPECT_EQ(ps->startColor, paint);
     }
     EXPECT_EQ(Haptic(match).firstPulses().back(), 60) << "the win's pattern";
+}
+
+}  // namespace
+}  // namespace tp
+
+namespace tp {
+namespace {
+
+// The first level's hint fades out over 0.4 s once its point is down, but stays shown (the
+// document's hintVisible keeps its rule), and is back at full strength on a replay.
+TEST(GameFeedbackHint, TheFirstLevelsHintFadesOnceUsedAndComesBackOnAReplay) {
+    test::MatchHarness m(0);
+    m.Frame();
+    CanvasGroup& hint = *m.scene->hud().firstHint;
+    ASSERT_TRUE(hint.gameObject().activeInHierarchy());
+    EXPECT_EQ(hint.alpha, 1.0f);
+    m.PressTrack("line", 4.5f);
+    m.Frame(12);
+    EXPECT_GT(hint.alpha, 0.0f);
+    EXPECT_LT(hint.alpha, 1.0f);
+    m.Frame(20);
+    EXPECT_EQ(hint.alpha, 0.0f);
+    EXPECT_TRUE(HudSnapshot(m.scene->ui())["hintVisible"].get<bool>());
+    ASSERT_TRUE(m.RunUntilOver());
+    m.c().Restart();
+    m.Frame();
+    EXPECT_EQ(hint.alpha, 1.0f);
 }
 
 }  // namespace

@@ -34,8 +34,7 @@ TEST(HudTouchSizes, SmallControlsAndTextsAreNamedAtTheirSmallest) {
     const auto tablet = HudSizeWarnings(hud, false, {{820, 1180, 2.0f}});
     EXPECT_EQ(Find(tablet, "Hud/SoundSwitch"),
               "a control of 110.6x39.3 CSS px on 820x1180@2, below 44x44");
-    EXPECT_EQ(Find(tablet, "Hud/InGamePanel/TouchPlane/ErrorMarker/MessageBox/Bubble/Message"),
-              "");
+    EXPECT_EQ(Find(tablet, "Hud/InGamePanel/TouchPlane/ErrorMarker/MessageBox/Bubble/Message"), "");
 }
 
 // The level picker is checked only where it is offered.
