@@ -23,6 +23,7 @@
 #include "game/Coach.h"
 #include "game/Finish.h"
 #include "game/GameFeedback.h"
+#include "game/LevelRecords.h"
 #include "game/LossHelp.h"
 #include "hud/HudBuilder.h"
 #include "hud/SoundSwitch.h"
@@ -292,7 +293,16 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     if (options.lossHints) {
         help.hintMarker = hud.lossHint;
         help.hintAfterLosses = game.hintAfterLosses;
-        help.spots.reserve(levelTemplates_.size());
+        // Each level's spot: the first press of the solver's best placement for it.
+        for (std::size_t i = 0; i < content.levelFiles.size() && i < levelTemplates_.size(); ++i) {
+            const std::string name =
+                i < content.levelFileNames.size() ? content.levelFileNames[i] : std::string();
+            const LevelRecord* record = content.records.Find(LevelId(name));
+            if (record != nullptr && !record->best.empty())
+                help.spots.emplace_back(
+                    levelTemplates_[i].get(),
+                    LossHelp::Spot{record->best.front().track, record->best.front().distance});
+        }
     }
     if (options.allowSkip) {
         help.skipButton = hud.skipButton;
