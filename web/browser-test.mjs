@@ -128,6 +128,7 @@ async function playLevel(page) {
     await page.waitForTimeout(80);
     s = await state(page);
   }
+  const atLaunch = s;
   await waitUntil(page, () => window.trackpaint.state().hud.resultPanel !== "none", null, 60000);
   // The percentages count up to their final values.
   let last = "";
@@ -138,6 +139,7 @@ async function playLevel(page) {
     if (now === last && s.hud.resultBars.every((b) => b.percent !== "")) break;
     last = now;
   }
+  s.atLaunch = atLaunch;
   return s;
 }
 
@@ -186,7 +188,13 @@ try {
           `the game's screen is the backing size ${backing.width}x${backing.height} (got ${s.screen.width}x${s.screen.height})`);
     check(s.hud.levelLabel === "Level 1", `the first level is labelled "Level 1" (got "${s.hud.levelLabel}")`);
 
+    check(s.coach && s.coach.active, "a first visit starts with the coach on");
     const first = await playLevel(page);
+    // The coach, played on the first level: the ways from the point drawn, the launch captioned.
+    const coached = first.atLaunch.coach;
+    check(coached.marks >= 2, `after the press the coach draws the ways the balls go (${coached.marks} marks)`);
+    check(coached.caption === "Two balls leave your point, one each way, painting as they go",
+          `the launch is captioned (got "${coached.caption}")`);
     const hud = first.hud;
     check(hud.resultPanel === (first.win ? "win" : "lose"), `the ${hud.resultPanel} panel shows after a ${first.win ? "win" : "loss"}`);
     // Each colour's share to a tenth, as the HUD writes it ("60.6%", "40%").

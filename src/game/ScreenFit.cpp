@@ -99,14 +99,14 @@ ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen)
     // (play --level-picker) and play the same levels.
     if (hud.levelPanel && hud.levelPanel->openButton)
         obstacles_.push_back({"into the level picker's button",
-                              ScreenRectOf(hud.levelPanel->openButton->gameObject())});
+                              ScreenRectOf(hud.levelPanel->openButton->gameObject()), false, true});
     if (hud.soundSwitch)
         obstacles_.push_back(
-            {"into the sound switch", ScreenRectOf(hud.soundSwitch->gameObject())});
+            {"into the sound switch", ScreenRectOf(hud.soundSwitch->gameObject()), false, true});
     // The coach's skip control shows only on the first levels, but a level may move.
     if (hud.coachSkip)
-        obstacles_.push_back(
-            {"into the coach's skip control", ScreenRectOf(hud.coachSkip->gameObject())});
+        obstacles_.push_back({"into the coach's skip control",
+                              ScreenRectOf(hud.coachSkip->gameObject()), false, true});
 
     const float outline = content.hud.inGame.outline.image.outlineWidth * canvasScale_;
     clearScreen_.min = glm::vec2(outline);
@@ -139,6 +139,9 @@ std::vector<FitOverreach> ScreenFit::Check(const LevelFile& level, bool firstLev
             }
             const float perUnit = pixelsPerUnitAtDepth1 / s.z;
             const float r = ballRadius_ * perUnit + margin;
+            // A control keeps clear of where a press still counts for the track.
+            const float band =
+                std::max(r, 0.5f * track.hitWidth * perUnit + kControlGap * canvasScale_);
             const glm::vec2 p(s.x, s.y);
             auto consider = [&](const char* what, float pixels) {
                 if (pixels <= 0.0f || (!worst.track.empty() && pixels <= worst.pixels)) return;
@@ -151,7 +154,7 @@ std::vector<FitOverreach> ScreenFit::Check(const LevelFile& level, bool firstLev
             consider("past the top edge", p.y + r - clearScreen_.max().y);
             for (const Obstacle& o : obstacles_) {
                 if (o.firstLevelOnly && !firstLevel) continue;
-                consider(o.name.c_str(), Into(o.rect, p, r));
+                consider(o.name.c_str(), Into(o.rect, p, o.control ? band : r));
             }
         }
         if (!worst.track.empty()) out.push_back(std::move(worst));

@@ -25,6 +25,9 @@ inline constexpr std::array<glm::ivec2, 6> kFitScreens{
 
 // Clear space kept between a ball and the HUD or the screen's outline, canvas units.
 inline constexpr float kFitMargin = 16.0f;
+// Clear space kept between a HUD control and a track's touch band, canvas units: 8 CSS px on the
+// narrowest phone (1080 units over 360 CSS px), so a press meant for one never lands on the other.
+inline constexpr float kControlGap = 24.0f;
 
 // A track that reaches out of view or under the HUD on one screen: its worst spot.
 struct FitOverreach {
@@ -62,6 +65,8 @@ public:
         std::string name;  // as in FitOverreach::reaches
         UiRect rect;       // screen pixels
         bool firstLevelOnly = false;
+        // A control that takes presses: a track's whole touch band keeps kControlGap from it.
+        bool control = false;
     };
     [[nodiscard]] const std::vector<Obstacle>& obstacles() const { return obstacles_; }
     // The screen inside the outline, pixels.

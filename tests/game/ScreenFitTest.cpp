@@ -160,6 +160,36 @@ TEST(ScreenFit, ReportsTheHudElementATrackRunsUnder) {
     EXPECT_TRUE(fit.Check(hidden, false).empty());
 }
 
+// A control keeps 8 CSS px (24 canvas units) from a track's whole touch band, not only from the
+// ball: a track just clear of the sound switch for a ball is still too near for a finger.
+TEST(ScreenFit, ControlsKeepClearOfTheTouchBand) {
+    const ContentSet content = Shipped();
+    const ScreenFit fit(content, {1080, 1920});
+    const Camera& cam = fit.camera();
+    const float depth = cam.WorldToScreenPoint({}).z;
+    const ScreenFit::Obstacle* sound = nullptr;
+    for (const ScreenFit::Obstacle& o : fit.obstacles())
+        if (o.name == "into the sound switch") sound = &o;
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->control);
+    const auto world = [&](float x, float y) { return cam.ScreenToWorldPoint({x, y, depth}); };
+    // A horizontal track above the switch, its centre line `gap` pixels over the switch's top.
+    const auto above = [&](float gap) {
+        const float x = sound->rect.center().x;
+        const glm::vec3 a = world(x - 40.0f, sound->rect.max().y + gap);
+        const glm::vec3 b = world(x + 40.0f, sound->rect.max().y + gap);
+        LevelFile level = Straight(a.x, b.x, a.y);
+        return fit.Check(level, false);
+    };
+    const float pxPerWorld = 1.0f / glm::distance(world(0.0f, 0.0f), world(1.0f, 0.0f));
+    const float halfBand = 0.5f * 1.0f * pxPerWorld;  // the default hitWidth is 1 world unit
+    const std::vector<FitOverreach> near = above(halfBand + 10.0f);
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0].reaches, "into the sound switch");
+    EXPECT_NEAR(near[0].pixels, 14.0f, 0.5f);
+    EXPECT_TRUE(above(halfBand + 25.0f).empty());
+}
+
 // Taps land where the player aims on every shape: the camera's ray through the projected spot
 // of a track hits that track.
 TEST(ScreenFit, TapsOnTheProjectedTrackHitItOnEveryShape) {

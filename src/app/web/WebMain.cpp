@@ -16,13 +16,16 @@
 #include "engine/scene/Engine.h"
 #include "engine/spline/Spline.h"
 #include "game/ClickController.h"
+#include "game/Coach.h"
 #include "game/GameBuilder.h"
 #include "game/GameContent.h"
 #include "game/GameScene.h"
 #include "game/GameView.h"
 #include "game/LevelRecords.h"
 #include "game/MatchStateJson.h"
+#include "hud/HudNotice.h"
 #include "hud/HudSnapshot.h"
+#include "hud/TouchIndicator.h"
 #include "platform/analytics/BrowserAnalyticsClient.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/haptics/PlatformHaptics.h"
@@ -245,6 +248,16 @@ nlohmann::ordered_json State() {
     doc["resultShownFrame"] = controller.resultShownFrame();
     WriteMatchState(controller, doc);
     doc["hud"] = HudSnapshot(gGame->scene->ui());
+    // The first-run coach as the player sees it now.
+    const Hud& hud = gGame->scene->hud();
+    int marks = 0;
+    for (const TouchIndicator* m : hud.coachMarks) marks += m->isActivated ? 1 : 0;
+    doc["coach"] = {
+        {"active", gGame->scene->coach().active()},
+        {"marks", marks},
+        {"caption", hud.coachCaption && hud.coachCaption->shown() && hud.coachCaptionText
+                        ? hud.coachCaptionText->text
+                        : std::string()}};
     const WebGame::Timing& t = gGame->timing;
     doc["timing"] = {{"draws", t.draws},
                      {"frames", t.frames},
