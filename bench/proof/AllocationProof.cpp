@@ -113,9 +113,14 @@ bool Play(MatchOptions options, bool drawn, bool watch, Tally& tally, std::strin
         error = "the match did not end";
     else if (tally.steadyFrames == 0)
         error = "the result panel never settled";
-    else if (!report.warnings.empty())
-        // A pool that had to grow says so; shipped and stress pools must not.
-        error = "warning: " + report.warnings.front();
+    else
+        // A pool that had to grow says so; shipped and stress pools must not. The placing
+        // presses may aim past a short track's end, which is the script's affair, not the game's.
+        for (const std::string& w : report.warnings)
+            if (w.rfind("--tap-track ", 0) != 0) {
+                error = "warning: " + w;
+                break;
+            }
     return error.empty();
 }
 

@@ -50,11 +50,12 @@ constexpr std::size_t kLogBytesPerMatch = 16 * 1024;
 constexpr float kTapEndInset = 0.01f;
 
 // The screen point of a track's centre line in the live level, through the main camera; an
-// error text (and no point) for a track the level does not have, and a warning for a distance
-// past an open end.
+// error text (and no point) for a track the level does not have. A distance past an open end
+// is noted with the track's length, for a warning made after the match: the press's frame
+// allocates nothing.
 std::optional<glm::vec2> TrackScreenPoint(Engine& engine, ClickController& controller,
                                           const std::string& id, float distance, std::string& error,
-                                          std::vector<std::string>& warnings) {
+                                          float& pastEndOfLength) {
     SplineContainer* c =
         controller.splineContainers ? FindTrack(*controller.splineContainers, id) : nullptr;
     if (!c) {
@@ -69,11 +70,7 @@ std::optional<glm::vec2> TrackScreenPoint(Engine& engine, ClickController& contr
     const SplineCurve& curve = c->spline->curve();
     // A loop wraps the distance by itself; an open track keeps the press on the track.
     if (!curve.Closed()) {
-        if (distance > curve.Length())
-            warnings.push_back("--tap-track " + id + ":" + FormatFloat(distance) +
-                               " lies past the end of track \"" + id + "\", which is " +
-                               FormatFloat(std::round(curve.Length() * 100.0f) / 100.0f) +
-                               " long: pressed " + FormatFloat(kTapEndInset) + " inside its end");
+        if (distance > curve.Length()) pastEndOfLength = curve.Length();
         distance = std::clamp(distance, kTapEndInset, curve.Length() - kTapEndInset);
     }
     const glm::vec3 world = curve.PositionAtDistance(distance);
@@ -143,6 +140,7 @@ bool ScriptedMatch::Start() {
                        GameStart{options_.levelIndex});
     // Every press makes at most one touch outcome.
     touches_.reserve(options_.taps.size() + 1);
+    tapsPastEnd_.reserve(options_.taps.size());
     scene_->controller().touchObserver = [this](PlayerPointPlacedType type,
                                                 TouchIndicatorInfo info) {
         touches_.push_back({engine_->time().frameCount, type, info.rtPose, info.id});
@@ -176,9 +174,12 @@ bool ScriptedMatch::Step() {
             engine.input().QueuePress(std::function<glm::vec2()>([this, index = nextTap_ - 1] {
                 const ScriptedTap& aimed = options_.taps[index];
                 // Off every screen: the press reaches nothing, and the run stops with the error.
-                return TrackScreenPoint(*engine_, scene_->controller(), aimed.track, aimed.distance,
-                                        tapError_, tapWarnings_)
-                    .value_or(glm::vec2(-1e6f));
+                float pastEndOfLength = -1.0f;
+                const std::optional<glm::vec2> at =
+                    TrackScreenPoint(*engine_, scene_->controller(), aimed.track, aimed.distance,
+                                     tapError_, pastEndOfLength);
+                if (pastEndOfLength >= 0.0f) tapsPastEnd_.push_back({index, pastEndOfLength});
+                return at.value_or(glm::vec2(-1e6f));
             }));
     }
     engine.Frame();
@@ -265,7 +266,14 @@ MatchReport ScriptedMatch::Report() const {
         doc["matches"] = std::move(all);
     }
     report.document = std::move(doc);
-    report.warnings = tapWarnings_;
+    for (const TapPastEnd& p : tapsPastEnd_) {
+        const ScriptedTap& tap = options_.taps[p.tap];
+        report.warnings.push_back("--tap-track " + tap.track + ":" + FormatFloat(tap.distance) +
+                                  " lies past the end of track \"" + tap.track + "\", which is " +
+                                  FormatFloat(std::round(p.length * 100.0f) / 100.0f) +
+                                  " long: pressed " + FormatFloat(kTapEndInset) +
+                                  " inside its end");
+    }
     for (std::string& w : capture_->Texts(LogChannel::Warning)) report.warnings.push_back(w);
     report.exitCode = ended ? 0 : 3;
     return report;

@@ -48,7 +48,11 @@ private:
     std::string error_;
     std::string tapError_;  // a --tap-track press named a track the level does not have
     // Presses past a track's open end: told on stderr, never in the document.
-    std::vector<std::string> tapWarnings_;
+    struct TapPastEnd {
+        std::size_t tap;  // index in the options' taps
+        float length;     // of the track
+    };
+    std::vector<TapPastEnd> tapsPastEnd_;
     ContentSet content_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LogCapture> capture_;
