@@ -315,6 +315,48 @@ try {
     await context.close();
   }
 
+  // The report of a database whose figures are known: two installs play the desktop game, one
+  // wins level 0 on its second try and level 1 at once, the other wins level 0 and loses level 1.
+  console.log("report:");
+  {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), "trackpaint-report-"));
+    const line = (t, name, params) => JSON.stringify({ time: `2026-12-01T10:${t}Z`, name, params });
+    const plays = [
+      [line("00:00", "level_start", { level: 0 }), line("01:00", "level_finish", { level: 0, win: false }),
+       line("01:10", "level_start", { level: 0 }), line("02:10", "level_finish", { level: 0, win: true }),
+       line("02:20", "level_start", { level: 1 }), line("03:00", "level_finish", { level: 1, win: true })],
+      [line("00:05", "level_start", { level: 0 }), line("00:50", "level_finish", { level: 0, win: true }),
+       line("01:00", "level_start", { level: 1 }), line("01:40", "level_finish", { level: 1, win: false })],
+    ];
+    const reportDb = path.join(dir, "events.sqlite");
+    plays.forEach((lines, i) => {
+      const file = path.join(dir, `events-${i}.jsonl`);
+      fs.writeFileSync(file, lines.join("\n") + "\n");
+      execFileSync(trackpaint, ["report", "--db", reportDb, "--import", file], { stdio: "ignore" });
+    });
+    const page_ = path.join(dir, "report.html");
+    const figures = JSON.parse(execFileSync(trackpaint, ["report", "--db", reportDb, "--out", page_, "--json"],
+                                            { encoding: "utf8" }));
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const requests = [];
+    page.on("request", (r) => { if (!r.url().startsWith("file:")) requests.push(r.url()); });
+    await page.goto("file://" + page_);
+    const shown = await page.evaluate(() => [...document.querySelectorAll("table.levels tr[data-level]")].map((tr) => ({
+      level: Number(tr.dataset.level), started: Number(tr.querySelector(".started").textContent),
+      won: Number(tr.querySelector(".won").textContent), median: tr.querySelector(".median").textContent })));
+    const points = await page.evaluate(() => [...document.querySelectorAll("svg.funnel circle.point")].map((c) => Number(c.dataset.level)));
+    const expected = [{ level: 0, started: 2, won: 2, median: "1.5" }, { level: 1, started: 2, won: 1, median: "1" }];
+    check(JSON.stringify(shown) === JSON.stringify(expected),
+          "the report page shows the known figures: " + JSON.stringify(shown));
+    check(figures.levels.length === 2 && figures.levels[0].medianAttempts === 1.5, "and --json gives the same");
+    check(JSON.stringify(points) === "[0,1]", `the funnel has one point per level (${JSON.stringify(points)})`);
+    check(requests.length === 0, "the report page asks the network for nothing");
+    await page.screenshot({ path: path.join(out, "report.png"), fullPage: true });
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+
   // Installability is judged only in an ordinary (not incognito) profile.
   console.log("install:");
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "trackpaint-profile-"));
