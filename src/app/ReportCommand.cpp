@@ -11,6 +11,7 @@
 #include "app/Commands.h"
 #include "game/GameContent.h"
 #include "game/LevelFunnel.h"
+#include "game/LevelRecords.h"
 #include "platform/database/EventStore.h"
 #include "platform/server/CollectEnvelope.h"
 
@@ -34,22 +35,19 @@ struct Prediction {
     std::optional<double> expectedTries;
 };
 
-// content/records.json: level id -> {hash, expectedTries}; keyed here by hash. An absent or
-// unreadable file gives no predictions (the funnel shows without them).
+// The solver's records of the content, keyed by level hash. Without records.json the funnel shows
+// without predictions; a damaged one costs its errors on stderr and no predictions.
 std::map<std::string, Prediction> LoadPredictions(const std::string& contentDir) {
     std::map<std::string, Prediction> out;
-    std::ifstream in(contentDir + "/records.json");
-    if (!in) return out;
-    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (!doc.is_object() || !doc.contains("levels") || !doc["levels"].is_object()) return out;
-    for (const auto& [id, record] : doc["levels"].items()) {
-        if (!record.is_object() || !record.contains("hash") || !record["hash"].is_string())
-            continue;
-        Prediction p{id, std::nullopt};
-        if (record.contains("expectedTries") && record["expectedTries"].is_number())
-            p.expectedTries = record["expectedTries"].get<double>();
-        out[record["hash"].get<std::string>()] = p;
+    ContentErrors errors;
+    const LevelRecords records = LoadLevelRecords(contentDir, errors);
+    if (!errors.empty()) {
+        std::cerr << "report: no predictions: " << errors.ToString() << "\n";
+        return out;
     }
+    for (const auto& [id, record] : records.levels)
+        out[record.hash] = {
+            id, record.expectedTries ? std::optional<double>(*record.expectedTries) : std::nullopt};
     return out;
 }
 

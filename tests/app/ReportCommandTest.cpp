@@ -98,10 +98,14 @@ TEST(ReportCommand, FiguresOfASeededDatabaseAreThoseWorkedOutByHand) {
     }
     fs::create_directories(dir / "content");
     std::ofstream(dir / "content/records.json") << R"({"levels": {
-        "x<script>": {"hash": "00000000000000a0", "expectedTries": 1.6},
-        "two, \"quoted\"": {"hash": "00000000000000a1", "expectedTries": 4.0},
-        "third": {"hash": "00000000000000a2", "expectedTries": 3.0},
-        "fourth": {"hash": "00000000000000a3", "expectedTries": 2.5}}})";
+        "x<script>": {"hash": "00000000000000a0", "best": [], "marginPercent": 5,
+                      "winShare": 0.625, "expectedTries": 1.6},
+        "two, \"quoted\"": {"hash": "00000000000000a1", "best": [], "marginPercent": 5,
+                             "winShare": 0.25, "expectedTries": 4.0},
+        "third": {"hash": "00000000000000a2", "best": [], "marginPercent": 5,
+                  "winShare": 0.3333, "expectedTries": 3.0},
+        "fourth": {"hash": "00000000000000a3", "best": [], "marginPercent": 5, "winShare": 0.4,
+                   "expectedTries": 2.5}}})";
     const test::ProgramRun run = test::RunTrackpaint(
         "report --db '" + db + "' --content '" + (dir / "content").string() + "' --out '" +
         (dir / "report.html").string() + "' --csv '" + (dir / "report.csv").string() + "' --json");
