@@ -16,9 +16,14 @@ constexpr std::array kLevelFinishParams = {
     AnalyticsParamRule{"level", AnalyticsParamType::kInt, 0, kLevelMax},
     AnalyticsParamRule{"win", AnalyticsParamType::kBool},
 };
+// A skipped level carries its counter, as a level_finish would.
+constexpr std::array kLevelSkipParams = {
+    AnalyticsParamRule{"level", AnalyticsParamType::kInt, 0, kLevelMax},
+};
 const std::array kRules = {
     AnalyticsEventRule{"level_start", kLevelStartParams},
     AnalyticsEventRule{"level_finish", kLevelFinishParams},
+    AnalyticsEventRule{"level_skip", kLevelSkipParams},
 };
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 
+#include "engine/services/AnalyticsClient.h"
 #include "game/GameContent.h"
 #include "game/MatchRunner.h"
+#include "platform/analytics/AnalyticsEventTable.h"
 #include "platform/server/CollectEnvelope.h"
+#include "support/MatchHarness.h"
 #include "support/PlacingTaps.h"
 #include "support/TempFolder.h"
 
@@ -51,6 +56,45 @@ TEST(GameEventsCollected, EveryEventTheGameSendsIsAccepted) {
     }
     EXPECT_EQ(names, (std::set<std::string>{"level_start", "level_finish"}));
     EXPECT_FALSE(wins.empty());
+}
+
+// Every event name the game's code sends is in the table.
+TEST(GameEventsCollected, EveryEventNameInTheGamesCodeIsInTheTable) {
+    std::set<std::string> names;
+    const std::regex send("SendAnalyticsEvent\\(\"([a-z_]+)\"");
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::string(TP_SOURCE_DIR) + "/src")) {
+        if (entry.path().extension() != ".cpp") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        for (std::sregex_iterator it(text.begin(), text.end(), send), end; it != end; ++it)
+            names.insert((*it)[1]);
+    }
+    EXPECT_GE(names.size(), 3u);
+    for (const std::string& name : names)
+        EXPECT_NE(FindAnalyticsEventRule(name), nullptr) << name << " is not in the event table";
+}
+
+// A skip as the game reports it (the loss panel's skip control) is accepted too.
+TEST(GameEventsCollected, ASkipIsAccepted) {
+    test::MatchHarness m(1);
+    m.Frame(3);
+    m.c().SkipLevel();
+    bool skipped = false;
+    int n = 0;
+    for (const AnalyticsEvent& event : m.engine.analytics().reported()) {
+        char id[33];
+        std::snprintf(id, sizeof id, "%032x", ++n);
+        CollectedEvent e;
+        EXPECT_EQ(
+            ParseCollectBody(CollectEnvelopeJson(std::string(32, 'a'), id, std::string(16, 'b'),
+                                                 std::string(16, 'c'), AnalyticsEventJson(event)),
+                             e),
+            "")
+            << AnalyticsEventJson(event);
+        skipped = skipped || (e.name == "level_skip" && e.level == 1);
+    }
+    EXPECT_TRUE(skipped);
 }
 
 }  // namespace
