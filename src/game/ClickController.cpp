@@ -3,6 +3,7 @@
 #include "game/ClickController.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/physics/Physics.h"
 #include "engine/scene/Engine.h"
@@ -41,7 +42,28 @@ void ClickController::Awake() {
     engine().targetFrameRate = kFrameRateCap;
 }
 
+// Wiring is the scene builder's (GameScene); a missing piece is a programming error, found here
+// rather than at its first use somewhere in a match.
+void ClickController::CheckWiring() const {
+    assert(cam && "ClickController::cam is missing: the main camera turns presses into rays");
+    assert(ballPool && "ClickController::ballPool is missing: launches take their balls from it");
+    assert(startPointPool &&
+           "ClickController::startPointPool is missing: placed points come from it");
+    assert(meshSettings &&
+           "ClickController::meshSettings is missing: the track pieces' trails need them");
+    assert(meshPool && "ClickController::meshPool is missing: trails take volume meshes from it");
+    assert(createMeshPool &&
+           "ClickController::createMeshPool is missing: trails take mesh outputs from it");
+    assert(extrusionPool &&
+           "ClickController::extrusionPool is missing: trails take shape extrusions from it");
+    assert(uiManager && "ClickController::uiManager is missing: the HUD is told every step");
+    assert(finish && "ClickController::finish is missing: a win plays its effects");
+    assert(debugLevelPanel &&
+           "ClickController::debugLevelPanel is missing: the level picker is built at start-up");
+}
+
 void ClickController::Start() {
+    CheckWiring();
     debugLevelPanel->Init(static_cast<int>(levels.size()),
                           [this](int index) { LoadLevelDebug(index); });
     SocialSdk& social = engine().social();

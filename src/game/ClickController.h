@@ -49,21 +49,44 @@ public:
     using AnalyticsData = AnalyticsParams;
     using TouchCallback = std::function<void(PlayerPointPlacedType, TouchIndicatorInfo)>;
 
-    // --- fields, authored or set as the operations say ---
-    Camera* cam = nullptr;
+    // ---- Wiring: set once by the scene builder before the first frame; Start() checks each ----
+    Camera* cam = nullptr;  // the main camera, through which presses become rays
     BallPool* ballPool = nullptr;
     StartPointPool* startPointPool = nullptr;
-    MeshSettings* meshSettings = nullptr;
+    MeshSettings* meshSettings = nullptr;  // trail settings every track piece shares
     BuildMeshPool* meshPool = nullptr;
     CreateMeshPool* createMeshPool = nullptr;
     BuildExtrusionPool* extrusionPool = nullptr;
     UiManager* uiManager = nullptr;
     Finish* finish = nullptr;
+    DebugLevelPanel* debugLevelPanel = nullptr;
+    // Asked before a press goes to point placement: true when the HUD took it (a button, an
+    // open level picker, a shown result panel), so one press never does two things.
+    std::function<bool(glm::vec2)> pressTakenByHud;
+
+    // ---- Tuning: authored values, read as they are ----
+    ColorDataMap playerMaterial;
+    // World units: how far from a meeting an unused control point of another track branches.
+    float CheckToWpDistangce = 0.0f;
+    // World units: a press at most this far from a start point is too close.
+    float CheckDistanceStartPoints = 0.0f;
+    // The balls' speed in world units per second: from startSpeed, Aceleration is added each
+    // frame while below FinalSpeed.
+    float startSpeed = 0.0f;
+    float FinalSpeed = 0.0f;
+    float Aceleration = 0.0f;
+    std::vector<const Template*> levels;
+    std::vector<const Template*> randLevels;
+    // From this many balls on, the encounter pass looks up the balls near each moving ball
+    // instead of testing every pair; both ways give the same result. 0: always; SIZE_MAX: never
+    // (tests and benchmarks play the two side by side).
+    std::size_t encounterGridFrom = 48;
+
+    // ---- Match state: kept and changed by the operations below ----
     ModulesFromPoolActions modulepoolAction;
     std::vector<SplineContainer*>* splineContainers = nullptr;  // the level's own list
     std::vector<MovingPair*> movingPair;
     std::vector<ColorBall*> balls;
-    ColorDataMap playerMaterial;
     PlayerColor playerColor = PlayerColor::ORANGE;
     bool isListening = false;
     bool gameOver = false;
@@ -71,34 +94,44 @@ public:
     int curPlayerPoint = 0;
     std::vector<StartPoint*> playerStarts;
     int raycastLayer = 0;
-    float CheckToWpDistangce = 0.0f;
-    float CheckDistanceStartPoints = 0.0f;
-    float startSpeed = 0.0f;
-    float FinalSpeed = 0.0f;
     float currentSpeed = 0.0f;
     ColorProgressMap playerProgress;
     LevelInfo* curLevelInfo = nullptr;
     Level* curLevel = nullptr;
-    std::vector<const Template*> levels;
-    std::vector<const Template*> randLevels;
     // The play sequence's index; a win never takes it past kMaxLevelCount, and a stored value
     // outside 0..kMaxLevelCount is read as 0.
     int levelCount = 0;
     static constexpr int kMaxLevelCount = 1000000;
-    TouchCallback onTouch;
-    DebugLevelPanel* debugLevelPanel = nullptr;
+    TouchCallback onTouch;  // made by Init: hands each touch outcome to the HUD
     const Template* curLevelPrefab = nullptr;
     bool tutorial = false;
     bool updateSpeed = false;
-    float Aceleration = 0.0f;
     TweenHandle gameOverTween;
     float allPoints = 0.0f;
     TweenHandle refreshTween;
 
-    // Asked before a press goes to point placement: true when the HUD took it (a button, an
-    // open level picker, a shown result panel), so one press never does two things.
-    std::function<bool(glm::vec2)> pressTakenByHud;
+    // ---- Observers: told as things happen; nothing of the match depends on what they do ----
+    // Sees every touch outcome as it is reported (the headless runner records them).
+    TouchCallback touchObserver;
+    // Told at the very start of StartNewLevel and Restart, while the match before is untouched
+    // (the headless runner's record of each match).
+    std::function<void()> levelStartObserver;
+    // Called when a match begins: at the end of StartNewLevel and of Restart (replay recording).
+    std::function<void()> matchStarted;
+    // Hears the moments the player should hear and feel (sound, vibration, banners), each as it
+    // happens.
+    std::function<void(FeedbackEvent)> onFeedback;
 
+    // Frames (engine frame counts, 0 when not yet) of the launch, of GameOver and of the result
+    // panel being shown, in the current match; for the runner and tests.
+    [[nodiscard]] int launchFrame() const { return launchFrame_; }
+    [[nodiscard]] int gameOverFrame() const { return gameOverFrame_; }
+    [[nodiscard]] int resultShownFrame() const { return resultShownFrame_; }
+    // The result of the last GameOver.
+    [[nodiscard]] const ColorResultMap& lastResult() const { return lastResult_; }
+    [[nodiscard]] bool lastWin() const { return lastWin_; }
+
+    // ---- Operations ----
     ~ClickController() override;
 
     // Level lifecycle
@@ -125,31 +158,6 @@ public:
     void ListenPoints();
     void CheckNearestPoint(ColorBall* ball1, ColorBall* ball2);
 
-    // From this many balls on, the encounter pass looks up the balls near each moving ball
-    // instead of testing every pair; both ways give the same result. 0: always; SIZE_MAX: never
-    // (tests and benchmarks play the two side by side).
-    std::size_t encounterGridFrom = 48;
-
-    // Sees every touch outcome as it is reported (the headless runner records them).
-    TouchCallback touchObserver;
-    // Told at the very start of StartNewLevel and Restart, while the match before is untouched
-    // (the headless runner's record of each match).
-    std::function<void()> levelStartObserver;
-    // Called when a match begins: at the end of StartNewLevel and of Restart (replay recording).
-    std::function<void()> matchStarted;
-    // Hears the moments the player should hear and feel (sound, vibration, banners), each as it
-    // happens; nothing of the match depends on what it does.
-    std::function<void(FeedbackEvent)> onFeedback;
-
-    // Frames (engine frame counts, 0 when not yet) of the launch, of GameOver and of the result
-    // panel being shown, in the current match; for the runner and tests.
-    [[nodiscard]] int launchFrame() const { return launchFrame_; }
-    [[nodiscard]] int gameOverFrame() const { return gameOverFrame_; }
-    [[nodiscard]] int resultShownFrame() const { return resultShownFrame_; }
-    // The result of the last GameOver.
-    [[nodiscard]] const ColorResultMap& lastResult() const { return lastResult_; }
-    [[nodiscard]] bool lastWin() const { return lastWin_; }
-
 protected:
     void Awake() override;
     void Start() override;
@@ -161,6 +169,8 @@ protected:
     void FixedUpdate() override;
 
 private:
+    // ---- Private: steps of the operations ----
+    void CheckWiring() const;
     void ResetTweens();
     void ResetAllPools();
     void SendAnalyticsEvent(const std::string& name, const AnalyticsData* data = nullptr);
@@ -173,16 +183,17 @@ private:
     void ListenPointsPairwise();
     void ListenPointsNear();
     void ClearMatchLists();
+    void ClearMatchFrames() { launchFrame_ = gameOverFrame_ = resultShownFrame_ = 0; }
     void Feedback(FeedbackEvent event) {
         if (onFeedback) onFeedback(event);
     }
-
     // Makes room, at a level's set-up, for everything its match can need: pair records, trail
     // records and links, collider caches, tweens, events and the result maps, sized from the
     // level and the pools.
     void ReserveForMatch();
     MovingPair* NewPair(SplineContainer* container, ColorBall* first, ColorBall* second);
 
+    // ---- Private: storage reserved at set-up, so the frames of a match allocate nothing ----
     // Pair records: the first pairsInUse_ belong to the match under way; the rest wait.
     std::vector<std::unique_ptr<MovingPair>> ownedPairs_;
     std::size_t pairsInUse_ = 0;
@@ -196,7 +207,8 @@ private:
     AnalyticsData finishData_;
     EncounterGrid encounterGrid_;
     std::vector<std::uint32_t> nearScratch_;
-    void ClearMatchFrames() { launchFrame_ = gameOverFrame_ = resultShownFrame_ = 0; }
+
+    // ---- Private: what the observers' accessors read ----
     int launchFrame_ = 0;
     int gameOverFrame_ = 0;
     int resultShownFrame_ = 0;

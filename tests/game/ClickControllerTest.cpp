@@ -495,5 +495,21 @@ TEST(ClickController, NegativeStoredLevelReadsAsZero) {
     EXPECT_EQ(m.c().curLevelPrefab, m.scene->LevelTemplate(m.content.levels[0]));
 }
 
+#ifndef NDEBUG
+// A controller whose wiring was left out says which piece is missing on its first frame, before
+// anything uses it.
+TEST(ClickControllerDeathTest, StartNamesTheFirstPieceOfWiringThatIsMissing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            Engine engine;
+            engine.log().SetEchoToStderr(false);
+            engine.CreateGameObject("ClickController").AddComponent<ClickController>();
+            engine.Frame();
+        },
+        "ClickController::cam is missing");
+}
+#endif
+
 }  // namespace
 }  // namespace tp
