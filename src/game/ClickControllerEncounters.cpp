@@ -6,7 +6,7 @@
 #include "engine/spline/Spline.h"
 #include "game/ClickController.h"
 #include "painters/ColorBall.h"
-#include "painters/MeetDistance.h"
+#include "shared/MeetDistance.h"
 #include "track/ControlPoint.h"
 #include "track/SplineContainer.h"
 

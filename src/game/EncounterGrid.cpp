@@ -4,7 +4,7 @@
 
 #include "engine/scene/Transform.h"
 #include "painters/ColorBall.h"
-#include "painters/MeetDistance.h"
+#include "shared/MeetDistance.h"
 
 namespace tp {
 

@@ -9,7 +9,7 @@
 #include "engine/spline/SplineConnection.h"
 #include "engine/spline/SplineFollower.h"
 #include "engine/tween/Tweens.h"
-#include "painters/MeetDistance.h"
+#include "shared/MeetDistance.h"
 #include "track/ControlPoint.h"
 #include "track/SplineContainer.h"
 

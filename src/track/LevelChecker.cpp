@@ -4,7 +4,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/spline/SplineCurve.h"
-#include "painters/MeetDistance.h"
+#include "shared/MeetDistance.h"
 #include "shared/PlayerColor.h"
 
 #include "engine/physics/Physics.h"

@@ -13,7 +13,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/EncounterGrid.h"
-#include "painters/MeetDistance.h"
+#include "shared/MeetDistance.h"
 
 namespace tp {
 namespace {
