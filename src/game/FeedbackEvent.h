@@ -23,8 +23,4 @@ inline constexpr std::size_t kFeedbackEventCount = 8;
 inline constexpr std::array<const char*, kFeedbackEventCount> kFeedbackCueNames = {
     nullptr, "placed", "refused", "launch", "junction", "matchEnd", "win", "lose"};
 
-[[nodiscard]] constexpr const char* CueNameOf(FeedbackEvent e) {
-    return kFeedbackCueNames[static_cast<std::size_t>(e)];
-}
-
 }  // namespace tp

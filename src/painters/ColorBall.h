@@ -55,7 +55,6 @@ public:
     [[nodiscard]] bool MetEachOther(const ColorBall& other) const {
         return metBall_ == &other || other.metBall_ == this;
     }
-    [[nodiscard]] TweenHandle scaleTween() const { return ScaleTween_; }
 
 protected:
     // Every frame: releases the neighbour exemption once the two are apart.

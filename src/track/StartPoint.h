@@ -37,8 +37,6 @@ public:
     // Hidden at launch.
     void OnStartMove();
 
-    [[nodiscard]] TweenHandle scaleTweenHandle() const { return scaleTween_; }
-
 protected:
     // After all updates: a marker held by its follower sits just in front of the track.
     void LateUpdate() override;

@@ -113,7 +113,6 @@ public:
     // join the frame passes (pooled objects taken out of their pools and woken), so that
     // taking them allocates nothing.
     void ReserveActivations(std::size_t objects, std::size_t components);
-    [[nodiscard]] bool InFrame() const { return inFrame_; }
 
     // While a LoadScope is open, creation hooks wait; they run, in creation order, when the
     // outermost scope closes. Template instances and scene loading use it, so authored fields

@@ -54,13 +54,6 @@ public:
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
-    template <class T>
-    [[nodiscard]] std::vector<T*> GetComponents() const {
-        std::vector<T*> out;
-        for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-        return out;
-    }
     // The first T on this object or below it, depth first, on active objects only
     // (includeInactive also searches inactive ones).
     template <class T>
@@ -81,7 +74,6 @@ public:
 
     // Removes a component at once (authoring tools). Its memory lives until the frame ends.
     void RemoveComponent(Component& component);
-    [[nodiscard]] std::size_t componentCount() const { return components_.size(); }
 
 private:
     friend class Engine;

@@ -579,14 +579,6 @@ glm::vec3 SplineCurve::PositionAtRelative(float t) const {
     return glm::vec3(Eval(s.a, s.b, s.c, s.d, loc.u));
 }
 
-glm::vec3 SplineCurve::TangentAtRelative(float t) const {
-    if (Degenerate()) return FrameAtDistance(0.0f).tangent;
-    double rel = static_cast<double>(t);
-    if (closed_) rel -= std::floor(rel);
-    rel = std::isfinite(rel) ? std::clamp(rel, 0.0, 1.0) : 0.0;
-    return UnitTangent(Locate(rel * length_));
-}
-
 float SplineCurve::RelativeToDistance(float t) const {
     const double rel = std::isfinite(t) ? std::clamp(static_cast<double>(t), 0.0, 1.0) : 0.0;
     return static_cast<float>(rel * length_);

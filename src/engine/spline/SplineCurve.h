@@ -57,7 +57,6 @@ public:
 
     // Relative position t; an open spline clamps it to [0, 1], a closed one wraps it modulo 1.
     [[nodiscard]] glm::vec3 PositionAtRelative(float t) const;
-    [[nodiscard]] glm::vec3 TangentAtRelative(float t) const;
 
     // Relative position t to distance, t clamped to [0, 1] (also on closed splines).
     [[nodiscard]] float RelativeToDistance(float t) const;

@@ -27,11 +27,6 @@ float SplineFollower::length() const {
     return spline_ ? spline_->length() : 0.0f;
 }
 
-float SplineFollower::relativePosition() const {
-    const float len = length();
-    return len > 0.0f ? position_ / len : 0.0f;
-}
-
 void SplineFollower::Place() {
     if (!spline_) return;
     const SplineCurve& curve = spline_->curve();

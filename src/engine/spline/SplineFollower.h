@@ -36,8 +36,6 @@ public:
     // Sets the distance (clamped to 0..length) and places the object at once.
     void SetPosition(float distance);
     [[nodiscard]] float length() const;
-    // Relative position 0..1 (distance ÷ length; 0 on an empty spline).
-    [[nodiscard]] float relativePosition() const;
 
     float speed = 0.0f;  // world units per second of game time; 0 holds the follower
     Direction direction = Direction::Forward;

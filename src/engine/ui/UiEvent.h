@@ -9,8 +9,6 @@ namespace tp {
 class UiEvent {
 public:
     void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
-    void RemoveAllListeners() { listeners_.clear(); }
-    [[nodiscard]] std::size_t ListenerCount() const { return listeners_.size(); }
 
     // Listeners added while it runs wait for the next Invoke.
     void Invoke() {

@@ -102,9 +102,6 @@ void GameWindow::Show() {
 bool GameWindow::shouldClose() const {
     return glfwWindowShouldClose(Native(window_));
 }
-void GameWindow::RequestClose() {
-    glfwSetWindowShouldClose(Native(window_), GLFW_TRUE);
-}
 void GameWindow::PollEvents() {
     glfwPollEvents();
 }

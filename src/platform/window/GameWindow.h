@@ -32,7 +32,6 @@ public:
 
     void Show();
     [[nodiscard]] bool shouldClose() const;
-    void RequestClose();
     // Handles pending events: presses and pointer moves reach the callbacks from here.
     void PollEvents();
     // Sleeps until an event arrives or `seconds` pass, then handles events.
