@@ -128,6 +128,235 @@ double Ms(std::chrono::steady_clock::time_point from, std::chrono::steady_clock:
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// The content a play runs on, read beside the window's opening (or first, for a replay).
+struct PlayContent {
+    ContentErrors errors;
+    ContentSet content;
+    bool read = false;
+    int onlyLevel = -1;
+    int rotationOnly = -1;  // a replay of a level drawn from the rotation
+    MatchOptions replay;    // the replay's presses, when there is one
+};
+
+// Reads a replay (--replay) and its content, and takes its level, seed and screen shape; the
+// exit code when either is bad, 0 otherwise.
+int ReadReplay(PlayArgs& args, PlayContent& c, int winH, int& winW) {
+    // The window takes the replay's screen shape, so its content is read first.
+    c.content = LoadContent(args.shared.content, c.errors);
+    if (!c.errors.empty()) {
+        std::cerr << c.errors.ToString();
+        return 2;
+    }
+    Replay recorded;
+    std::string err = ReadReplayFile(args.shared.replay, recorded);
+    if (err.empty()) err = ReplayMatchOptions(recorded, c.content, c.replay);
+    if (!err.empty()) {
+        std::cerr << "trackpaint play: " << err << "\n";
+        return 2;
+    }
+    // A replay never touches the saved game, and shows the match at its own screen shape.
+    args.memoryPrefs = true;
+    args.shared.levelIndex = c.replay.levelIndex;
+    if (c.replay.levelFile) args.shared.level = *c.replay.levelFile;
+    if (c.replay.rotationFile) c.rotationOnly = c.content.FindFile(*c.replay.rotationFile);
+    args.shared.seed = c.replay.seed;
+    if (c.replay.screenWidth > 0)
+        winW = std::max(16, winH * c.replay.screenWidth / c.replay.screenHeight);
+    c.read = true;
+    if (!args.shared.level.empty())
+        c.onlyLevel = FindOrAddLevelFile(c.content, args.shared.level, c.errors);
+    if (!c.errors.empty()) {
+        std::cerr << c.errors.ToString();
+        return 2;
+    }
+    return 0;
+}
+
+// The window, hidden until the content is known to be good. A GPU gets multisampling unless
+// --msaa says otherwise: the window is opened again with it, before any shader is compiled. A
+// software renderer keeps the first window, as multisampling would cost it more than the rest of
+// the frame (and a second window a third of its start-up).
+std::unique_ptr<GameWindow> OpenPlayWindow(const PlayArgs& args, int width, int height,
+                                           GameWindow::Options& windowOptions, std::string& error) {
+    windowOptions.width = width;
+    windowOptions.height = height;
+    windowOptions.samples = args.samples < 0 ? 0 : args.samples;
+    windowOptions.vsync = !args.noVsync;
+    windowOptions.visible = false;
+    auto window = GameWindow::Open(windowOptions, error);
+    if (window && args.samples < 0 && !IsSoftwareRenderer(GlBackend::ContextDescription())) {
+        window.reset();
+        windowOptions.samples = 4;
+        window = GameWindow::Open(windowOptions, error);
+        if (!window) {
+            windowOptions.samples = 0;
+            window = GameWindow::Open(windowOptions, error);
+        }
+    }
+    return window;
+}
+
+// Where a player's game is kept: the level counter, the level events, the log and the font
+// cache live in the user's data directory (the stores create it when they first write); none of
+// them with --no-save.
+struct DataFiles {
+    std::optional<fs::path> log;
+    fs::path prefs;
+    fs::path events;
+    fs::path fontCache;  // beside the preferences
+};
+
+DataFiles DataFilesFor(const PlayArgs& args) {
+    DataFiles files;
+    if (args.memoryPrefs) return files;
+    const fs::path data = FilePreferenceStore::DefaultDirectory();
+    files.log = data / LogFile::kFileName;
+    files.prefs = args.shared.prefs.empty() ? data / FilePreferenceStore::kFileName
+                                            : fs::path(args.shared.prefs);
+    files.events = args.shared.analytics.empty() ? data / FileAnalyticsClient::kFileName
+                                                 : fs::path(args.shared.analytics);
+    files.fontCache = files.prefs.parent_path();
+    return files;
+}
+
+// The desktop's services: the player's files (none with --no-save), the sound device and
+// vibration.
+GameServices PlayServices(Engine& engine, const PlayArgs& args, const DataFiles& files) {
+    GameServices services;
+    if (!args.memoryPrefs) {
+        Log* log = &engine.log();
+        const auto warn = [log](std::string_view w) { log->Warning(w); };
+        services.prefs = std::make_unique<FilePreferenceStore>(files.prefs, warn);
+        services.analytics = std::make_unique<FileAnalyticsClient>(files.events, warn);
+    }
+    // Without an audio device the game plays on, silent. The device opens with stderr silenced
+    // for the whole process; the drawing thread writes nothing there meanwhile.
+    std::string audioError;
+    services.audio = OpenAlAudio::OpenDefault(audioError);
+    if (!services.audio) engine.log().Warning("playing without sound: " + audioError);
+    services.haptics = MakePlatformHaptics();
+    return services;
+}
+
+SceneOptions PlaySceneOptions(const PlayArgs& args, const PlayContent& c, glm::ivec2 size) {
+    SceneOptions sceneOptions;
+    sceneOptions.screenWidth = std::max(size.x, 16);
+    sceneOptions.screenHeight = std::max(size.y, 16);
+    sceneOptions.onlyLevel = c.onlyLevel;
+    sceneOptions.levelPicker = args.shared.levelPicker;
+    sceneOptions.rotationOnly = c.rotationOnly;
+    return sceneOptions;
+}
+
+// With --record, every match played is written as FILE-1.json, FILE-2.json...; `recorded`
+// counts them.
+std::unique_ptr<ReplayRecorder> MakeRecorder(const PlayArgs& args, Engine& engine, GameScene& scene,
+                                             std::uint64_t seed, bool oneLevel, int& recorded) {
+    if (args.record.empty()) return nullptr;
+    return std::make_unique<ReplayRecorder>(
+        engine, scene, seed, oneLevel, [&args, &recorded](const Replay& r) {
+            const std::string path = NumberedPath(args.record, ++recorded);
+            if (std::string e = WriteReplayFile(path, r); !e.empty())
+                std::cerr << "trackpaint play: " << e << "\n";
+            else
+                std::cout << "recorded " << path << std::endl;
+        });
+}
+
+// What the loader thread makes: the scene, and the fonts baked for drawing.
+struct Loaded {
+    std::unique_ptr<GameScene> scene;
+    std::vector<UiPass::PreparedFont> fonts;
+    double ms = 0.0;
+    std::exception_ptr failure;
+};
+
+// Builds the game from good content, the fonts baking beside it; a failure is kept for the
+// drawing thread to rethrow.
+void LoadGame(Engine& engine, const PlayArgs& args, const PlayContent& c, const DataFiles& files,
+              glm::ivec2 size, Loaded& out) {
+    try {
+        std::future<std::vector<UiPass::PreparedFont>> baking =
+            std::async(std::launch::async, UiPass::Prepare,
+                       std::vector<std::shared_ptr<const Font>>{c.content.hud.regularFont,
+                                                                c.content.hud.boldFont},
+                       files.fontCache);
+        GameServices services = PlayServices(engine, args, files);
+        // Trying a place in the sequence is not playing on: the saved counter stays the
+        // player's.
+        out.scene =
+            BuildGame(engine, c.content, std::move(services), PlaySceneOptions(args, c, size),
+                      GameStart{.levelIndex = args.shared.levelIndex, .keepSaved = true});
+        out.fonts = baking.get();
+    } catch (...) {
+        out.failure = std::current_exception();
+    }
+}
+
+// Runs and draws frames, paced to the engine's frame rate, until the window closes or --frames
+// have run; presses come from the window, or from the replay.
+void RunFrames(GameWindow& window, Engine& engine, GameScene& scene, GameView& view, GlBackend& gpu,
+               const PlayArgs& args, const MatchOptions& replay) {
+    glm::ivec2 size = window.framebufferSize();
+    std::size_t nextPress = 0;
+    if (args.shared.replay.empty())
+        window.onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
+    window.onPointerMove = [&engine](glm::vec2 p) { engine.input().SetPointerPosition(p); };
+
+    const int fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
+    FramePacer pacer(1.0 / fps);
+    FrameStats stats;
+    stats.since = window.Now();
+    long framesRun = 0;
+    bool firstDrawn = false;
+    while (!window.shouldClose()) {
+        window.PollEvents();
+        const int owed = pacer.Advance(window.Now());
+        if (owed == 0) {
+            window.WaitEvents(pacer.WaitTime(window.Now()));
+            continue;
+        }
+        // Resizes land before the frames, so presses and the HUD already use the new size.
+        size = window.framebufferSize();
+        if (size.x > 0 && size.y > 0) scene.SetScreenSize(size.x, size.y);
+        const double simStart = window.Now();
+        for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames);
+             ++i, ++framesRun) {
+            // A replay's presses, scaled from the screen they were made on to this one.
+            if (nextPress < replay.taps.size() &&
+                replay.taps[nextPress].frame == engine.time().frameCount + 1) {
+                const ScriptedTap& tap = replay.taps[nextPress++];
+                engine.input().QueuePress(*tap.screen * glm::vec2(size) /
+                                          glm::vec2(tap.screenSize));
+            }
+            engine.Frame();
+        }
+        const double simEnd = window.Now();
+        stats.simSeconds += simEnd - simStart;
+        stats.simFrames += owed;
+
+        if (size.x > 0 && size.y > 0) {
+            view.Draw(engine, size.x, size.y);
+            if (args.stats) gpu.Finish();
+            stats.renderSeconds += window.Now() - simEnd;
+            stats.draws++;
+            window.SwapBuffers();
+            if (args.stats && !firstDrawn)
+                std::cout << "start-up: first frame drawn "
+                          << std::lround(1000.0 * SecondsSinceLaunch()) << " ms after launch"
+                          << std::endl;
+            firstDrawn = true;
+        }
+        if (std::string e = gpu.TakeError(); !e.empty())
+            std::cerr << "trackpaint play: OpenGL: " << e << "\n";
+        if (args.stats && window.Now() - stats.since >= 2.0)
+            stats.Print(window.Now(), size, view.stats(), pacer.droppedFrames());
+        if (args.frames > 0 && framesRun >= args.frames) break;
+    }
+    if (args.stats && stats.simFrames > 0)
+        stats.Print(window.Now(), size, view.stats(), pacer.droppedFrames());
+}
+
 int Play(PlayArgs args) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point launched = Clock::now();
@@ -136,56 +365,23 @@ int Play(PlayArgs args) {
         std::cerr << "trackpaint play: --window must be WxH, e.g. 540x960\n";
         return 2;
     }
-    ContentErrors errors;
-    ContentSet content;
-    bool contentRead = false;
-    int onlyLevel = -1;
+    PlayContent c;
     // Content errors come before a window that cannot open, as they are the player's to fix.
     const auto readContent = [&] {
-        contentRead = true;
-        content = LoadContent(args.shared.content, errors);
-        if (errors.empty() && !args.shared.level.empty())
-            onlyLevel = FindOrAddLevelFile(content, args.shared.level, errors);
+        c.read = true;
+        c.content = LoadContent(args.shared.content, c.errors);
+        if (c.errors.empty() && !args.shared.level.empty())
+            c.onlyLevel = FindOrAddLevelFile(c.content, args.shared.level, c.errors);
     };
-    MatchOptions replay;
-    int rotationOnly = -1;
-    if (!args.shared.replay.empty()) {
-        // The window takes the replay's screen shape, so its content is read first.
-        content = LoadContent(args.shared.content, errors);
-        if (!errors.empty()) {
-            std::cerr << errors.ToString();
-            return 2;
-        }
-        Replay recorded;
-        std::string err = ReadReplayFile(args.shared.replay, recorded);
-        if (err.empty()) err = ReplayMatchOptions(recorded, content, replay);
-        if (!err.empty()) {
-            std::cerr << "trackpaint play: " << err << "\n";
-            return 2;
-        }
-        // A replay never touches the saved game, and shows the match at its own screen shape.
-        args.memoryPrefs = true;
-        args.shared.levelIndex = replay.levelIndex;
-        if (replay.levelFile) args.shared.level = *replay.levelFile;
-        if (replay.rotationFile) rotationOnly = content.FindFile(*replay.rotationFile);
-        args.shared.seed = replay.seed;
-        if (replay.screenWidth > 0)
-            winW = std::max(16, winH * replay.screenWidth / replay.screenHeight);
-        contentRead = true;
-        if (!args.shared.level.empty())
-            onlyLevel = FindOrAddLevelFile(content, args.shared.level, errors);
-        if (!errors.empty()) {
-            std::cerr << errors.ToString();
-            return 2;
-        }
-    }
+    if (!args.shared.replay.empty())
+        if (const int code = ReadReplay(args, c, winH, winW); code != 0) return code;
 
     // The content is read beside the window's opening, so that its colours are known when the
     // driver is warmed up: the background is then drawn while the rest compiles.
     std::exception_ptr readFailure;
     std::latch contentKnown(1);
     std::jthread reader;
-    if (contentRead)
+    if (c.read)
         contentKnown.count_down();
     else
         reader = std::jthread([&] {
@@ -198,32 +394,15 @@ int Play(PlayArgs args) {
         });
 
     GameWindow::Options windowOptions;
-    windowOptions.width = winW;
-    windowOptions.height = winH;
-    windowOptions.samples = args.samples < 0 ? 0 : args.samples;
-    windowOptions.vsync = !args.noVsync;
-    windowOptions.visible = false;  // shown once the content is known to be good
     std::string error;
-    auto window = GameWindow::Open(windowOptions, error);
-    if (window && args.samples < 0 && !IsSoftwareRenderer(GlBackend::ContextDescription())) {
-        // A GPU gets multisampling: the window is opened again with it, before any shader is
-        // compiled. A software renderer keeps the first window, as multisampling would cost it
-        // more than the rest of the frame (and a second window a third of its start-up).
-        window.reset();
-        windowOptions.samples = 4;
-        window = GameWindow::Open(windowOptions, error);
-        if (!window) {
-            windowOptions.samples = 0;
-            window = GameWindow::Open(windowOptions, error);
-        }
-    }
+    auto window = OpenPlayWindow(args, winW, winH, windowOptions, error);
     const Clock::time_point windowOpen = Clock::now();
     std::unique_ptr<GlBackend> gpu = window ? GlBackend::Create(error) : nullptr;
     if (!window || !gpu) {
         contentKnown.wait();
         if (readFailure) std::rethrow_exception(readFailure);
-        if (!errors.empty()) {
-            std::cerr << errors.ToString();
+        if (!c.errors.empty()) {
+            std::cerr << c.errors.ToString();
             return 2;
         }
         std::cerr << "trackpaint play: " << error << "\n";
@@ -235,25 +414,12 @@ int Play(PlayArgs args) {
                   << "x multisampling" << std::endl;
 
     Engine engine;
-    std::optional<fs::path> logFile;
-    fs::path fontCache;  // beside the preferences; none with --no-save
-    if (!args.memoryPrefs) logFile = FilePreferenceStore::DefaultDirectory() / LogFile::kFileName;
-    PlayLog playLog(engine.log(), logFile, args.verbose);
+    const DataFiles files = DataFilesFor(args);
+    PlayLog playLog(engine.log(), files.log, args.verbose);
     const std::uint64_t seed =
         args.shared.seed ? *args.shared.seed
                          : static_cast<std::uint64_t>(window->Now() * 1e9) ^ 0x9e3779b97f4a7c15ull;
     engine.random().Seed(seed);
-    fs::path prefsFile, eventsFile;
-    if (!args.memoryPrefs) {
-        // The level counter and the level events live in the user's data directory; the stores
-        // create it when they first write.
-        const fs::path data = FilePreferenceStore::DefaultDirectory();
-        prefsFile = args.shared.prefs.empty() ? data / FilePreferenceStore::kFileName
-                                              : fs::path(args.shared.prefs);
-        eventsFile = args.shared.analytics.empty() ? data / FileAnalyticsClient::kFileName
-                                                   : fs::path(args.shared.analytics);
-        fontCache = prefsFile.parent_path();
-    }
     glm::ivec2 size = window->framebufferSize();
 
     // What the first frame needs besides the GPU (the content, the engine's services, the
@@ -261,56 +427,20 @@ int Play(PlayArgs args) {
     // driver. Until the join, that thread alone touches the engine and its log, and this one
     // only the window, the GPU and, once contentKnown counts down, the content's look (which
     // nothing changes); the scene comes out as it would built here.
-    std::unique_ptr<GameScene> scene;
-    std::vector<UiPass::PreparedFont> fonts;
-    double loadMs = 0.0;
-    std::exception_ptr buildFailure;
+    Loaded loaded;
     std::jthread loader([&] {
         const Clock::time_point begun = Clock::now();
         contentKnown.wait();
-        if (readFailure || !errors.empty()) return;
-        try {
-            std::future<std::vector<UiPass::PreparedFont>> baking =
-                std::async(std::launch::async, UiPass::Prepare,
-                           std::vector<std::shared_ptr<const Font>>{content.hud.regularFont,
-                                                                    content.hud.boldFont},
-                           fontCache);
-            GameServices services;
-            if (!args.memoryPrefs) {
-                Log* log = &engine.log();
-                const auto warn = [log](std::string_view w) { log->Warning(w); };
-                services.prefs = std::make_unique<FilePreferenceStore>(prefsFile, warn);
-                services.analytics = std::make_unique<FileAnalyticsClient>(eventsFile, warn);
-            }
-            // Without an audio device the game plays on, silent. The device opens with stderr
-            // silenced for the whole process; the drawing thread writes nothing there meanwhile.
-            std::string audioError;
-            services.audio = OpenAlAudio::OpenDefault(audioError);
-            if (!services.audio) engine.log().Warning("playing without sound: " + audioError);
-            services.haptics = MakePlatformHaptics();
-
-            SceneOptions sceneOptions;
-            sceneOptions.screenWidth = std::max(size.x, 16);
-            sceneOptions.screenHeight = std::max(size.y, 16);
-            sceneOptions.onlyLevel = onlyLevel;
-            sceneOptions.levelPicker = args.shared.levelPicker;
-            sceneOptions.rotationOnly = rotationOnly;
-            // Trying a place in the sequence is not playing on: the saved counter stays the
-            // player's.
-            scene = BuildGame(engine, content, std::move(services), sceneOptions,
-                              GameStart{.levelIndex = args.shared.levelIndex, .keepSaved = true});
-            fonts = baking.get();
-            loadMs = Ms(begun, Clock::now());
-        } catch (...) {
-            buildFailure = std::current_exception();
-        }
+        if (readFailure || !c.errors.empty()) return;
+        LoadGame(engine, args, c, files, size, loaded);
+        loaded.ms = Ms(begun, Clock::now());
     });
     GameView view(*gpu);
-    view.SetFontCache(fontCache);
+    view.SetFontCache(files.fontCache);
     const bool drawable = size.x > 0 && size.y > 0;
     const auto prepareBackground = [&] {
-        if (readFailure || !errors.empty()) return;
-        view.SetLook(content.game);
+        if (readFailure || !c.errors.empty()) return;
+        view.SetLook(c.content.game);
         if (drawable) view.PrepareBackground(size.x, size.y);
     };
     // The background first when its colours are known: the rasteriser draws it while the
@@ -323,88 +453,24 @@ int Play(PlayArgs args) {
     const Clock::time_point warmedUp = Clock::now();
     loader.join();
     if (readFailure) std::rethrow_exception(readFailure);
-    if (buildFailure) std::rethrow_exception(buildFailure);
-    if (!errors.empty()) {
-        std::cerr << errors.ToString();
+    if (loaded.failure) std::rethrow_exception(loaded.failure);
+    if (!c.errors.empty()) {
+        std::cerr << c.errors.ToString();
         return 2;
     }
-    view.AdoptFonts(std::move(fonts));
+    view.AdoptFonts(std::move(loaded.fonts));
     window->Show();
     if (args.stats)
         std::cout << std::fixed << std::setprecision(0) << "start-up: window "
                   << Ms(launched, windowOpen) << " ms, shaders " << Ms(windowOpen, shadersBuilt)
                   << " ms, driver warm-up " << Ms(shadersBuilt, warmedUp)
-                  << " ms; beside them content and scene " << loadMs << " ms; joined at "
+                  << " ms; beside them content and scene " << loaded.ms << " ms; joined at "
                   << Ms(launched, Clock::now()) << " ms" << std::endl;
 
-    std::unique_ptr<ReplayRecorder> recorder;
     int recorded = 0;
-    if (!args.record.empty())
-        recorder = std::make_unique<ReplayRecorder>(
-            engine, *scene, seed, onlyLevel >= 0, [&args, &recorded](const Replay& r) {
-                const std::string path = NumberedPath(args.record, ++recorded);
-                if (std::string e = WriteReplayFile(path, r); !e.empty())
-                    std::cerr << "trackpaint play: " << e << "\n";
-                else
-                    std::cout << "recorded " << path << std::endl;
-            });
-    std::size_t nextPress = 0;
-    if (args.shared.replay.empty())
-        window->onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
-    window->onPointerMove = [&engine](glm::vec2 p) { engine.input().SetPointerPosition(p); };
-
-    const int fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;
-    FramePacer pacer(1.0 / fps);
-    FrameStats stats;
-    stats.since = window->Now();
-    long framesRun = 0;
-    bool firstDrawn = false;
-    while (!window->shouldClose()) {
-        window->PollEvents();
-        const int owed = pacer.Advance(window->Now());
-        if (owed == 0) {
-            window->WaitEvents(pacer.WaitTime(window->Now()));
-            continue;
-        }
-        // Resizes land before the frames, so presses and the HUD already use the new size.
-        size = window->framebufferSize();
-        if (size.x > 0 && size.y > 0) scene->SetScreenSize(size.x, size.y);
-        const double simStart = window->Now();
-        for (int i = 0; i < owed && (args.frames == 0 || framesRun < args.frames);
-             ++i, ++framesRun) {
-            // A replay's presses, scaled from the screen they were made on to this one.
-            if (nextPress < replay.taps.size() &&
-                replay.taps[nextPress].frame == engine.time().frameCount + 1) {
-                const ScriptedTap& tap = replay.taps[nextPress++];
-                engine.input().QueuePress(*tap.screen * glm::vec2(size) /
-                                          glm::vec2(tap.screenSize));
-            }
-            engine.Frame();
-        }
-        const double simEnd = window->Now();
-        stats.simSeconds += simEnd - simStart;
-        stats.simFrames += owed;
-
-        if (size.x > 0 && size.y > 0) {
-            view.Draw(engine, size.x, size.y);
-            if (args.stats) gpu->Finish();
-            stats.renderSeconds += window->Now() - simEnd;
-            stats.draws++;
-            window->SwapBuffers();
-            if (args.stats && !firstDrawn)
-                std::cout << "start-up: first frame drawn "
-                          << std::lround(1000.0 * SecondsSinceLaunch()) << " ms after launch"
-                          << std::endl;
-            firstDrawn = true;
-        }
-        if (std::string e = gpu->TakeError(); !e.empty())
-            std::cerr << "trackpaint play: OpenGL: " << e << "\n";
-        if (args.stats && window->Now() - stats.since >= 2.0)
-            stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
-        if (args.frames > 0 && framesRun >= args.frames) break;
-    }
-    if (args.stats && stats.simFrames > 0)
-        stats.Print(window->Now(), size, view.stats(), pacer.droppedFrames());
+    std::unique_ptr<ReplayRecorder> recorder =
+        MakeRecorder(args, engine, *loaded.scene, seed, c.onlyLevel >= 0, recorded);
+    RunFrames(*window, engine, *loaded.scene, view, *gpu, args, c.replay);
     if (recorder) recorder->Finish();
     return 0;
 }

@@ -138,21 +138,8 @@ std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key
     return out;
 }
 
-}  // namespace
-
-GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
-                             const std::string& shown, ContentErrors& errors) {
-    GameContent g;
-    g.dir = dir;
-    g.file = shown;
-    JsonNode root(json, shown, errors);
-    if (!root.IsObject()) {
-        root.Error(ContentErrorKind::WrongType, "game.json holds one JSON object");
-        return g;
-    }
-    root.KnownMembers({"controller", "meshSettings", "playerMaterial", "levels", "randLevels",
-                       "pools", "portal", "finishParticles", "finishBursts", "celebration",
-                       "camera", "referenceScreen", "look", "social", "levelPicker", "lossHelp"});
+// The controller's tuning, and the speeds that keep head-on balls from passing each other.
+void ReadController(const JsonNode& root, GameContent& g) {
     if (auto c = root.Object("controller")) {
         c->KnownMembers({"startSpeed", "FinalSpeed", kAccelerationSpelling.correct,
                          kAccelerationSpelling.old, kCheckToWpDistanceSpelling.correct,
@@ -185,6 +172,9 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
                            FormatFloat(kMaxBallSpeed) +
                            " so head-on balls cannot pass each other between two frames");
     }
+}
+
+void ReadMeshSettings(const JsonNode& root, GameContent& g) {
     if (auto m = root.Object("meshSettings")) {
         m->KnownMembers({"resolution", "ScaleX"});
         g.meshSettings.resolution =
@@ -192,6 +182,10 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         g.meshSettings.ScaleX =
             m->Float("ScaleX", {.min = 0.01f, .max = 10.0f, .fallback = g.meshSettings.ScaleX});
     }
+}
+
+// The look of each colour, in the authored order.
+void ReadPlayerMaterial(const JsonNode& root, GameContent& g) {
     if (auto pm = root.Object("playerMaterial")) {
         for (auto& [name, node] : pm->Members()) {
             auto color = PlayerColorFromName(name);
@@ -215,6 +209,10 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
             g.playerMaterial.Insert(*color, data);
         }
     }
+}
+
+// The play order and the rotation, which needs two different templates to draw from.
+void ReadLevelLists(const JsonNode& root, const std::string& dir, GameContent& g) {
     g.levels = ReadFileList(root, "levels", dir);
     g.randLevels = ReadFileList(root, "randLevels", dir);
     if (root.Has("randLevels") && root.Member("randLevels")->IsArray()) {
@@ -228,6 +226,9 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
                          "the rotation needs at least two different level templates, found " +
                              std::to_string(distinct.size()));
     }
+}
+
+void ReadPools(const JsonNode& root, GameContent& g) {
     if (auto pools = root.Object("pools")) {
         pools->KnownMembers({"ball", "startPoint", "extrusion", "volumeMesh", "meshOutput"});
         if (auto b = pools->Object("ball")) {
@@ -270,6 +271,10 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
             }
         }
     }
+}
+
+// The portals' look; a plain material when game.json has none.
+void ReadPortal(const JsonNode& root, GameContent& g) {
     if (auto p = root.Object("portal", {.required = false})) {
         p->KnownMembers({"radius", "material", "particles"});
         g.portal.radius = p->Float(
@@ -279,6 +284,10 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
     } else {
         g.portal.material = std::make_shared<Material>(Material{.name = "portal"});
     }
+}
+
+// A win's bursts and the celebration, where they sit in the view.
+void ReadFinishEffects(const JsonNode& root, GameContent& g) {
     g.finishParticles = ReadParticles(root, "finishParticles");
     g.finishBursts = ReadViewPoints(root, "finishBursts");
     if (auto cel = root.Object("celebration", {.required = false})) {
@@ -286,6 +295,9 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         g.celebration.particles = ReadParticles(*cel, "particles");
         g.celebration.at = ReadViewPoints(*cel, "at");
     }
+}
+
+void ReadCamera(const JsonNode& root, GameContent& g) {
     if (auto c = root.Object("camera")) {
         c->KnownMembers({"position", "lookAt", "fieldOfView", "near", "far"});
         g.camera.position = c->Vec3("position");
@@ -302,6 +314,9 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
             c->ErrorAt("lookAt", ContentErrorKind::Inconsistent,
                        "the camera cannot look at its own position");
     }
+}
+
+void ReadReferenceScreen(const JsonNode& root, GameContent& g) {
     if (auto s = root.Object("referenceScreen")) {
         s->KnownMembers({"width", "height"});
         g.referenceScreen.x =
@@ -309,6 +324,10 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         g.referenceScreen.y =
             s->Int("height", {.min = 16, .max = 16384, .fallback = g.referenceScreen.y});
     }
+}
+
+// The scene's materials and background; each one left out falls back on another.
+void ReadLook(const JsonNode& root, GameContent& g) {
     if (auto l = root.Object("look", {.required = false})) {
         l->KnownMembers({"track", "trackEdge", "decoration", "shadow", "foliage", "backgroundTop",
                          "backgroundBottom"});
@@ -331,16 +350,51 @@ GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
         g.look.shadow = std::make_shared<Material>(
             Material{"shadow", glm::vec4(0.0f, 0.0f, 0.0f, 0.35f), 1.0f, 0.0f, true});
     if (!g.look.foliage) g.look.foliage = g.look.decoration;
+}
+
+void ReadSocial(const JsonNode& root, GameContent& g) {
     if (auto s = root.Object("social", {.required = false})) {
         s->KnownMembers({"appId"});
         g.socialAppId = s->String("appId", {.required = false});
     }
-    g.levelPicker = root.Bool("levelPicker", {.required = false, .fallback = g.levelPicker});
+}
+
+void ReadLossHelp(const JsonNode& root, GameContent& g) {
     if (auto h = root.Object("lossHelp", {.required = false})) {
         h->KnownMembers({"hintAfterLosses", "skipAfterLosses"});
         g.hintAfterLosses = h->Int("hintAfterLosses", {.required = false, .min = 0, .max = 1000});
         g.skipAfterLosses = h->Int("skipAfterLosses", {.required = false, .min = 0, .max = 1000});
     }
+}
+
+}  // namespace
+
+GameContent ParseGameContent(const nlohmann::json& json, const std::string& dir,
+                             const std::string& shown, ContentErrors& errors) {
+    GameContent g;
+    g.dir = dir;
+    g.file = shown;
+    JsonNode root(json, shown, errors);
+    if (!root.IsObject()) {
+        root.Error(ContentErrorKind::WrongType, "game.json holds one JSON object");
+        return g;
+    }
+    root.KnownMembers({"controller", "meshSettings", "playerMaterial", "levels", "randLevels",
+                       "pools", "portal", "finishParticles", "finishBursts", "celebration",
+                       "camera", "referenceScreen", "look", "social", "levelPicker", "lossHelp"});
+    ReadController(root, g);
+    ReadMeshSettings(root, g);
+    ReadPlayerMaterial(root, g);
+    ReadLevelLists(root, dir, g);
+    ReadPools(root, g);
+    ReadPortal(root, g);
+    ReadFinishEffects(root, g);
+    ReadCamera(root, g);
+    ReadReferenceScreen(root, g);
+    ReadLook(root, g);
+    ReadSocial(root, g);
+    g.levelPicker = root.Bool("levelPicker", {.required = false, .fallback = g.levelPicker});
+    ReadLossHelp(root, g);
     return g;
 }
 

@@ -137,14 +137,10 @@ void SetUpCamera(Camera& camera, const GameContent& game) {
     camera.LookAt(game.camera.lookAt);
 }
 
-GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptions& options)
-    : content_(content) {
-    const GameContent& game = content.game;
-    meshSettings_.resolution = game.meshSettings.resolution;
-    meshSettings_.ScaleX = game.meshSettings.ScaleX;
-    const int width = options.screenWidth > 0 ? options.screenWidth : game.referenceScreen.x;
-    const int height = options.screenHeight > 0 ? options.screenHeight : game.referenceScreen.y;
+namespace {
 
+// What the level builder takes from game.json.
+LevelLook LevelLookOf(const GameContent& game) {
     LevelLook look;
     look.track = game.look.track;
     look.trackEdge = game.look.trackEdge;
@@ -156,35 +152,55 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     look.portalParticles = game.portal.particles;
     look.startPointRadius = game.startPointPool.radius;
     look.startPointScale = game.startPointPool.finalScale;
-    for (const LevelFile& file : content.levelFiles)
-        levelTemplates_.push_back(MakeLevelTemplate(std::make_shared<const LevelFile>(file), look));
+    return look;
+}
 
-    Engine::LoadScope load(engine);
-
+Camera& BuildCamera(Engine& engine, const GameContent& game, int width, int height) {
     GameObject& camObj = engine.CreateGameObject("Main Camera");
-    camera_ = &camObj.AddComponent<Camera>();
-    camera_->isMain = true;
-    SetUpCamera(*camera_, game);
-    camera_->SetScreenSize(width, height);
+    Camera& camera = camObj.AddComponent<Camera>();
+    camera.isMain = true;
+    SetUpCamera(camera, game);
+    camera.SetScreenSize(width, height);
+    return camera;
+}
 
-    poolTemplates_.push_back(BallTemplate(game));
-    poolTemplates_.push_back(StartPointTemplate(game));
-    poolTemplates_.push_back(ModuleTemplate<ShapeExtrusion>("shape extrusion"));
-    poolTemplates_.push_back(ModuleTemplate<VolumeMesh>("volume mesh"));
-    poolTemplates_.push_back(ModuleTemplate<MeshOutput>("mesh output"));
+struct ScenePools {
+    BallPool& balls;
+    StartPointPool& startPoints;
+    BuildExtrusionPool& extrusions;
+    BuildMeshPool& volumeMeshes;
+    CreateMeshPool& meshOutputs;
+};
+
+// The five pools under one "Pools" object, each filled from a template kept in `templates`.
+ScenePools BuildPools(Engine& engine, const GameContent& game,
+                      std::vector<std::unique_ptr<Template>>& templates) {
+    templates.push_back(BallTemplate(game));
+    templates.push_back(StartPointTemplate(game));
+    templates.push_back(ModuleTemplate<ShapeExtrusion>("shape extrusion"));
+    templates.push_back(ModuleTemplate<VolumeMesh>("volume mesh"));
+    templates.push_back(ModuleTemplate<MeshOutput>("mesh output"));
     GameObject& pools = engine.CreateGameObject("Pools");
-    auto& ballPool = MakePool<BallPool>(engine, pools, "BallPool", poolTemplates_[0].get(),
-                                        game.ballPool.poolCount);
-    auto& startPool = MakePool<StartPointPool>(
-        engine, pools, "StartPointPool", poolTemplates_[1].get(), game.startPointPool.poolCount);
+    auto& ballPool =
+        MakePool<BallPool>(engine, pools, "BallPool", templates[0].get(), game.ballPool.poolCount);
+    auto& startPool = MakePool<StartPointPool>(engine, pools, "StartPointPool", templates[1].get(),
+                                               game.startPointPool.poolCount);
     auto& extrusionPool = MakePool<BuildExtrusionPool>(
-        engine, pools, "BuildExtrusionPool", poolTemplates_[2].get(), game.extrusionPool.poolCount);
-    auto& meshPool = MakePool<BuildMeshPool>(
-        engine, pools, "BuildMeshPool", poolTemplates_[3].get(), game.volumeMeshPool.poolCount);
-    auto& outputPool = MakePool<CreateMeshPool>(
-        engine, pools, "CreateMeshPool", poolTemplates_[4].get(), game.meshOutputPool.poolCount);
+        engine, pools, "BuildExtrusionPool", templates[2].get(), game.extrusionPool.poolCount);
+    auto& meshPool = MakePool<BuildMeshPool>(engine, pools, "BuildMeshPool", templates[3].get(),
+                                             game.volumeMeshPool.poolCount);
+    auto& outputPool = MakePool<CreateMeshPool>(engine, pools, "CreateMeshPool", templates[4].get(),
+                                                game.meshOutputPool.poolCount);
+    return {ballPool, startPool, extrusionPool, meshPool, outputPool};
+}
 
-    // Finish effects where game.json puts them in the view, following the camera.
+struct FinishEffects {
+    Finish& finish;
+    std::vector<ParticleSystem*> celebration;
+};
+
+// Finish effects where game.json puts them in the view, following the camera.
+FinishEffects BuildFinishEffects(Engine& engine, const GameContent& game) {
     GameObject& finishObj = engine.CreateGameObject("Finish");
     auto& finish = finishObj.AddComponent<Finish>();
     const auto burstAt = [&](const char* name, const GameContent::ViewPoint& at,
@@ -202,29 +218,22 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     std::vector<ParticleSystem*> celebration;
     for (const auto& at : game.celebration.at)
         celebration.push_back(burstAt("celebration", at, game.celebration.particles));
+    return {finish, std::move(celebration)};
+}
 
-    HudOptions hudOptions;
-    hudOptions.levelPicker = game.levelPicker || options.levelPicker;
-    if (!options.decimalSeparator.empty()) hudOptions.decimalSeparator = options.decimalSeparator;
-    hudOptions.screenSize = glm::vec2(static_cast<float>(width), static_cast<float>(height));
-    // The win panel's continue control plays the next level, the lose panel's replays this one.
-    hudOptions.onWinContinue = [this] { controller_->StartNewLevel(); };
-    hudOptions.onLoseContinue = [this] { controller_->Restart(); };
-    if (options.allowSkip) hudOptions.onSkip = [this] { controller_->SkipLevel(); };
-    hud_ = BuildHud(engine, content.hud, hudOptions);
-    const Hud& hud = hud_;
-    ui_ = hud.uiManager;
-
+// The controller's wiring and tuning; its level lists are set apart (SetPlayedLevels).
+ClickController& BuildController(Engine& engine, const GameContent& game, Camera& camera,
+                                 const ScenePools& pools, MeshSettings& meshSettings,
+                                 const Hud& hud, Finish& finish) {
     GameObject& ctrlObj = engine.CreateGameObject("ClickController");
     auto& c = ctrlObj.AddComponent<ClickController>();
-    controller_ = &c;
-    c.cam = camera_;
-    c.ballPool = &ballPool;
-    c.startPointPool = &startPool;
-    c.meshSettings = &meshSettings_;
-    c.meshPool = &meshPool;
-    c.createMeshPool = &outputPool;
-    c.extrusionPool = &extrusionPool;
+    c.cam = &camera;
+    c.ballPool = &pools.balls;
+    c.startPointPool = &pools.startPoints;
+    c.meshSettings = &meshSettings;
+    c.meshPool = &pools.volumeMeshes;
+    c.createMeshPool = &pools.meshOutputs;
+    c.extrusionPool = &pools.extrusions;
     c.uiManager = hud.uiManager;
     c.debugLevelPanel = hud.levelPanel;
     c.finish = &finish;
@@ -234,45 +243,58 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     c.startSpeed = game.controller.startSpeed;
     c.FinalSpeed = game.controller.FinalSpeed;
     c.Aceleration = game.controller.Aceleration;
+    return c;
+}
+
+// The controller's play order and rotation as the options choose them; returns the file
+// index of every level it may play.
+std::vector<int> SetPlayedLevels(ClickController& c, const ContentSet& content,
+                                 const SceneOptions& options,
+                                 const std::vector<std::unique_ptr<Template>>& levelTemplates) {
+    const auto templateOf = [&](int i) {
+        return levelTemplates[static_cast<std::size_t>(i)].get();
+    };
     std::vector<int> playable;
     if (options.onlyLevel >= 0) {
-        c.levels = {levelTemplates_[static_cast<std::size_t>(options.onlyLevel)].get()};
+        c.levels = {templateOf(options.onlyLevel)};
         playable = {options.onlyLevel};
+        return playable;
+    }
+    for (int i : content.levels) c.levels.push_back(templateOf(i));
+    playable = content.levels;
+    if (options.rotationOnly >= 0) {
+        c.randLevels = {templateOf(options.rotationOnly)};
+        playable.push_back(options.rotationOnly);
     } else {
-        for (int i : content.levels)
-            c.levels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
-        playable = content.levels;
-        if (options.rotationOnly >= 0) {
-            c.randLevels = {levelTemplates_[static_cast<std::size_t>(options.rotationOnly)].get()};
-            playable.push_back(options.rotationOnly);
-        } else {
-            for (int i : content.randLevels)
-                c.randLevels.push_back(levelTemplates_[static_cast<std::size_t>(i)].get());
-            playable.insert(playable.end(), content.randLevels.begin(), content.randLevels.end());
-        }
+        for (int i : content.randLevels) c.randLevels.push_back(templateOf(i));
+        playable.insert(playable.end(), content.randLevels.begin(), content.randLevels.end());
     }
-    // Trail modules pass from track to track; each is given room for the longest trail once, so
-    // none reallocates when it meets a longer track (memory stays flat over a long session).
-    // Without drawing, trail meshes are never built.
-    if (engine.drawn) {
-        const std::size_t rings =
-            LongestTrailRings(content.levelFiles, playable, meshSettings_.resolution);
-        extrusionPool.PreallocateEach(rings, ShapeInput::kDefaultPoints);
-        meshPool.PreallocateEach(rings, ShapeInput::kDefaultPoints);
-    }
-    UiInput* input = hud.input;
-    c.pressTakenByHud = [input](glm::vec2) { return input && input->PressTakenThisFrame(); };
+    return playable;
+}
 
+// Trail modules pass from track to track; each is given room for the longest trail once, so
+// none reallocates when it meets a longer track (memory stays flat over a long session).
+// Without drawing, trail meshes are never built.
+void PreallocateTrails(Engine& engine, const ContentSet& content, const std::vector<int>& playable,
+                       int resolution, const ScenePools& pools) {
+    if (!engine.drawn) return;
+    const std::size_t rings = LongestTrailRings(content.levelFiles, playable, resolution);
+    pools.extrusions.PreallocateEach(rings, ShapeInput::kDefaultPoints);
+    pools.volumeMeshes.PreallocateEach(rings, ShapeInput::kDefaultPoints);
+}
+
+// Sound cues, vibrations, the intro banner and the celebration, told by the controller.
+GameFeedback& BuildFeedback(Engine& engine, const ContentSet& content, ClickController& c,
+                            const Hud& hud, FinishEffects& effects) {
     GameObject& feedbackObj = engine.CreateGameObject("GameFeedback");
     auto& feedback = feedbackObj.AddComponent<GameFeedback>();
-    feedback_ = &feedback;
     feedback.controller = &c;
     feedback.introBanner = hud.introBanner;
     feedback.tutorialMiss = hud.tutorialMiss;
     feedback.firstHint = hud.firstHint;
     feedback.hintFadeSeconds = content.hud.inGame.hintFadeSeconds;
-    feedback.finish = &finish;
-    feedback.celebration = std::move(celebration);
+    feedback.finish = &effects.finish;
+    feedback.celebration = std::move(effects.celebration);
     feedback.refusedVibration = content.sound.refusedVibration;
     feedback.winVibration = content.sound.winVibration;
     AudioOutput& audio = engine.audio();
@@ -285,22 +307,29 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
                                             cue.volume, cue.pitch);
         }
     }
+    return feedback;
+}
+
+// The hint of a winning spot and the offer to skip after losses, as the options allow them.
+LossHelp& BuildLossHelp(Engine& engine, const ContentSet& content, const SceneOptions& options,
+                        ClickController& c, Camera& camera, const Hud& hud,
+                        const std::vector<std::unique_ptr<Template>>& levelTemplates) {
+    const GameContent& game = content.game;
     GameObject& helpObj = engine.CreateGameObject("LossHelp");
     auto& help = helpObj.AddComponent<LossHelp>();
-    lossHelp_ = &help;
     help.controller = &c;
-    help.camera = camera_;
+    help.camera = &camera;
     if (options.lossHints) {
         help.hintMarker = hud.lossHint;
         help.hintAfterLosses = game.hintAfterLosses;
         // Each level's spot: the first press of the solver's best placement for it.
-        for (std::size_t i = 0; i < content.levelFiles.size() && i < levelTemplates_.size(); ++i) {
+        for (std::size_t i = 0; i < content.levelFiles.size() && i < levelTemplates.size(); ++i) {
             const std::string name =
                 i < content.levelFileNames.size() ? content.levelFileNames[i] : std::string();
             const LevelRecord* record = content.records.Find(LevelId(name));
             if (record != nullptr && !record->best.empty())
                 help.spots.emplace_back(
-                    levelTemplates_[i].get(),
+                    levelTemplates[i].get(),
                     LossHelp::Spot{record->best.front().track, record->best.front().distance});
         }
     }
@@ -309,12 +338,16 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         help.skipAfterLosses = game.skipAfterLosses;
     }
     help.SetStartingLosses(options.startingLosses);
+    return help;
+}
 
+// The first-run coach, once per install.
+Coach& BuildCoach(Engine& engine, const ContentSet& content, const SceneOptions& options,
+                  ClickController& c, Camera& camera, const Hud& hud) {
     GameObject& coachObj = engine.CreateGameObject("Coach");
     auto& coach = coachObj.AddComponent<Coach>();
-    coach_ = &coach;
     coach.controller = &c;
-    coach.camera = camera_;
+    coach.camera = &camera;
     coach.wayMarks = hud.coachMarks;
     coach.caption = hud.coachCaption;
     coach.captionText = hud.coachCaptionText;
@@ -324,14 +357,11 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
     }
     if (content.hud.inGame.coach) coach.captions = content.hud.inGame.coach->captions;
     coach.Init(options.coach);
+    return coach;
+}
 
-    c.onFeedback = [&feedback, &help, &coach](FeedbackEvent e) {
-        feedback.OnEvent(e);
-        help.OnEvent(e);
-        coach.OnEvent(e);
-    };
-
-    // The sound switch keeps its own preference, apart from the level counter.
+// The sound switch keeps its own preference, apart from the level counter.
+void ConnectSoundSwitch(Engine& engine, const Hud& hud, GameFeedback& feedback) {
     PreferenceStore& prefs = engine.prefs();
     const bool soundOn = prefs.GetInt(kSoundPreference, 1) != 0;
     feedback.SetSoundOn(soundOn);
@@ -340,6 +370,58 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
             prefs.SetInt(kSoundPreference, on ? 1 : 0);
             feedback.SetSoundOn(on);
         });
+}
+
+}  // namespace
+
+GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptions& options)
+    : content_(content) {
+    const GameContent& game = content.game;
+    meshSettings_.resolution = game.meshSettings.resolution;
+    meshSettings_.ScaleX = game.meshSettings.ScaleX;
+    const int width = options.screenWidth > 0 ? options.screenWidth : game.referenceScreen.x;
+    const int height = options.screenHeight > 0 ? options.screenHeight : game.referenceScreen.y;
+    const LevelLook look = LevelLookOf(game);
+    for (const LevelFile& file : content.levelFiles)
+        levelTemplates_.push_back(MakeLevelTemplate(std::make_shared<const LevelFile>(file), look));
+
+    Engine::LoadScope load(engine);
+    camera_ = &BuildCamera(engine, game, width, height);
+    const ScenePools pools = BuildPools(engine, game, poolTemplates_);
+    FinishEffects effects = BuildFinishEffects(engine, game);
+    BuildSceneHud(engine, options, width, height);
+    ClickController& c =
+        BuildController(engine, game, *camera_, pools, meshSettings_, hud_, effects.finish);
+    controller_ = &c;
+    const std::vector<int> playable = SetPlayedLevels(c, content, options, levelTemplates_);
+    PreallocateTrails(engine, content, playable, meshSettings_.resolution, pools);
+    UiInput* input = hud_.input;
+    c.pressTakenByHud = [input](glm::vec2) { return input && input->PressTakenThisFrame(); };
+    GameFeedback& feedback = BuildFeedback(engine, content, c, hud_, effects);
+    feedback_ = &feedback;
+    LossHelp& help = BuildLossHelp(engine, content, options, c, *camera_, hud_, levelTemplates_);
+    lossHelp_ = &help;
+    Coach& coach = BuildCoach(engine, content, options, c, *camera_, hud_);
+    coach_ = &coach;
+    c.onFeedback = [&feedback, &help, &coach](FeedbackEvent e) {
+        feedback.OnEvent(e);
+        help.OnEvent(e);
+        coach.OnEvent(e);
+    };
+    ConnectSoundSwitch(engine, hud_, feedback);
+}
+
+void GameScene::BuildSceneHud(Engine& engine, const SceneOptions& options, int width, int height) {
+    HudOptions hudOptions;
+    hudOptions.levelPicker = content_.game.levelPicker || options.levelPicker;
+    if (!options.decimalSeparator.empty()) hudOptions.decimalSeparator = options.decimalSeparator;
+    hudOptions.screenSize = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+    // The win panel's continue control plays the next level, the lose panel's replays this one.
+    hudOptions.onWinContinue = [this] { controller_->StartNewLevel(); };
+    hudOptions.onLoseContinue = [this] { controller_->Restart(); };
+    if (options.allowSkip) hudOptions.onSkip = [this] { controller_->SkipLevel(); };
+    hud_ = BuildHud(engine, content_.hud, hudOptions);
+    ui_ = hud_.uiManager;
 }
 
 GameScene::~GameScene() = default;

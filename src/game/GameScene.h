@@ -78,6 +78,9 @@ public:
     [[nodiscard]] int FileIndexOf(const Template* t) const;
 
 private:
+    // The HUD and what its continue controls call on the controller.
+    void BuildSceneHud(Engine& engine, const SceneOptions& options, int width, int height);
+
     const ContentSet& content_;
     MeshSettings meshSettings_;
     std::vector<std::unique_ptr<Template>> levelTemplates_;  // one per level file

@@ -403,6 +403,177 @@ std::vector<std::pair<std::string, std::vector<int>>> NaivePlacements(const Cont
     return out;
 }
 
+// A uniform sample of valid ordered placements; estimates how many there are in all.
+std::vector<std::vector<int>> SamplePlacements(const Context& ctx, const SolveOptions& options,
+                                               int k, SolveReport& report) {
+    std::uint64_t state = kSampleSeed;
+    std::set<std::vector<int>> seen;
+    std::vector<std::vector<int>> sample;
+    const std::size_t want = std::max<std::size_t>(1, options.budget / 2);
+    const auto n = static_cast<std::uint64_t>(ctx.candidates.size());
+    std::size_t tries = 0, accepted = 0;
+    while (sample.size() < want && tries < want * 1000) {
+        ++tries;
+        std::vector<int> p;
+        bool ok = true;
+        for (int i = 0; i < k && ok; ++i) {
+            const int c = static_cast<int>(SplitMix(state) % n);
+            ok = Fits(ctx, p, c);
+            p.push_back(c);
+        }
+        if (!ok) continue;
+        ++accepted;
+        if (seen.insert(p).second) sample.push_back(p);
+    }
+    double orderings = 1.0;
+    for (int i = 0; i < k; ++i) orderings *= static_cast<double>(n) - i;
+    report.placements =
+        static_cast<std::size_t>(orderings * static_cast<double>(accepted) /
+                                 static_cast<double>(std::max<std::size_t>(tries, 1)));
+    return sample;
+}
+
+// Climbs from `current` while the budget lasts: each point moved to every spot that fits, then
+// every order of the points, keeping whatever is better.
+void Climb(const Context& ctx, const SolveOptions& options, int k, std::uint64_t n, Evaluator& eval,
+           SolvedPlacement current) {
+    for (bool improved = true; improved && eval.played() < options.budget;) {
+        improved = false;
+        for (int slot = 0; slot < k && eval.played() < options.budget; ++slot) {
+            std::vector<std::vector<int>> batch;
+            std::vector<int> others = current.points;
+            others.erase(others.begin() + slot);
+            for (int c = 0; c < static_cast<int>(n); ++c) {
+                if (!Fits(ctx, others, c)) continue;
+                std::vector<int> p = current.points;
+                p[static_cast<std::size_t>(slot)] = c;
+                batch.push_back(p);
+            }
+            for (const auto& r : eval.Run(batch))
+                if (Better(r, current)) {
+                    current = r;
+                    improved = true;
+                }
+        }
+        std::vector<int> perm = current.points;
+        std::sort(perm.begin(), perm.end());
+        std::vector<std::vector<int>> orders;
+        do orders.push_back(perm);
+        while (std::next_permutation(perm.begin(), perm.end()));
+        for (const auto& r : eval.Run(orders))
+            if (Better(r, current)) {
+                current = r;
+                improved = true;
+            }
+    }
+}
+
+// The sample, and a climb from its four best valid placements; returns the sample's results.
+std::vector<SolvedPlacement> SampleAndClimb(const Context& ctx, const SolveOptions& options, int k,
+                                            Evaluator& eval, SolveReport& report) {
+    const std::vector<SolvedPlacement> counted =
+        eval.Run(SamplePlacements(ctx, options, k, report));
+    std::vector<SolvedPlacement> starts;
+    for (const auto& p : counted)
+        if (p.valid) starts.push_back(p);
+    std::stable_sort(starts.begin(), starts.end(), Better);
+    if (starts.size() > 4) starts.resize(4);
+    const auto n = static_cast<std::uint64_t>(ctx.candidates.size());
+    for (const SolvedPlacement& current : starts) Climb(ctx, options, k, n, eval, current);
+    return counted;
+}
+
+// Spots the search never used: the best placement with one point moved there.
+void TryUnusedSpots(const Context& ctx, int k, bool exhaustive, Evaluator& eval,
+                    const SolveReport& report) {
+    if (!exhaustive && report.best.valid) {
+        std::vector<bool> used(ctx.candidates.size(), false);
+        for (const auto& p : eval.All())
+            if (p.valid)
+                for (int c : p.points) used[static_cast<std::size_t>(c)] = true;
+        std::vector<std::vector<int>> batch;
+        for (int c = 0; c < static_cast<int>(ctx.candidates.size()); ++c) {
+            if (used[static_cast<std::size_t>(c)]) continue;
+            for (int slot = 0; slot < k; ++slot) {
+                std::vector<int> others = report.best.points;
+                others.erase(others.begin() + slot);
+                if (!Fits(ctx, others, c)) continue;
+                std::vector<int> p = report.best.points;
+                p[static_cast<std::size_t>(slot)] = c;
+                batch.push_back(p);
+                break;
+            }
+        }
+        eval.Run(batch);
+    }
+}
+
+void PlayNaivePlacements(const Context& ctx, int k, Evaluator& eval, SolveReport& report) {
+    if (!report.tutorial) {
+        for (const auto& [rule, points] : NaivePlacements(ctx, report, k))
+            if (!points.empty()) report.naive.push_back({rule, eval.Run({points}).front()});
+    }
+}
+
+// The valid placements counted, their wins, the difficulty and the median length.
+std::vector<SolvedPlacement> CountResults(const std::vector<SolvedPlacement>& counted,
+                                          SolveReport& report) {
+    std::vector<SolvedPlacement> valid;
+    for (const auto& p : counted)
+        if (p.valid) valid.push_back(p);
+    report.counted = valid.size();
+    std::vector<int> lengths;
+    for (const auto& p : valid) {
+        if (p.win) ++report.wins;
+        lengths.push_back(p.lengthFrames);
+    }
+    report.difficulty =
+        valid.empty() ? 0.0f : static_cast<float>(report.wins) / static_cast<float>(valid.size());
+    if (!lengths.empty()) {
+        std::sort(lengths.begin(), lengths.end());
+        const std::size_t m = lengths.size() / 2;
+        report.medianLengthFrames = lengths.size() % 2
+                                        ? static_cast<float>(lengths[m])
+                                        : 0.5f * static_cast<float>(lengths[m - 1] + lengths[m]);
+    }
+    return valid;
+}
+
+// The best of every placement played, and what the track map and the finger need.
+void FindBest(Evaluator& eval, const ContentSet& content, SolveReport& report) {
+    const std::vector<SolvedPlacement> everything = eval.All();
+    for (const auto& p : everything)
+        if (p.valid && (!report.best.valid || Better(p, report.best))) report.best = p;
+    MapTracks(everything, report);
+    report.fingerUnits = FingerWorldUnits(content.game);
+}
+
+// An even spread over the counted placements, with a losing one when there is any.
+void PickSample(const std::vector<SolvedPlacement>& valid, const SolveOptions& options,
+                SolveReport& report) {
+    const std::size_t m = std::min(options.sampleSize, valid.size());
+    for (std::size_t i = 0; i < m; ++i) report.sample.push_back(valid[i * valid.size() / m]);
+    const bool hasLoss =
+        std::any_of(report.sample.begin(), report.sample.end(), [](auto& p) { return !p.win; });
+    if (!hasLoss && !report.sample.empty())
+        for (const auto& p : valid)
+            if (!p.win) {
+                report.sample.back() = p;
+                break;
+            }
+}
+
+void MakeBestReplay(const Context& ctx, const ContentSet& content, SolveReport& report) {
+    Replay& r = report.bestReplay;
+    r.levelFile = ctx.levelName;
+    r.alone = true;
+    r.contentHash = ContentHash(content, ctx.levelName);
+    for (std::size_t i = 0; i < report.best.points.size(); ++i)
+        r.presses.push_back({static_cast<int>(i) + 1,
+                             ctx.screenPoints[static_cast<std::size_t>(report.best.points[i])],
+                             ctx.screen});
+}
+
 }  // namespace
 
 SolveReport SolveLevel(const SolveOptions& options) {
@@ -438,141 +609,15 @@ SolveReport SolveLevel(const SolveOptions& options) {
         report.placements = all.size();
         counted = eval.Run(all);
     } else {
-        // A uniform sample of valid ordered placements.
-        std::uint64_t state = kSampleSeed;
-        std::set<std::vector<int>> seen;
-        std::vector<std::vector<int>> sample;
-        const std::size_t want = std::max<std::size_t>(1, options.budget / 2);
-        const auto n = static_cast<std::uint64_t>(ctx.candidates.size());
-        std::size_t tries = 0, accepted = 0;
-        while (sample.size() < want && tries < want * 1000) {
-            ++tries;
-            std::vector<int> p;
-            bool ok = true;
-            for (int i = 0; i < k && ok; ++i) {
-                const int c = static_cast<int>(SplitMix(state) % n);
-                ok = Fits(ctx, p, c);
-                p.push_back(c);
-            }
-            if (!ok) continue;
-            ++accepted;
-            if (seen.insert(p).second) sample.push_back(p);
-        }
-        double orderings = 1.0;
-        for (int i = 0; i < k; ++i) orderings *= static_cast<double>(n) - i;
-        report.placements =
-            static_cast<std::size_t>(orderings * static_cast<double>(accepted) /
-                                     static_cast<double>(std::max<std::size_t>(tries, 1)));
-        counted = eval.Run(sample);
-
-        std::vector<SolvedPlacement> starts;
-        for (const auto& p : counted)
-            if (p.valid) starts.push_back(p);
-        std::stable_sort(starts.begin(), starts.end(), Better);
-        if (starts.size() > 4) starts.resize(4);
-        for (SolvedPlacement current : starts) {
-            for (bool improved = true; improved && eval.played() < options.budget;) {
-                improved = false;
-                for (int slot = 0; slot < k && eval.played() < options.budget; ++slot) {
-                    std::vector<std::vector<int>> batch;
-                    std::vector<int> others = current.points;
-                    others.erase(others.begin() + slot);
-                    for (int c = 0; c < static_cast<int>(n); ++c) {
-                        if (!Fits(ctx, others, c)) continue;
-                        std::vector<int> p = current.points;
-                        p[static_cast<std::size_t>(slot)] = c;
-                        batch.push_back(p);
-                    }
-                    for (const auto& r : eval.Run(batch))
-                        if (Better(r, current)) {
-                            current = r;
-                            improved = true;
-                        }
-                }
-                std::vector<int> perm = current.points;
-                std::sort(perm.begin(), perm.end());
-                std::vector<std::vector<int>> orders;
-                do orders.push_back(perm);
-                while (std::next_permutation(perm.begin(), perm.end()));
-                for (const auto& r : eval.Run(orders))
-                    if (Better(r, current)) {
-                        current = r;
-                        improved = true;
-                    }
-            }
-        }
+        counted = SampleAndClimb(ctx, options, k, eval, report);
     }
-    if (!exhaustive && report.best.valid) {
-        // Spots the search never used: the best placement with one point moved there.
-        std::vector<bool> used(ctx.candidates.size(), false);
-        for (const auto& p : eval.All())
-            if (p.valid)
-                for (int c : p.points) used[static_cast<std::size_t>(c)] = true;
-        std::vector<std::vector<int>> batch;
-        for (int c = 0; c < static_cast<int>(ctx.candidates.size()); ++c) {
-            if (used[static_cast<std::size_t>(c)]) continue;
-            for (int slot = 0; slot < k; ++slot) {
-                std::vector<int> others = report.best.points;
-                others.erase(others.begin() + slot);
-                if (!Fits(ctx, others, c)) continue;
-                std::vector<int> p = report.best.points;
-                p[static_cast<std::size_t>(slot)] = c;
-                batch.push_back(p);
-                break;
-            }
-        }
-        eval.Run(batch);
-    }
-    if (!report.tutorial) {
-        for (const auto& [rule, points] : NaivePlacements(ctx, report, k))
-            if (!points.empty()) report.naive.push_back({rule, eval.Run({points}).front()});
-    }
+    TryUnusedSpots(ctx, k, exhaustive, eval, report);
+    PlayNaivePlacements(ctx, k, eval, report);
     report.played = eval.played();
-
-    std::vector<SolvedPlacement> valid;
-    for (const auto& p : counted)
-        if (p.valid) valid.push_back(p);
-    report.counted = valid.size();
-    std::vector<int> lengths;
-    for (const auto& p : valid) {
-        if (p.win) ++report.wins;
-        lengths.push_back(p.lengthFrames);
-    }
-    report.difficulty =
-        valid.empty() ? 0.0f : static_cast<float>(report.wins) / static_cast<float>(valid.size());
-    if (!lengths.empty()) {
-        std::sort(lengths.begin(), lengths.end());
-        const std::size_t m = lengths.size() / 2;
-        report.medianLengthFrames = lengths.size() % 2
-                                        ? static_cast<float>(lengths[m])
-                                        : 0.5f * static_cast<float>(lengths[m - 1] + lengths[m]);
-    }
-    const std::vector<SolvedPlacement> everything = eval.All();
-    for (const auto& p : everything)
-        if (p.valid && (!report.best.valid || Better(p, report.best))) report.best = p;
-    MapTracks(everything, report);
-    report.fingerUnits = FingerWorldUnits(content->game);
-
-    // An even spread over the counted placements, with a losing one when there is any.
-    const std::size_t m = std::min(options.sampleSize, valid.size());
-    for (std::size_t i = 0; i < m; ++i) report.sample.push_back(valid[i * valid.size() / m]);
-    const bool hasLoss =
-        std::any_of(report.sample.begin(), report.sample.end(), [](auto& p) { return !p.win; });
-    if (!hasLoss && !report.sample.empty())
-        for (const auto& p : valid)
-            if (!p.win) {
-                report.sample.back() = p;
-                break;
-            }
-
-    Replay& r = report.bestReplay;
-    r.levelFile = ctx.levelName;
-    r.alone = true;
-    r.contentHash = ContentHash(*content, ctx.levelName);
-    for (std::size_t i = 0; i < report.best.points.size(); ++i)
-        r.presses.push_back({static_cast<int>(i) + 1,
-                             ctx.screenPoints[static_cast<std::size_t>(report.best.points[i])],
-                             ctx.screen});
+    const std::vector<SolvedPlacement> valid = CountResults(counted, report);
+    FindBest(eval, *content, report);
+    PickSample(valid, options, report);
+    MakeBestReplay(ctx, *content, report);
     return report;
 }
 

@@ -128,18 +128,8 @@ LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level,
     return place;
 }
 
-LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
-                    ContentErrors& errors) {
-    LevelFile level;
-    level.file = shownName;
-    JsonNode root(json, shownName, errors);
-    if (!root.IsObject()) {
-        root.Error(ContentErrorKind::WrongType, "a level file holds one JSON object");
-        return level;
-    }
-    root.KnownMembers({"name", "playerColor", "playerPointCount", "tutorialLevel", "tracks",
-                       "junctions", "portals", "startPoints", "tutorialPoints", "decorations"});
-
+// The level's own settings: its name, the player's colour and points, the tutorial flag.
+void ReadLevelSettings(const JsonNode& root, LevelFile& level) {
     level.name = root.String("name");
     {
         const std::string color = root.String("playerColor");
@@ -151,91 +141,103 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
     }
     level.playerPointCount = root.Int("playerPointCount", {.min = 1, .fallback = 1});
     level.tutorialLevel = root.Bool("tutorialLevel", {.required = false});
+}
 
-    // Tracks.
+// One track: its id (unique), flags, looks and control points, and its curve when the points
+// make one (an empty curve otherwise, whose errors are already listed).
+void ReadTrack(const JsonNode& t, const std::string& shownName,
+               std::unordered_set<std::string>& trackIds, LevelFile& level,
+               std::vector<SplineCurve>& curves, float& levelTrackLength) {
+    LevelFile::Track track;
+    t.KnownMembers({"id", "closed", "active", "points", "width", "hitWidth", "shape", "paintable"});
+    track.id = t.String("id");
+    if (t.Has("id") && track.id.empty())
+        t.ErrorAt("id", ContentErrorKind::OutOfRange, "track id is empty");
+    if (!track.id.empty() && !trackIds.insert(track.id).second)
+        t.ErrorAt("id", ContentErrorKind::Duplicate, "track id \"" + track.id + "\" is used twice");
+    track.closed = t.Bool("closed", {.required = false});
+    track.active = t.Bool("active", {.required = false, .fallback = true});
+    track.width =
+        t.Float("width", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = track.width});
+    track.hitWidth = t.Float(
+        "hitWidth", {.required = false, .min = 0.01f, .max = 10.0f, .fallback = track.hitWidth});
+    track.shape = t.String("shape", {.required = false, .fallback = track.shape});
+    track.paintable = t.Bool("paintable", {.required = false});
+    if (track.shape != "round" && track.shape != "flat")
+        t.ErrorAt("shape", ContentErrorKind::UnknownReference,
+                  "unknown shape \"" + track.shape + "\" (shapes: round, flat)");
+    auto points = t.Array("points", {.maxSize = kMaxTrackPoints});
+    for (const JsonNode& p : points) {
+        auto v = p.AsVec3();
+        if (!v || !WithinBounds(p, *v)) continue;
+        if (v->z < kMinTrackZ || v->z > kMaxTrackZ)
+            p.Error(ContentErrorKind::OutOfRange,
+                    "z " + FormatFloat(v->z) +
+                        " is outside [-0.2, 0]: tracks lie in the plane z = 0, "
+                        "or a little in front of it where they cross over another track");
+        track.points.push_back(*v);
+    }
+    const std::size_t minPoints = track.closed ? 3 : 2;
+    if (t.Has("points") && t.Member("points")->IsArray() && points.size() < minPoints)
+        t.ErrorAt("points", ContentErrorKind::OutOfRange,
+                  std::string(track.closed ? "a closed track" : "a track") + " needs at least " +
+                      std::to_string(minPoints) + " control points, found " +
+                      std::to_string(points.size()));
+    bool geometryOk = track.points.size() == points.size() && track.points.size() >= minPoints;
+    const std::size_t n = track.points.size();
+    for (std::size_t i = 0; i + 1 < n + (track.closed ? 1 : 0) && n >= 2; ++i) {
+        const std::size_t j = (i + 1) % n;
+        if (track.points[i] == track.points[j]) {
+            t.errors().Add(ContentErrorKind::Geometry, shownName,
+                           t.path() + "/points/" + std::to_string(j),
+                           "control point " + std::to_string(j) +
+                               " is at the same place as point " + std::to_string(i));
+            geometryOk = false;
+        }
+    }
+    SplineCurve curve;
+    if (geometryOk) curve.SetPoints(track.points, track.closed);
+    if (geometryOk && track.closed && curve.Length() < kMinLoopLength)
+        t.ErrorAt(
+            "points", ContentErrorKind::Geometry,
+            "closed track is " + FormatFloat(curve.Length()) +
+                " units long; loops need at least 1 unit so the two balls of a start can part");
+    if (geometryOk && curve.Length() > kMaxTrackLength) {
+        t.ErrorAt("points", ContentErrorKind::OutOfRange,
+                  "track is " + FormatFloat(curve.Length()) + " units long; at most " +
+                      FormatFloat(kMaxTrackLength) + " are allowed");
+        curve = SplineCurve();
+    }
+    if (geometryOk) levelTrackLength += curve.Length();
+    curves.push_back(std::move(curve));
+    level.tracks.push_back(std::move(track));
+}
+
+// Every track, and the curve of each by the file's track index.
+std::vector<SplineCurve> ReadTracks(const JsonNode& root, const std::string& shownName,
+                                    LevelFile& level) {
     std::vector<SplineCurve> curves;
     auto tracks = root.Array("tracks", {.maxSize = kMaxTracks});
     std::unordered_set<std::string> trackIds;
     float levelTrackLength = 0.0f;
     if (root.Has("tracks") && root.Member("tracks")->IsArray() && tracks.empty())
         root.ErrorAt("tracks", ContentErrorKind::OutOfRange, "a level needs at least one track");
-    for (const JsonNode& t : tracks) {
-        LevelFile::Track track;
-        t.KnownMembers(
-            {"id", "closed", "active", "points", "width", "hitWidth", "shape", "paintable"});
-        track.id = t.String("id");
-        if (t.Has("id") && track.id.empty())
-            t.ErrorAt("id", ContentErrorKind::OutOfRange, "track id is empty");
-        if (!track.id.empty() && !trackIds.insert(track.id).second)
-            t.ErrorAt("id", ContentErrorKind::Duplicate,
-                      "track id \"" + track.id + "\" is used twice");
-        track.closed = t.Bool("closed", {.required = false});
-        track.active = t.Bool("active", {.required = false, .fallback = true});
-        track.width = t.Float(
-            "width", {.required = false, .min = 0.01f, .max = 5.0f, .fallback = track.width});
-        track.hitWidth =
-            t.Float("hitWidth",
-                    {.required = false, .min = 0.01f, .max = 10.0f, .fallback = track.hitWidth});
-        track.shape = t.String("shape", {.required = false, .fallback = track.shape});
-        track.paintable = t.Bool("paintable", {.required = false});
-        if (track.shape != "round" && track.shape != "flat")
-            t.ErrorAt("shape", ContentErrorKind::UnknownReference,
-                      "unknown shape \"" + track.shape + "\" (shapes: round, flat)");
-        auto points = t.Array("points", {.maxSize = kMaxTrackPoints});
-        for (const JsonNode& p : points) {
-            auto v = p.AsVec3();
-            if (!v || !WithinBounds(p, *v)) continue;
-            if (v->z < kMinTrackZ || v->z > kMaxTrackZ)
-                p.Error(ContentErrorKind::OutOfRange,
-                        "z " + FormatFloat(v->z) +
-                            " is outside [-0.2, 0]: tracks lie in the plane z = 0, "
-                            "or a little in front of it where they cross over another track");
-            track.points.push_back(*v);
-        }
-        const std::size_t minPoints = track.closed ? 3 : 2;
-        if (t.Has("points") && t.Member("points")->IsArray() && points.size() < minPoints)
-            t.ErrorAt("points", ContentErrorKind::OutOfRange,
-                      std::string(track.closed ? "a closed track" : "a track") +
-                          " needs at least " + std::to_string(minPoints) +
-                          " control points, found " + std::to_string(points.size()));
-        bool geometryOk = track.points.size() == points.size() && track.points.size() >= minPoints;
-        const std::size_t n = track.points.size();
-        for (std::size_t i = 0; i + 1 < n + (track.closed ? 1 : 0) && n >= 2; ++i) {
-            const std::size_t j = (i + 1) % n;
-            if (track.points[i] == track.points[j]) {
-                t.errors().Add(ContentErrorKind::Geometry, shownName,
-                               t.path() + "/points/" + std::to_string(j),
-                               "control point " + std::to_string(j) +
-                                   " is at the same place as point " + std::to_string(i));
-                geometryOk = false;
-            }
-        }
-        SplineCurve curve;
-        if (geometryOk) curve.SetPoints(track.points, track.closed);
-        if (geometryOk && track.closed && curve.Length() < kMinLoopLength)
-            t.ErrorAt(
-                "points", ContentErrorKind::Geometry,
-                "closed track is " + FormatFloat(curve.Length()) +
-                    " units long; loops need at least 1 unit so the two balls of a start can part");
-        if (geometryOk && curve.Length() > kMaxTrackLength) {
-            t.ErrorAt("points", ContentErrorKind::OutOfRange,
-                      "track is " + FormatFloat(curve.Length()) + " units long; at most " +
-                          FormatFloat(kMaxTrackLength) + " are allowed");
-            curve = SplineCurve();
-        }
-        if (geometryOk) levelTrackLength += curve.Length();
-        curves.push_back(std::move(curve));
-        level.tracks.push_back(std::move(track));
-    }
+    for (const JsonNode& t : tracks)
+        ReadTrack(t, shownName, trackIds, level, curves, levelTrackLength);
 
     if (levelTrackLength > kMaxLevelTrackLength)
         root.ErrorAt("tracks", ContentErrorKind::OutOfRange,
                      "the tracks are " + FormatFloat(levelTrackLength) +
                          " units long together; at most " + FormatFloat(kMaxLevelTrackLength) +
                          " are allowed");
+    return curves;
+}
 
-    // Junctions.
-    std::map<std::pair<int, int>, std::string> junctionOf;  // point -> path of its junction
+// A control point in a junction -> the JSON path of that junction.
+using JunctionPoints = std::map<std::pair<int, int>, std::string>;
+
+JunctionPoints ReadJunctions(const JsonNode& root, const std::string& shownName, LevelFile& level) {
+    JunctionPoints junctionOf;
     auto junctions = root.Array("junctions", {.required = false, .maxSize = kMaxJunctions});
     for (const JsonNode& j : junctions) {
         std::vector<LevelFile::PointRef> refs;
@@ -273,8 +275,11 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
         }
         level.junctions.push_back(std::move(refs));
     }
+    return junctionOf;
+}
 
-    // Portals.
+// Portals sit on junction points, one to a point, and name a neightbour other than themselves.
+void ReadPortals(const JsonNode& root, const JunctionPoints& junctionOf, LevelFile& level) {
     auto portals = root.Array("portals", {.required = false, .maxSize = kMaxPortals});
     std::map<std::pair<int, int>, std::size_t> portalAt;
     for (std::size_t i = 0; i < portals.size(); ++i) {
@@ -312,8 +317,10 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
         }
         level.portals.push_back(portal);
     }
+}
 
-    // Start points.
+void ReadStartPoints(const JsonNode& root, const std::vector<SplineCurve>& curves,
+                     LevelFile& level) {
     for (const JsonNode& s : root.Array("startPoints", {.maxSize = kMaxStartPoints})) {
         LevelFile::StartPoint sp;
         sp.path = s.path();
@@ -328,8 +335,10 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
         sp.active = s.Bool("active", {.required = false, .fallback = true});
         level.startPoints.push_back(sp);
     }
+}
 
-    // Tutorial points.
+void ReadTutorialPoints(const JsonNode& root, const std::vector<SplineCurve>& curves,
+                        LevelFile& level) {
     if (root.Has("tutorialPoints")) {
         level.tutorialPoints.emplace();
         for (const JsonNode& t : root.Array("tutorialPoints", {.maxSize = kMaxTutorialPoints})) {
@@ -350,8 +359,9 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
                      "a tutorial level needs at least playerPointCount (" +
                          std::to_string(level.playerPointCount) + ") tutorial points, found " +
                          std::to_string(level.tutorialPoints->size()));
+}
 
-    // Decorations.
+void ReadDecorations(const JsonNode& root, LevelFile& level) {
     for (const JsonNode& d :
          root.Array("decorations", {.required = false, .maxSize = kMaxDecorations})) {
         LevelFile::Decoration deco;
@@ -364,6 +374,27 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
         if (d.Has("size")) WithinBounds(*d.Member("size"), deco.size);
         level.decorations.push_back(deco);
     }
+}
+
+LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
+                    ContentErrors& errors) {
+    LevelFile level;
+    level.file = shownName;
+    JsonNode root(json, shownName, errors);
+    if (!root.IsObject()) {
+        root.Error(ContentErrorKind::WrongType, "a level file holds one JSON object");
+        return level;
+    }
+    root.KnownMembers({"name", "playerColor", "playerPointCount", "tutorialLevel", "tracks",
+                       "junctions", "portals", "startPoints", "tutorialPoints", "decorations"});
+
+    ReadLevelSettings(root, level);
+    const std::vector<SplineCurve> curves = ReadTracks(root, shownName, level);
+    const JunctionPoints junctionOf = ReadJunctions(root, shownName, level);
+    ReadPortals(root, junctionOf, level);
+    ReadStartPoints(root, curves, level);
+    ReadTutorialPoints(root, curves, level);
+    ReadDecorations(root, level);
     return level;
 }
 
