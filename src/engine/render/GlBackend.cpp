@@ -6,11 +6,11 @@
 #include <GLES3/gl31.h>
 #endif
 
-#include <cstring>
-
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/GlAttachments.h"
 #include "engine/render/Shaders.h"
+#include "engine/render/SoftwareWindowTarget.h"
 
 namespace tp {
 
@@ -57,67 +57,6 @@ void Bytes(GLuint location, std::size_t stride, std::size_t offset, bool perInst
     glVertexAttribDivisor(location, perInstance ? 1 : 0);
 }
 
-// GL_BGRA_EXT (EXT_texture_format_BGRA8888, EXT_read_format_bgra).
-constexpr GLenum kBgra = 0x80E1;
-
-// Whether the context can store a framebuffer object's rows top first, as a window's are
-// (MESA_framebuffer_flip_y, through the parameter call of ES 3.1).
-bool CanStoreTopFirst() {
-#ifdef __EMSCRIPTEN__
-    return false;
-#else
-    GLint major = 0, minor = 0, count = 0;
-    glGetIntegerv(GL_MAJOR_VERSION, &major);
-    glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 31) return false;
-    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
-    for (GLint i = 0; i < count; ++i) {
-        const GLubyte* name = glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i));
-        if (name &&
-            std::strcmp(reinterpret_cast<const char*>(name), "GL_MESA_framebuffer_flip_y") == 0)
-            return true;
-    }
-    return false;
-#endif
-}
-
-// Stores the bound framebuffer object's rows top first or bottom first; what it shows is the
-// same either way, only copies between the two kinds turn the image over.
-void StoreTopFirst(bool topFirst) {
-#ifndef __EMSCRIPTEN__
-    constexpr GLenum kFlipY = 0x8BBB;  // GL_FRAMEBUFFER_FLIP_Y_MESA
-    glFramebufferParameteri(GL_FRAMEBUFFER, kFlipY, topFirst ? 1 : 0);
-#else
-    (void)topFirst;
-#endif
-}
-
-// Colour storage for `framebuffer`, in the target's channel order: under a software renderer a
-// copy between buffers of one order is a plain memory copy, between orders one per pixel.
-void AttachColor(unsigned& texture, bool bgra, int w, int h) {
-    if (!texture) glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, bgra ? kBgra : GL_RGBA8, w, h, 0, bgra ? kBgra : GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
-}
-
-// Depth (and stencil, when the format has one) storage for the bound framebuffer; returns the
-// buffer bits a copy of it takes.
-GLbitfield AttachDepth(unsigned& renderbuffer, GLenum format, int w, int h) {
-    if (!renderbuffer) glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, format, w, h);
-    const bool stencil = format == GL_DEPTH24_STENCIL8 || format == GL_DEPTH32F_STENCIL8;
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER,
-                              stencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                              GL_RENDERBUFFER, renderbuffer);
-    return GL_DEPTH_BUFFER_BIT | (stencil ? GL_STENCIL_BUFFER_BIT : 0u);
-}
-
 bool SameFrame(const FrameParams& a, const FrameParams& b) {
     return a.width == b.width && a.height == b.height && a.viewProjection == b.viewProjection &&
            a.cameraPosition == b.cameraPosition && a.cameraRight == b.cameraRight &&
@@ -145,13 +84,13 @@ const char* ErrorName(GLenum e) {
 
 }  // namespace
 
-std::unique_ptr<GlBackend> GlBackend::Create(std::string& error) {
+std::unique_ptr<GlBackend> GlBackend::Create(std::string& error, Paths paths) {
     std::unique_ptr<GlBackend> backend(new GlBackend());
-    if (!backend->Init(error)) return nullptr;
+    if (!backend->Init(error, paths)) return nullptr;
     return backend;
 }
 
-bool GlBackend::Init(std::string& error) {
+bool GlBackend::Init(std::string& error, Paths paths) {
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     if (!version) {
         error = "no current OpenGL ES context";
@@ -215,9 +154,7 @@ bool GlBackend::Init(std::string& error) {
         p.atlas = glGetUniformLocation(id, "uAtlas");
     }
     dropStages();
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    softwareRenderer_ = renderer && std::strstr(renderer, "llvmpipe");
-    topFirstWindow_ = softwareRenderer_ && CanStoreTopFirst();
+    if (paths == Paths::ForRenderer) softwareWindow_ = SoftwareWindowTarget::ForCurrentContext();
     glGenVertexArrays(1, &emptyVertexArray_);
     // A frame's scene is a few draws per mesh kind; reserved so that frames allocate nothing.
     for (auto* draws : {&sceneDraws_, &lastDraws_, &keptDraws_}) draws->reserve(256);
@@ -242,9 +179,6 @@ GlBackend::~GlBackend() {
     if (sceneFramebuffer_) glDeleteFramebuffers(1, &sceneFramebuffer_);
     if (sceneColor_) glDeleteTextures(1, &sceneColor_);
     if (uiFramebuffer_) glDeleteFramebuffers(1, &uiFramebuffer_);
-    if (windowFramebuffer_) glDeleteFramebuffers(1, &windowFramebuffer_);
-    if (windowColor_) glDeleteTextures(1, &windowColor_);
-    if (windowDepth_) glDeleteRenderbuffers(1, &windowDepth_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     for (const auto& [id, kind] : buffers_) {
         const GLuint name = id;
@@ -412,16 +346,13 @@ void GlBackend::BeginFrame(const FrameParams& frame) {
     GLint readFormat = GL_RGBA;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
     glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
-    targetBgra_ = static_cast<GLenum>(readFormat) == kBgra;
+    targetBgra_ = static_cast<GLenum>(readFormat) == kGlBgra;
     uiBound_ = uiRefused_ = false;
-    // Under Mesa's software renderer a copy into a window's buffers (stored top row first) from
-    // a framebuffer object stored bottom first goes pixel by pixel (about 6 ms for the colour at
-    // 1080×1920, as much for the depth), and the HUD misses the fast path for flat quads there:
-    // the frame is drawn into a framebuffer of our own, in the window's channel order and row
-    // order where the driver allows, and its colour copied to the window once at the end.
-    forWindow_ = target_ == 0 && !targetMultisampled_ && softwareRenderer_ && BindWindowTarget();
-    if (forWindow_) target_ = windowFramebuffer_;
-    topFirst_ = forWindow_ && topFirstWindow_;
+    // A window's frame under the software renderer goes through a framebuffer of our own.
+    forWindow_ = target_ == 0 && !targetMultisampled_ && softwareWindow_ &&
+                 softwareWindow_->Bind({frame.width, frame.height}, targetBgra_);
+    if (forWindow_) target_ = softwareWindow_->framebuffer();
+    topFirst_ = forWindow_ && softwareWindow_->topFirst();
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -493,7 +424,7 @@ bool GlBackend::MakeBackground() {
         backgroundTop_ != frame_.backgroundTop || backgroundBottom_ != frame_.backgroundBottom) {
         if (!backgroundFramebuffer_) glGenFramebuffers(1, &backgroundFramebuffer_);
         glBindFramebuffer(GL_FRAMEBUFFER, backgroundFramebuffer_);
-        if (backgroundTopFirst_ != topFirst_) StoreTopFirst(topFirst_);
+        if (backgroundTopFirst_ != topFirst_) StoreRowsTopFirst(topFirst_);
         backgroundTopFirst_ = topFirst_;
         AttachColor(backgroundColor_, targetBgra_, w, h);
         backgroundBgra_ = targetBgra_;
@@ -667,7 +598,7 @@ bool GlBackend::StoreScene() {
     }
     if (sceneTopFirst_ != topFirst_) {
         glBindFramebuffer(GL_FRAMEBUFFER, sceneFramebuffer_);
-        StoreTopFirst(topFirst_);
+        StoreRowsTopFirst(topFirst_);
         sceneTopFirst_ = topFirst_;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target_);
@@ -786,7 +717,7 @@ bool GlBackend::BindUiTarget() {
                                               GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
     if (!uiFramebuffer_) glGenFramebuffers(1, &uiFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, uiFramebuffer_);
-    if (uiTopFirst_ != topFirst_) StoreTopFirst(topFirst_);
+    if (uiTopFirst_ != topFirst_) StoreRowsTopFirst(topFirst_);
     uiTopFirst_ = topFirst_;
     const GLuint buffer = static_cast<GLuint>(name);
     if (type == GL_TEXTURE)
@@ -799,28 +730,6 @@ bool GlBackend::BindUiTarget() {
     return false;
 }
 
-bool GlBackend::BindWindowTarget() {
-    if (windowBroken_) return false;
-    const int w = frame_.width, h = frame_.height;
-    const bool made = !windowFramebuffer_;
-    if (made) glGenFramebuffers(1, &windowFramebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer_);
-    if (made && topFirstWindow_) StoreTopFirst(true);
-    if (windowSize_ != glm::ivec2(w, h) || windowBgra_ != targetBgra_) {
-        AttachColor(windowColor_, targetBgra_, w, h);
-        AttachDepth(windowDepth_, GL_DEPTH_COMPONENT24, w, h);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            glGetError();  // a format the driver refuses means drawing on the window itself
-            windowBroken_ = true;
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            return false;
-        }
-        windowSize_ = {w, h};
-        windowBgra_ = targetBgra_;
-    }
-    return true;
-}
-
 void GlBackend::EndFrame() {
     if (sceneOpen_) CloseScene();
     if (uiBound_) glBindFramebuffer(GL_FRAMEBUFFER, target_);
@@ -829,11 +738,8 @@ void GlBackend::EndFrame() {
     if (forWindow_) {
         // A warm-up copies one pixel: a driver that copies with code of its own compiles it all
         // the same (llvmpipe, 30 ms, when the rows are stored the other way up).
-        const int w = frame_.warmUp ? 1 : frame_.width, h = frame_.warmUp ? 1 : frame_.height;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, windowFramebuffer_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        softwareWindow_->CopyToWindow(frame_.warmUp ? glm::ivec2(1)
+                                                    : glm::ivec2(frame_.width, frame_.height));
         forWindow_ = false;
     }
     glDepthMask(GL_TRUE);

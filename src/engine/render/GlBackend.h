@@ -14,12 +14,18 @@
 
 namespace tp {
 
+class SoftwareWindowTarget;
+
 // The OpenGL ES 3.0 backend (WebGL2 runs the same calls). Needs a current ES 3 context on
 // the calling thread for its whole life; draws into whatever framebuffer is bound.
 class GlBackend : public GpuBackend {
 public:
+    // Which ways of drawing it takes: those the context's renderer is fastest with (a window
+    // under the software renderer is drawn through a framebuffer of its own), or always the
+    // GPU's, to compare the two on one machine. Both show the same pixels.
+    enum class Paths { ForRenderer, Gpu };
     // Compiles the programs; null with `error` set when the context cannot run them.
-    static std::unique_ptr<GlBackend> Create(std::string& error);
+    static std::unique_ptr<GlBackend> Create(std::string& error, Paths paths = Paths::ForRenderer);
     ~GlBackend() override;
 
     GpuBuffer CreateBuffer(BufferKind kind) override;
@@ -42,6 +48,8 @@ public:
     void KeepScenes(bool keep);
     // Frames whose scene was copied from the one kept rather than drawn (for the figures).
     [[nodiscard]] std::uint64_t sceneCopies() const { return sceneCopies_; }
+    // Whether it takes the software renderer's paths (Paths::ForRenderer on that renderer).
+    [[nodiscard]] bool softwarePaths() const { return softwareWindow_ != nullptr; }
     // The context's renderer and version strings.
     [[nodiscard]] std::string description() const { return ContextDescription(); }
     // The same of the current context, before any backend is made (no shader is compiled).
@@ -49,7 +57,7 @@ public:
 
 private:
     GlBackend() = default;
-    bool Init(std::string& error);
+    bool Init(std::string& error, Paths paths);
 
     struct Program {
         unsigned id = 0;
@@ -80,7 +88,6 @@ private:
     unsigned TargetDepthFormat() const;
     void DrawGradient();
     bool BindUiTarget();
-    bool BindWindowTarget();
 
     // The scene cache: while the passes before the particles are asked for exactly as last
     // frame (same draws, same buffer contents, same frame parameters), their colour and depth
@@ -120,23 +127,13 @@ private:
     unsigned uiFramebuffer_ = 0;
     bool uiBound_ = false;    // bound for this frame's HUD draws
     bool uiRefused_ = false;  // not to be had this frame: the HUD draws on the target
-    // A window's frame drawn into a framebuffer of our own (software renderer only).
-    bool softwareRenderer_ = false;
+    // Only under the software renderer: a window's frame drawn into a framebuffer of our own.
+    std::unique_ptr<SoftwareWindowTarget> softwareWindow_;
     bool forWindow_ = false;  // this frame's
-    // A window's rows are stored top first: a copy into it from a framebuffer object stored
-    // bottom first turns the image over, which the software renderer does pixel by pixel
-    // (6 ms at 1080×1920) where a copy between alike buffers is a plain memory copy. Where the
-    // driver lets us, the window's frame and every buffer copied to or from it are stored top
-    // first too.
-    bool topFirstWindow_ = false;
+    // The software window's rows are stored top first, where the driver lets us: every buffer
+    // copied to or from it then is too, or the copy turns the image over pixel by pixel.
     bool topFirst_ = false;  // this frame's target is stored top first
     bool uiTopFirst_ = false;
-    bool windowBroken_ = false;
-    bool windowBgra_ = false;
-    unsigned windowFramebuffer_ = 0;
-    unsigned windowColor_ = 0;
-    unsigned windowDepth_ = 0;
-    glm::ivec2 windowSize_{0};
     bool colorClearPending_ = false;
     bool depthClearPending_ = false;
     // The background as last drawn, copied into each frame, with a cleared depth buffer of the

@@ -340,10 +340,21 @@ TEST_F(GlBackendKeptScene, ShowsExactlyWhatDrawingTheSceneShows) {
     }
 }
 
-// A window's frame (the default framebuffer, here an EGL pbuffer of 8 bits a channel) is drawn
-// into a framebuffer of the backend's own and copied to it at the end: it shows what a
-// framebuffer target shows.
-TEST_F(GlBackendKeptScene, AWindowShowsWhatAFramebufferShows) {
+// A window's frame (the default framebuffer, here an EGL pbuffer of 8 bits a channel). Under
+// the software renderer it is drawn into a framebuffer of the backend's own and copied to the
+// window at the end; the GPU's path, forced here on the same renderer, draws on the window
+// itself. Both show what a framebuffer target shows, to the last bit, frame after frame.
+class GlBackendWindow : public GlBackendKeptScene,
+                        public ::testing::WithParamInterface<GlBackend::Paths> {};
+
+INSTANTIATE_TEST_SUITE_P(Paths, GlBackendWindow,
+                         ::testing::Values(GlBackend::Paths::ForRenderer, GlBackend::Paths::Gpu),
+                         [](const auto& p) {
+                             return p.param == GlBackend::Paths::Gpu ? std::string("gpu")
+                                                                     : std::string("software");
+                         });
+
+TEST_P(GlBackendWindow, ShowsWhatAFramebufferShows) {
     EGLDisplay display = eglGetCurrentDisplay();
     EGLContext offscreen = eglGetCurrentContext();
     const EGLint wanted[] = {EGL_RENDERABLE_TYPE,
@@ -404,8 +415,11 @@ TEST_F(GlBackendKeptScene, AWindowShowsWhatAFramebufferShows) {
     {
         ASSERT_TRUE(eglMakeCurrent(display, window, window, windowContext));
         std::string error;
-        auto windowGpu = GlBackend::Create(error);
+        auto windowGpu = GlBackend::Create(error, GetParam());
         ASSERT_NE(windowGpu, nullptr) << error;
+        ASSERT_NE(windowGpu->description().find("llvmpipe"), std::string::npos)
+            << "these frames compare the two paths under the software renderer";
+        EXPECT_EQ(windowGpu->softwarePaths(), GetParam() == GlBackend::Paths::ForRenderer);
         Renderer windowRenderer(*windowGpu);
         windowRenderer.SetBackground(top, bottom);
         for (int frame = 0; frame < 5; ++frame) {
