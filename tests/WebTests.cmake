@@ -33,7 +33,7 @@ add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPP
 # The golden matches and our own maths on their own, so that a difference shows by name; at
 # least one test must run and pass.
 add_test(NAME wasm.golden_match COMMAND trackpaint_tests
-  --gtest_filter=GoldenMatch.*:Trig.*:MatchRunner.SameScriptSameDocument*)
+  --gtest_filter=GoldenMatch.*:Trig.*:EaseFrames.*:MatchRunner.SameScriptSameDocument*)
 set_tests_properties(wasm.golden_match PROPERTIES PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
   FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
 set_tests_properties(wasm.suite wasm.golden_match PROPERTIES TIMEOUT 900)
