@@ -1,6 +1,7 @@
 #include "engine/math/Trig.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace tp {
@@ -47,14 +48,21 @@ double CosKernel(double r) {
     return 1.0 + z * p;
 }
 
+// floor(v) for |v| < 2^62, exactly: the conversion truncates, which is floor but for negative
+// fractions. A library floor without the processor's rounding instruction costs a call.
+double Floor(double v) {
+    const double t = static_cast<double>(static_cast<std::int64_t>(v));
+    return t > v ? t - 1.0 : t;
+}
+
 // x = k π/2 + r with |r| <= about π/4; returns r and the quadrant k mod 4.
 double Reduce(double x, int& quadrant) {
     // Far out, bring x near 0 first (fmod is exact; the period is not, nor is the result).
     if (x > 1e9 || x < -1e9) x = std::fmod(x, 2.0 * kPi);
-    // floor is exact, so this is the same whole number everywhere.
-    const double k = std::floor(x * kTwoOverPi + 0.5);
+    // |k| < 2^30 now, and floor is exact, so this is the same whole number everywhere.
+    const double k = Floor(x * kTwoOverPi + 0.5);
     const double r = ((x - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
-    quadrant = static_cast<int>(k - 4.0 * std::floor(k * 0.25));  // 0..3, also for huge k
+    quadrant = static_cast<int>(static_cast<std::int64_t>(k) & 3);  // k mod 4, also below 0
     return r;
 }
 
@@ -78,9 +86,13 @@ double AtanUnit(double a) {
     return 8.0 * (t + t * z * p);
 }
 
+// Below this size the reduction gives k = 0 and r = x exactly, so it can be skipped.
+constexpr double kNoReduction = 0.78;
+
 }  // namespace
 
 double Sin(double x) {
+    if (x > -kNoReduction && x < kNoReduction) return SinKernel(x);
     if (!Finite(x)) return kNaN;
     int q = 0;
     const double r = Reduce(x, q);
@@ -97,6 +109,7 @@ double Sin(double x) {
 }
 
 double Cos(double x) {
+    if (x > -kNoReduction && x < kNoReduction) return CosKernel(x);
     if (!Finite(x)) return kNaN;
     int q = 0;
     const double r = Reduce(x, q);
@@ -113,6 +126,7 @@ double Cos(double x) {
 }
 
 double Tan(double x) {
+    if (x > -kNoReduction && x < kNoReduction) return SinKernel(x) / CosKernel(x);
     if (!Finite(x)) return kNaN;
     int q = 0;
     const double r = Reduce(x, q);
