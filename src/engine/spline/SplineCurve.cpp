@@ -174,6 +174,13 @@ void SplineCurve::SetPoints(std::vector<glm::vec3> points, bool closed) {
     BuildSegments();
     BuildArcTable();
     BuildSearchTree();
+    pointDistances_.clear();
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        pointDistances_.push_back(
+            Degenerate()
+                ? 0.0f
+                : static_cast<float>(segmentStart_[std::min(i, segmentStart_.size() - 1)]));
+    }
 }
 
 void SplineCurve::BuildSegments() {
@@ -592,8 +599,8 @@ float SplineCurve::DistanceToRelative(float d) const {
 
 float SplineCurve::ControlPointDistance(std::size_t i) const {
     assert(i < points_.size() && "SplineCurve::ControlPointDistance index out of range");
-    if (Degenerate()) return 0.0f;
-    return static_cast<float>(segmentStart_[std::min(i, segmentStart_.size() - 1)]);
+    if (pointDistances_.empty()) return 0.0f;
+    return pointDistances_[std::min(i, pointDistances_.size() - 1)];
 }
 
 float SplineCurve::ControlPointRelative(std::size_t i) const {

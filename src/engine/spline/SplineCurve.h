@@ -66,6 +66,10 @@ public:
     // Where control point i (i < PointCount()) lies along the curve: point 0 at 0, the last
     // point of an open spline at Length().
     [[nodiscard]] float ControlPointDistance(std::size_t i) const;
+    // ControlPointDistance of every point, by index: never decreasing.
+    [[nodiscard]] const std::vector<float>& ControlPointDistances() const {
+        return pointDistances_;
+    }
     [[nodiscard]] float ControlPointRelative(std::size_t i) const;
 
     // The curve point nearest to p (world position): its distance in world units, in
@@ -135,6 +139,7 @@ private:
     std::vector<std::uint32_t> arcBegin_;
     std::vector<double> arcTable_;
     std::vector<Node> nodes_;
+    std::vector<float> pointDistances_;
     double length_ = 0.0;
 };
 

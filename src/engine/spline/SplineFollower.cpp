@@ -46,13 +46,25 @@ void SplineFollower::Update() {
     Advance(speed * engine().time().deltaTime);
 }
 
+std::size_t SplineFollower::PointsBefore(float d, bool inclusive) {
+    const std::vector<float>& at = spline_->curve().ControlPointDistances();
+    const std::size_t n = at.size();
+    auto before = [&](std::size_t i) { return inclusive ? at[i] <= d : at[i] < d; };
+    // The cursor is where the last stretch ended: nearly always the answer, and checked.
+    std::size_t i = pointCursor_;
+    if (i > n || (i > 0 && !before(i - 1)) || (i < n && before(i))) {
+        i = static_cast<std::size_t>(inclusive
+                                         ? std::upper_bound(at.begin(), at.end(), d) - at.begin()
+                                         : std::lower_bound(at.begin(), at.end(), d) - at.begin());
+    }
+    return i;
+}
+
 bool SplineFollower::RaisePoints(float from, float to, bool includeFrom) {
     const Spline& s = *spline_;
-    const std::size_t n = s.pointCount();
     const bool closed = s.closed();
     const float len = s.length();
     const unsigned writes = positionWrites_;
-    // Point distances grow with the index; a closed spline's point 0 also stands at the length.
     auto raise = [&](std::size_t i) {
         SplinePoint& p = s.point(i);
         for (std::size_t k = 0; k < onPoint.size(); ++k) {
@@ -65,14 +77,27 @@ bool SplineFollower::RaisePoints(float from, float to, bool includeFrom) {
         if (to >= from) return (includeFrom ? d >= from : d > from) && d <= to;
         return (includeFrom ? d <= from : d < from) && d >= to;
     };
+    // A NaN end takes in no point.
+    if (from != from || to != to) return true;
+    // Point distances never decrease with the index (a closed spline's point 0 also stands at
+    // the length), so the points of the stretch are one run of indices, found from where the
+    // stretch starts.
+    const std::vector<float>& at = s.curve().ControlPointDistances();
+    const std::size_t n = std::min(at.size(), s.pointCount());
     if (to >= from) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (inStretch(s.curve().ControlPointDistance(i)) && !raise(i)) return false;
+        std::size_t i = PointsBefore(from, !includeFrom);
+        for (; i < n && at[i] <= to; ++i) {
+            if (!raise(i)) return false;
+        }
+        pointCursor_ = i;
         if (closed && inStretch(len) && !raise(0)) return false;
     } else {
         if (closed && inStretch(len) && !raise(0)) return false;
-        for (std::size_t i = n; i-- > 0;)
-            if (inStretch(s.curve().ControlPointDistance(i)) && !raise(i)) return false;
+        std::size_t i = PointsBefore(from, includeFrom);
+        for (; i > 0 && at[i - 1] >= to; --i) {
+            if (!raise(i - 1)) return false;
+        }
+        pointCursor_ = i;
     }
     return true;
 }

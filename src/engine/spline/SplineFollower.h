@@ -58,11 +58,14 @@ private:
     // Raises the points in the stretch between `from` and `to` (direction given by the sign);
     // returns false when a listener set the position, which ends the step.
     bool RaisePoints(float from, float to, bool includeFrom);
+    // How many control points lie before distance d (at or before it when inclusive).
+    std::size_t PointsBefore(float d, bool inclusive);
 
     Spline* spline_ = nullptr;
     float position_ = 0.0f;
     unsigned positionWrites_ = 0;  // counts SetPosition calls, to see a listener move us
     bool includeStart_ = false;
+    std::size_t pointCursor_ = 0;  // PointsBefore's last answer, its first guess
 };
 
 }  // namespace tp
