@@ -5,6 +5,12 @@
 // lookup, with 1024, 512 and 128 balls of the crowd level moving. Each level runs in a child
 // process of its own, so its peak memory is its own. Rendering figures: trackpaint_bench
 // --benchmark_filter=BM_GameFrame.
+//
+// `trackpaint_figures ball-frames LEVEL` plays one level (a stress level's or a shipped level's
+// file name) and prints its moving ball-frames: the balls moving at the start of each frame,
+// summed over the frames. Under `valgrind --tool=callgrind --collect-atstart=no` only those
+// frames' steps are counted, so the instructions collected divided by that sum are the
+// instructions per moving ball-frame (repeatable where time is not).
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +21,12 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include "AllocationCounter.h"
 #include "game/ClickController.h"
@@ -138,6 +150,26 @@ void EncounterPass() {
     }
 }
 
+void BallFrames(const std::string& name, const MatchOptions& options) {
+    ScriptedMatch match(options);
+    if (!match.Start()) {
+        std::printf("%s cannot start: %s\n", name.c_str(), match.Report().error.c_str());
+        return;
+    }
+    match.Step();  // the set-up frame
+    std::size_t ballFrames = 0, frames = 0;
+    while (true) {
+        const std::size_t moving = MovingBalls(match.scene().controller());
+        if (moving > 0) CALLGRIND_TOGGLE_COLLECT;
+        const bool more = match.Step();
+        if (moving > 0) CALLGRIND_TOGGLE_COLLECT;
+        if (!more) break;
+        ballFrames += moving;
+        frames += moving > 0 ? 1 : 0;
+    }
+    std::printf("%s: %zu moving ball-frames in %zu frames\n", name.c_str(), ballFrames, frames);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -146,7 +178,8 @@ int main(int argc, char** argv) {
         EncounterPass();
         return 0;
     }
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool ballFrames = argc > 2 && std::string(argv[1]) == "ball-frames";
+    const int rounds = argc > 1 && !ballFrames ? std::max(1, std::atoi(argv[1])) : 3;
     ContentErrors errors;
     const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
     if (!errors.empty()) {
@@ -165,6 +198,12 @@ int main(int argc, char** argv) {
     for (const test::StressLevel& level : test::StressLevels())
         cases.emplace_back(level.file.substr(level.file.rfind('/') + 1), test::StressMatch(level));
 
+    if (ballFrames) {
+        for (const auto& [name, options] : cases)
+            if (name == argv[2] || name.ends_with(std::string("/") + argv[2]))
+                BallFrames(name, options);
+        return 0;
+    }
     std::printf("headless matches, %d rounds each; frame cost as a share of 16.7 ms\n", rounds);
     std::printf("%-30s %6s %7s %9s %8s %8s %6s %7s %8s %7s\n", "level", "balls", "frames", "x real",
                 "median", "p99", "alloc", "allocs", "start ms", "peak MB");

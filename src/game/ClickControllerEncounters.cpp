@@ -1,5 +1,7 @@
 // Ball encounters: every moving ball gets the shared speed; balls meeting head-on stop, and
 // unmarked control points of other tracks near the meeting branch.
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 #include "engine/scene/GameObject.h"
@@ -82,11 +84,33 @@ void ClickController::ListenPointsNear() {
     }
 }
 
+namespace {
+// True when every point of the box lies farther from `at` than `reach` by the float distance
+// test the points take: the box's distance in double, less a margin far beyond that test's
+// rounding. A position that is not finite rules nothing out, as the test would not.
+bool BoxBeyond(const PointBox& box, glm::vec3 at, float reach) {
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !std::isfinite(at.z)) return false;
+    double d2 = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const double p = at[i];
+        const double below = static_cast<double>(box.lo[i]) - p;
+        const double above = p - static_cast<double>(box.hi[i]);
+        const double d = below > 0.0 ? below : above > 0.0 ? above : 0.0;
+        d2 += d * d;
+    }
+    const double r = static_cast<double>(reach);
+    return d2 * (1.0 - 1e-5) > r * r;
+}
+}  // namespace
+
 void ClickController::CheckNearestPoint(ColorBall* ball1, ColorBall* ball2) {
     for (std::size_t t = 0; t < splineContainers->size(); ++t) {
         SplineContainer* T = (*splineContainers)[t];
         if (T->spline == ball1->spline) continue;
         Spline& s = *T->spline;
+        // Most tracks lie far from a meeting: their points would all fail the test below.
+        if (BoxBeyond(s.curve().PointBounds(), ball1->transform().position(), CheckToWpDistangce))
+            continue;
         for (std::size_t k = 0; k < s.pointCount(); ++k) {
             SplinePoint& c = s.point(k);
             // The distance test first: it rules out nearly every point, and the mark lookup

@@ -12,16 +12,41 @@
 
 namespace tp {
 
+namespace {
+// Adds 1 `times` times: at once where every one of those sums is exact (a whole number up to
+// 2^24, where floats still count in ones), one by one beyond.
+void AddOnes(float& sum, std::size_t times) {
+    constexpr float kWholeUpTo = 16777216.0f;  // 2^24
+    const auto n = static_cast<float>(times);
+    if (times <= 16777216u && sum >= 0.0f && sum <= kWholeUpTo - n && sum == std::floor(sum)) {
+        sum += n;
+        return;
+    }
+    for (std::size_t i = 0; i < times; ++i) sum += 1.0f;
+}
+}  // namespace
+
 void ClickController::CalculateProgressnew() {
     if (gameOver || !isListening || balls.empty()) return;
-    bool allStopped = true;
+    // Every moving ball adds a unit to the match and to its colour.
+    std::size_t moving = 0;
+    constexpr auto kColors = static_cast<std::size_t>(kPlayerColorCount);
+    std::size_t perColor[kColors] = {};
     for (std::size_t i = balls.size(); i-- > 0;) {
-        ColorBall* ball = balls[i];
+        const ColorBall* ball = balls[i];
         if (ball->endMove) continue;
-        allPoints += 1.0f;
-        playerProgress.At(ball->playerColor).progress += 1.0f;
-        allStopped = false;
+        ++moving;
+        const auto c = static_cast<std::size_t>(ball->playerColor);
+        if (c < kColors)
+            ++perColor[c];
+        else
+            playerProgress.At(ball->playerColor).progress += 1.0f;
     }
+    const bool allStopped = moving == 0;
+    AddOnes(allPoints, moving);
+    for (std::size_t c = 0; c < kColors; ++c)
+        if (perColor[c] > 0)
+            AddOnes(playerProgress.At(static_cast<PlayerColor>(c)).progress, perColor[c]);
 
     // Reused storage: the frames of a running match allocate nothing.
     std::vector<PlayerProgress>& sorted = sortedScratch_;

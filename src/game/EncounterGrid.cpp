@@ -32,6 +32,23 @@ bool InGrid(float scaledX, float scaledY, float z) {
     return std::fabs(scaledX) < kMaxCell && std::fabs(scaledY) < kMaxCell && std::isfinite(z);
 }
 
+// floor(s) for a coordinate InGrid accepts, exactly: the conversion truncates toward 0. (The
+// sign of a zero may differ from floor's; nothing here tells them apart.)
+float Floor(float s) {
+    const auto t = static_cast<float>(static_cast<std::int32_t>(s));
+    return t > s ? t - 1.0f : t;
+}
+
+// The entry is in the grid and `at` lies in its cell (floor(s) is the cell's x exactly when
+// x <= s < x + 1; cells are far below 2^24).
+bool InItsCell(bool wild, std::int32_t x, std::int32_t y, glm::vec3 at) {
+    const float sx = at.x * kCellsPerUnit;
+    const float sy = at.y * kCellsPerUnit;
+    return !wild && InGrid(sx, sy, at.z) && static_cast<float>(x) <= sx &&
+           sx < static_cast<float>(x + 1) && static_cast<float>(y) <= sy &&
+           sy < static_cast<float>(y + 1);
+}
+
 // Small lists, nearly always in order already.
 void SortDescending(std::vector<std::uint32_t>& v) {
     for (std::size_t i = 1; i < v.size(); ++i) {
@@ -82,7 +99,14 @@ void EncounterGrid::Update(const std::vector<ColorBall*>& balls) {
             entries_[i].track = track;
             Enter(index, b.transform().position());
         } else {
-            Move(index, b.transform().position());
+            const glm::vec3 at = b.transform().position();
+            Entry& e = entries_[i];
+            if (InItsCell(e.wild, e.x, e.y, at)) {
+                e.atX = at.x;  // nearly every ball, nearly every frame
+                e.atY = at.y;
+            } else {
+                Move(index, at);
+            }
         }
     }
     AddNew(balls);
@@ -120,8 +144,8 @@ void EncounterGrid::Enter(std::uint32_t index, glm::vec3 at) {
     }
     e.atX = at.x;
     e.atY = at.y;
-    e.x = static_cast<std::int32_t>(std::floor(sx));
-    e.y = static_cast<std::int32_t>(std::floor(sy));
+    e.x = static_cast<std::int32_t>(Floor(sx));
+    e.y = static_cast<std::int32_t>(Floor(sy));
     Link(index);
 }
 
@@ -151,10 +175,7 @@ void EncounterGrid::Unlink(std::uint32_t index) {
 
 void EncounterGrid::Move(std::uint32_t index, glm::vec3 at) {
     Entry& e = entries_[index];
-    const float sx = at.x * kCellsPerUnit;
-    const float sy = at.y * kCellsPerUnit;
-    if (!e.wild && InGrid(sx, sy, at.z) && static_cast<std::int32_t>(std::floor(sx)) == e.x &&
-        static_cast<std::int32_t>(std::floor(sy)) == e.y) {
+    if (InItsCell(e.wild, e.x, e.y, at)) {
         e.atX = at.x;  // the same cell: nearly every ball, nearly every frame
         e.atY = at.y;
         return;
@@ -176,7 +197,7 @@ void EncounterGrid::Near(glm::vec3 at, const Spline* spline, bool forward, std::
         SortDescending(out);
         return;
     }
-    const float fx = std::floor(sx), fy = std::floor(sy);
+    const float fx = Floor(sx), fy = Floor(sy);
     const auto cx = static_cast<std::int32_t>(fx), cy = static_cast<std::int32_t>(fy);
     // The neighbour cells the look reaches into: across an edge nearer than kLookRadius.
     std::int32_t xs[2] = {cx, cx};

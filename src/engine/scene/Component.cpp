@@ -5,13 +5,6 @@
 
 namespace tp {
 
-Transform& Component::transform() const {
-    return owner_->transform();
-}
-Engine& Component::engine() const {
-    return owner_->engine();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

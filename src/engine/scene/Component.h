@@ -29,8 +29,10 @@ public:
     virtual ~Component() = default;
 
     [[nodiscard]] GameObject& gameObject() const { return *owner_; }
-    [[nodiscard]] Transform& transform() const;
-    [[nodiscard]] Engine& engine() const;
+    // Both are kept from the object the component was attached to (neither ever changes), so
+    // the many per-frame calls read one pointer.
+    [[nodiscard]] Transform& transform() const { return *transform_; }
+    [[nodiscard]] Engine& engine() const { return *engine_; }
 
     [[nodiscard]] bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
@@ -63,6 +65,8 @@ private:
     };
 
     GameObject* owner_ = nullptr;
+    Transform* transform_ = nullptr;
+    Engine* engine_ = nullptr;
     std::uint8_t hooks_ = kAllHooks;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -35,6 +35,8 @@ void GameObject::RefreshActiveInHierarchy() {
 void GameObject::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
     assert(!destroyed_ && "AddComponent on a destroyed object");
     component->owner_ = this;
+    component->transform_ = &transform_;
+    component->engine_ = engine_;
     component->hooks_ = hooks;
     Component& ref = *component;
     components_.push_back(std::move(component));

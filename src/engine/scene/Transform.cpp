@@ -39,20 +39,8 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
             safeDiv(unrotated.z, localScale.z)};
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
-}
-
-void Transform::SetPosition(glm::vec3 world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
-
 glm::quat Transform::rotation() const {
     return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
-
-void Transform::SetRotation(glm::quat world) {
-    localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
 }
 
 glm::vec3 Transform::lossyScale() const {

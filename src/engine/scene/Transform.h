@@ -36,10 +36,17 @@ public:
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
 
-    [[nodiscard]] glm::vec3 position() const;  // world position
-    void SetPosition(glm::vec3 world);
+    // World position. Inline: balls and the encounter pass ask for it many times a frame.
+    [[nodiscard]] glm::vec3 position() const {
+        return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+    }
+    void SetPosition(glm::vec3 world) {
+        localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    }
     [[nodiscard]] glm::quat rotation() const;  // world rotation
-    void SetRotation(glm::quat world);
+    void SetRotation(glm::quat world) {
+        localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    }
     [[nodiscard]] glm::vec3 lossyScale() const;  // world scale, ignoring skew
     [[nodiscard]] glm::mat4 localToWorldMatrix() const;
     [[nodiscard]] glm::mat4 worldToLocalMatrix() const;

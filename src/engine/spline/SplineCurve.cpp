@@ -16,6 +16,7 @@ namespace tp {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr float kInfinityF = std::numeric_limits<float>::infinity();
 
 // Five-point Gauss-Legendre rule on [-1, 1]; exact for polynomials up to degree 9, and the
 // speed of a cubic is smooth enough that short intervals integrate to far below float precision.
@@ -169,11 +170,22 @@ void SplineCurve::SetPoints(std::vector<glm::vec3> points, bool closed) {
     segmentStart_.clear();
     arcBegin_.clear();
     arcTable_.clear();
+    nodeSpeed_.clear();
     nodes_.clear();
     length_ = 0.0;
     BuildSegments();
     BuildArcTable();
     BuildSearchTree();
+    pointBounds_ = {points_.empty() ? glm::vec3(0.0f) : points_.front(),
+                    points_.empty() ? glm::vec3(0.0f) : points_.front()};
+    for (const glm::vec3& p : points_) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            pointBounds_ = {glm::vec3(-kInfinityF), glm::vec3(kInfinityF)};
+            break;
+        }
+        pointBounds_.lo = glm::min(pointBounds_.lo, p);
+        pointBounds_.hi = glm::max(pointBounds_.hi, p);
+    }
     pointDistances_.clear();
     for (std::size_t i = 0; i < points_.size(); ++i) {
         pointDistances_.push_back(
@@ -284,6 +296,10 @@ void SplineCurve::BuildArcTable() {
         for (std::uint32_t k = 0; k < count; ++k) {
             s += steps[k];
             arcTable_.push_back(s);
+        }
+        for (std::uint32_t k = 0; k <= count; ++k) {
+            nodeSpeed_.push_back(
+                glm::length(Velocity(seg.b, seg.c, seg.d, static_cast<double>(k) / count)));
         }
         total += s;
     }
@@ -447,18 +463,6 @@ std::uint32_t SplineCurve::Gather(const std::vector<Leaf>& leaves,
     return self;
 }
 
-float SplineCurve::Length() const {
-    return static_cast<float>(length_);
-}
-
-bool SplineCurve::Closed() const {
-    return closed_;
-}
-
-std::size_t SplineCurve::PointCount() const {
-    return points_.size();
-}
-
 glm::vec3 SplineCurve::Point(std::size_t i) const {
     assert(i < points_.size() && "SplineCurve::Point index out of range");
     if (points_.empty()) return glm::vec3(0.0f);
@@ -475,12 +479,19 @@ double SplineCurve::NormalizeDistance(double d) const {
     return std::min(d, length_);
 }
 
-SplineCurve::Location SplineCurve::Locate(double d) const {
+SplineCurve::Location SplineCurve::Locate(double d, CurveHint* hint) const {
     const std::size_t segments = segments_.size();
     const auto first = segmentStart_.begin();
-    std::size_t i = static_cast<std::size_t>(
-        std::upper_bound(first, first + static_cast<std::ptrdiff_t>(segments), d) - first);
-    i = i > 0 ? i - 1 : 0;
+    // The segment: the last one starting at or before d, as the search below finds it. A
+    // follower's previous lookup nearly always names it.
+    std::size_t i = hint ? hint->segment : 0;
+    if (!hint || i >= segments || !(segmentStart_[i] <= d) ||
+        (i + 1 < segments && !(segmentStart_[i + 1] > d))) {
+        i = static_cast<std::size_t>(
+            std::upper_bound(first, first + static_cast<std::ptrdiff_t>(segments), d) - first);
+        i = i > 0 ? i - 1 : 0;
+    }
+    if (hint) hint->segment = static_cast<std::uint32_t>(i);
     // Only the very end can land on empty segments; step back to the last one with length.
     while (i > 0 && !(segmentStart_[i + 1] > segmentStart_[i])) --i;
     const double segLength = segmentStart_[i + 1] - segmentStart_[i];
@@ -491,8 +502,14 @@ SplineCurve::Location SplineCurve::Locate(double d) const {
     // The table step holding the distance.
     const double* table = arcTable_.data() + arcBegin_[i];
     const std::uint32_t steps = arcBegin_[i + 1] - arcBegin_[i] - 1;
-    const std::uint32_t k =
-        static_cast<std::uint32_t>(std::upper_bound(table + 1, table + steps, local) - table) - 1;
+    // The step: the last one starting at or before local (step 0 also below its start).
+    std::uint32_t k = hint ? hint->step : 0;
+    if (!hint || k >= steps || (k > 0 && !(table[k] <= local)) ||
+        (k + 1 < steps && !(table[k + 1] > local))) {
+        k = static_cast<std::uint32_t>(std::upper_bound(table + 1, table + steps, local) - table) -
+            1;
+    }
+    if (hint) hint->step = k;
     const Segment& s = segments_[i];
     double lo = static_cast<double>(k) / steps;
     double hi = static_cast<double>(k + 1) / steps;
@@ -506,8 +523,8 @@ SplineCurve::Location SplineCurve::Locate(double d) const {
     // du/ds = 1 / speed; then Newton on arc(u0, u) - target, kept inside the step.
     const double x = target / span;
     const double h = hi - lo;
-    const double v0 = glm::length(Velocity(s.b, s.c, s.d, lo));
-    const double v1 = glm::length(Velocity(s.b, s.c, s.d, hi));
+    const double v0 = nodeSpeed_[arcBegin_[i] + k];  // the speeds at lo and hi
+    const double v1 = nodeSpeed_[arcBegin_[i] + k + 1];
     double u = lo + x * h;
     if (v0 > 0.0 && v1 > 0.0) {
         const double m0 = span / (v0 * h), m1 = span / (v1 * h);
@@ -572,6 +589,13 @@ SplineFrame SplineCurve::FrameAtDistance(float d) const {
         return {points_.empty() ? glm::vec3(0.0f) : points_.front(), glm::vec3(0.0f, 0.0f, 1.0f)};
     }
     const Location loc = Locate(NormalizeDistance(static_cast<double>(d)));
+    const Segment& s = segments_[loc.segment];
+    return {glm::vec3(Eval(s.a, s.b, s.c, s.d, loc.u)), UnitTangent(loc)};
+}
+
+SplineFrame SplineCurve::FrameAtDistance(float d, CurveHint& hint) const {
+    if (Degenerate()) return FrameAtDistance(d);
+    const Location loc = Locate(NormalizeDistance(static_cast<double>(d)), &hint);
     const Segment& s = segments_[loc.segment];
     return {glm::vec3(Eval(s.a, s.b, s.c, s.d, loc.u)), UnitTangent(loc)};
 }

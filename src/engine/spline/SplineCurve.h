@@ -15,6 +15,18 @@ struct SplineFrame {
     glm::vec3 tangent;   // unit length, toward growing distance
 };
 
+// Where a lookup on a curve landed, to start the next one from: a guess, always checked.
+struct CurveHint {
+    std::uint32_t segment = 0;
+    std::uint32_t step = 0;
+};
+
+// The smallest box holding a spline's control points.
+struct PointBox {
+    glm::vec3 lo{0.0f};
+    glm::vec3 hi{0.0f};
+};
+
 // The curve of a track: a centripetal Catmull-Rom spline (alpha 0.5) through every control
 // point, measured by arc length.
 //
@@ -43,9 +55,9 @@ public:
     void SetPoints(std::vector<glm::vec3> points, bool closed);
 
     // Arc length in world units.
-    [[nodiscard]] float Length() const;
-    [[nodiscard]] bool Closed() const;
-    [[nodiscard]] std::size_t PointCount() const;
+    [[nodiscard]] float Length() const { return static_cast<float>(length_); }
+    [[nodiscard]] bool Closed() const { return closed_; }
+    [[nodiscard]] std::size_t PointCount() const { return points_.size(); }
     // Control point i (world position), i < PointCount().
     [[nodiscard]] glm::vec3 Point(std::size_t i) const;
 
@@ -54,6 +66,9 @@ public:
     [[nodiscard]] glm::vec3 PositionAtDistance(float d) const;
     [[nodiscard]] glm::vec3 TangentAtDistance(float d) const;
     [[nodiscard]] SplineFrame FrameAtDistance(float d) const;
+    // The same, starting the search where `hint` (a caller's previous lookup) landed, and
+    // updating it: a follower's next lookup lies in the same step or the next.
+    [[nodiscard]] SplineFrame FrameAtDistance(float d, CurveHint& hint) const;
 
     // Relative position t; an open spline clamps it to [0, 1], a closed one wraps it modulo 1.
     [[nodiscard]] glm::vec3 PositionAtRelative(float t) const;
@@ -66,6 +81,8 @@ public:
     // Where control point i (i < PointCount()) lies along the curve: point 0 at 0, the last
     // point of an open spline at Length().
     [[nodiscard]] float ControlPointDistance(std::size_t i) const;
+    // Holds every control point; the whole space when one is not finite.
+    [[nodiscard]] const PointBox& PointBounds() const { return pointBounds_; }
     // ControlPointDistance of every point, by index: never decreasing.
     [[nodiscard]] const std::vector<float>& ControlPointDistances() const {
         return pointDistances_;
@@ -123,7 +140,7 @@ private:
     [[nodiscard]] bool Degenerate() const { return length_ <= 0.0; }
     // Distance in [0, length_]: clamped when open, wrapped when closed.
     [[nodiscard]] double NormalizeDistance(double d) const;
-    [[nodiscard]] Location Locate(double d) const;
+    [[nodiscard]] Location Locate(double d, CurveHint* hint = nullptr) const;
     [[nodiscard]] double DistanceAt(Location loc) const;
     [[nodiscard]] glm::vec3 UnitTangent(Location loc) const;
     [[nodiscard]] double NearestArc(glm::vec3 p) const;
@@ -138,8 +155,11 @@ private:
     // K = arcBegin_[i + 1] - arcBegin_[i] - 1.
     std::vector<std::uint32_t> arcBegin_;
     std::vector<double> arcTable_;
+    // The curve's speed |dp/du| at every entry of the arc-length table.
+    std::vector<double> nodeSpeed_;
     std::vector<Node> nodes_;
     std::vector<float> pointDistances_;
+    PointBox pointBounds_;
     double length_ = 0.0;
 };
 

@@ -23,16 +23,12 @@ void SplineFollower::SetPosition(float distance) {
     Place();
 }
 
-float SplineFollower::length() const {
-    return spline_ ? spline_->length() : 0.0f;
-}
-
 void SplineFollower::Place() {
     if (!spline_) return;
     const SplineCurve& curve = spline_->curve();
     Transform& t = transform();
     // One lookup for both: locating a distance on the curve is most of the cost.
-    const SplineFrame frame = curve.FrameAtDistance(position_);
+    const SplineFrame frame = curve.FrameAtDistance(position_, curveHint_);
     t.SetPosition(frame.position);
     glm::vec3 tangent = frame.tangent;
     if (direction == Direction::Backward) tangent = -tangent;
@@ -46,7 +42,7 @@ void SplineFollower::Update() {
     Advance(speed * engine().time().deltaTime);
 }
 
-std::size_t SplineFollower::PointsBefore(float d, bool inclusive) {
+inline std::size_t SplineFollower::PointsBefore(float d, bool inclusive) {
     const std::vector<float>& at = spline_->curve().ControlPointDistances();
     const std::size_t n = at.size();
     auto before = [&](std::size_t i) { return inclusive ? at[i] <= d : at[i] < d; };

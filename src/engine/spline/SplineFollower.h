@@ -4,11 +4,10 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/spline/Spline.h"
+#include "engine/spline/SplineCurve.h"
 
 namespace tp {
-
-class Spline;
-class SplinePoint;
 
 // Moves its object along a spline in its Update: by speed × deltaTime, toward growing distance
 // (Forward) or toward 0 (Backward), and places the object there (position, and rotation with its
@@ -35,7 +34,7 @@ public:
     [[nodiscard]] float position() const { return position_; }
     // Sets the distance (clamped to 0..length) and places the object at once.
     void SetPosition(float distance);
-    [[nodiscard]] float length() const;
+    [[nodiscard]] float length() const { return spline_ ? spline_->length() : 0.0f; }
 
     float speed = 0.0f;  // world units per second of game time; 0 holds the follower
     Direction direction = Direction::Forward;
@@ -65,6 +64,7 @@ private:
     float position_ = 0.0f;
     unsigned positionWrites_ = 0;  // counts SetPosition calls, to see a listener move us
     bool includeStart_ = false;
+    CurveHint curveHint_;          // where the last placing lookup landed
     std::size_t pointCursor_ = 0;  // PointsBefore's last answer, its first guess
 };
 
