@@ -21,7 +21,7 @@ if [ "${1:-}" = "--web" ]; then
     esac
   done
   tp_ensure_packages "${TP_PACKAGES[@]}" "${TP_WEB_PACKAGES[@]}"
-  tp_build web
+  tp_build web trackpaint_site
   tp_build release trackpaint
   echo "trackpaint: open http://$host:$port/ in a browser (Ctrl+C stops the server)"
   if [ "$host" != 127.0.0.1 ] && [ "$host" != localhost ]; then

@@ -15,7 +15,9 @@ if (!site) {
 }
 
 let total = 0;
-for (const file of ["trackpaint.wasm", "trackpaint.js", "trackpaint.data"]) {
+// The game's files carry their build's hash: trackpaint.<hash>.wasm and so on.
+const gameFiles = fs.readdirSync(site).filter((f) => /^trackpaint\.[0-9a-f]{16}\.(wasm|js|data)$/.test(f)).sort();
+for (const file of gameFiles) {
   const bytes = fs.readFileSync(path.join(site, file));
   const gzipped = zlib.gzipSync(bytes, { level: 9 }).length;
   total += gzipped;

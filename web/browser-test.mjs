@@ -4,7 +4,8 @@
 // native `trackpaint sim` at the same screen size and requires the same match, reloads to find
 // the next level, plays offline from the service worker's cache and with a localStorage that
 // throws, asks Chromium whether the game is installable, and checks the HUD against an emulated
-// notch. Screenshots go to OUT.
+// notch; it sums what a first visit downloads against its budget, and deploys a new build
+// over the one being played to see it served after a reload. Screenshots go to OUT.
 //
 //   node web/browser-test.mjs SITE_DIR TRACKPAINT_BIN OUT_DIR
 // Chromium is /usr/bin/chromium, or found on PATH, or $TP_CHROMIUM.
@@ -12,7 +13,11 @@ import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import zlib from "node:zlib";
 import { chromium } from "playwright-core";
+
+// Requests of the service worker reach the context's events too (Chromium only).
+process.env.PW_EXPERIMENTAL_SERVICE_WORKER_NETWORK_EVENTS = "1";
 
 const [site, trackpaint, out] = process.argv.slice(2);
 if (!site || !trackpaint || !out) {
@@ -20,6 +25,11 @@ if (!site || !trackpaint || !out) {
   process.exit(2);
 }
 fs.mkdirSync(out, { recursive: true });
+// The game's files before their names were stamped, beside the site (src/app/web/CMakeLists.txt).
+const gameDir = path.join(path.dirname(path.resolve(site)), "game");
+const webDir = path.dirname(new URL(import.meta.url).pathname);
+// Everything a first visit may download, gzipped: the page, the game, the worker, the icons.
+const kFirstVisitBudget = 700 * 1024;
 
 function findChromium() {
   if (process.env.TP_CHROMIUM) return process.env.TP_CHROMIUM;
@@ -44,9 +54,9 @@ function check(condition, what) {
 
 // `trackpaint serve` of the build on a free port of 127.0.0.1 (a secure context, so the service
 // worker runs), its events into a SQLite file of its own.
-async function serve() {
+async function serve(dir = site) {
   const db = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "trackpaint-browser-")), "events.sqlite");
-  const server = spawn(trackpaint, ["serve", "--site", site, "--port", "0", "--db", db],
+  const server = spawn(trackpaint, ["serve", "--site", dir, "--port", "0", "--db", db],
                        { stdio: ["ignore", "pipe", "pipe"] });
   const port = await new Promise((resolve, reject) => {
     let text = "";
@@ -157,10 +167,121 @@ const phones = [
   { name: "412x915@2.625", viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625 },
 ];
 
+// Deploys into `served` a build like this one but for a mark in its script, as a new release
+// would come: new hashed names, a new worker. Returns the new script's name and the build id.
+function deployNewBuild(served, mark) {
+  const game = fs.mkdtempSync(path.join(os.tmpdir(), "trackpaint-game-"));
+  fs.cpSync(gameDir, game, { recursive: true });
+  fs.appendFileSync(path.join(game, "trackpaint.js"), `\n// ${mark}\n`);
+  const setting = JSON.parse(fs.readFileSync(path.join(served, "site.json"), "utf8"));
+  execFileSync("python3", [path.join(webDir, "stamp-build.py"), game, webDir, served, setting.collect || ""]);
+  execFileSync("python3", [path.join(webDir, "compress-site.py"), served]);
+  fs.rmSync(game, { recursive: true, force: true });
+  const page = fs.readFileSync(path.join(served, "index.html"), "utf8");
+  const worker = fs.readFileSync(path.join(served, "sw.js"), "utf8");
+  return { script: page.match(/<script src="(trackpaint[^"]+)"/)[1], build: worker.match(/const BUILD = "([0-9a-f]+)"/)[1] };
+}
+
+const scriptOf = (page) => page.evaluate(() => document.querySelector("script[src^='trackpaint']").getAttribute("src"));
+const controlled = (page) => page.evaluate(async () => {
+  await navigator.serviceWorker.ready;
+  while (!navigator.serviceWorker.controller) await new Promise((r) => setTimeout(r, 50));
+});
+
+// Chromium runs a page's update check a minute after the last one at the earliest.
+async function cachedBuild(page, build) {
+  for (const start = Date.now(); Date.now() - start < 120000; await page.waitForTimeout(250)) {
+    const names = await page.evaluate(() => caches.keys());
+    if (names.length === 1 && names[0] === "trackpaint-" + build) return true;
+  }
+  return false;
+}
+
+// A new build deployed while the old one is played: the page looks for it when it comes back to
+// the foreground (as at every start), caches it, is not restarted mid-match, and is served the
+// new build after a reload. Served from a copy of the site of its own, beside the other checks
+// (it waits for Chromium's update check); returns its lines of output.
+async function checkNewBuild(browser) {
+  const lines = [];
+  const checkHere = (condition, what) => {
+    lines.push((condition ? "  ok: " : "  FAILED: ") + what);
+    if (!condition) failures.push(what);
+  };
+  const served = fs.mkdtempSync(path.join(os.tmpdir(), "trackpaint-site-"));
+  fs.cpSync(site, served, { recursive: true });
+  const { server, url } = await serve(served);
+  const context = await browser.newContext({ viewport: phones[0].viewport, deviceScaleFactor: 1, isMobile: true,
+                                             hasTouch: true });
+  try {
+    const page = await context.newPage();
+    await page.goto(url);
+    await waitForGame(page);
+    await controlled(page);
+    const first = await scriptOf(page);
+    await page.evaluate(() => { window.tpSamePage = true; });
+    const next = deployNewBuild(served, "a new build");
+    checkHere(next.script !== first, `the new build's script has a name of its own (${next.script})`);
+    await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+    checkHere(await cachedBuild(page, next.build), "the page that had started finds and caches the new build");
+    checkHere(await page.evaluate(() => window.tpSamePage === true),
+              "the page that had started is not restarted when the new build takes over");
+    await page.reload();
+    await waitForGame(page);
+    checkHere(await scriptOf(page) === next.script, `after a reload the new build is served (${await scriptOf(page)})`);
+  } finally {
+    await context.close();
+    server.kill();
+    fs.rmSync(served, { recursive: true, force: true });
+  }
+  return lines;
+}
+
 const executablePath = findChromium();
 const { server, db, url } = await serve();
 const browser = await chromium.launch({ executablePath });
 try {
+  // A first visit in a fresh browser: every response from the network (the service worker's
+  // own fetches included, the answers it gives from its cache not), each body gzipped at -9. A
+  // second response for an address counts when a body came again (a revalidation brings none).
+  console.log("first visit:");
+  {
+    const context = await browser.newContext({ viewport: phones[0].viewport, deviceScaleFactor: phones[0].deviceScaleFactor,
+                                               isMobile: true, hasTouch: true });
+    const responses = [];
+    // Downloads only: the events the page posts are uploads.
+    context.on("response", (r) => { if (!r.fromServiceWorker() && r.request().method() === "GET") responses.push(r); });
+    const page = await context.newPage();
+    await page.goto(url);
+    await waitForGame(page);
+    await controlled(page);
+    await page.waitForTimeout(1000);  // the icons the browser fetches when it likes
+    let total = 0;
+    const lines = [];
+    const seen = new Set();
+    const bodies = new Map();  // address -> bodies that came over the network
+    for (const r of responses) {
+      const address = new URL(r.url()).pathname;
+      const sizes = await Promise.race([r.request().sizes(), new Promise((ok) => setTimeout(() => ok(null), 5000))]);
+      const transferred = sizes !== null && sizes.responseBodySize > 0;
+      const counted = transferred || !seen.has(address);
+      seen.add(address);
+      const body = counted ? await r.body().catch(() => Buffer.alloc(0)) : Buffer.alloc(0);
+      const gzipped = body.length > 0 ? zlib.gzipSync(body, { level: 9 }).length : 0;
+      if (counted) bodies.set(address, (bodies.get(address) || 0) + 1);
+      total += gzipped;
+      lines.push(`${address} ${r.status()}${r.request().serviceWorker() ? " (worker)" : ""} ` +
+                 `${(gzipped / 1024).toFixed(1)} KB`);
+    }
+    console.log("  " + lines.join("\n  "));
+    check(total <= kFirstVisitBudget, `a first visit downloads ${(total / 1024).toFixed(0)} KB gzipped ` +
+          `(budget ${kFirstVisitBudget / 1024} KB) in ${responses.length} responses`);
+    const game = [...bodies].filter(([a]) => /trackpaint\.[0-9a-f]{16}\./.test(a));
+    check(game.length === 3 && game.every(([, n]) => n === 1),
+          `each of the game's three files comes from the network once (${JSON.stringify(game)})`);
+    await context.close();
+  }
+
+  const newBuild = checkNewBuild(browser);
   for (const phone of phones) {
     console.log(`${phone.name}:`);
     const context = await browser.newContext({ viewport: phone.viewport, deviceScaleFactor: phone.deviceScaleFactor,
@@ -296,6 +417,9 @@ try {
 
   // A browser whose localStorage throws (private modes, a full quota): one warning, and the game
   // plays on in memory.
+  console.log("a new build:");
+  for (const line of await newBuild) console.log(line);
+
   console.log("storage that throws:");
   {
     const context = await browser.newContext({ viewport: phones[0].viewport, deviceScaleFactor: 1, isMobile: true,

@@ -13,8 +13,11 @@ window.tpFailed = (message) => {
 };
 document.addEventListener("contextmenu", (e) => e.preventDefault());
 
+// The game's files carry their build's hash in their names (web/stamp-build.py).
+const gameFiles = __GAME_FILES__;
 var Module = {
   canvas: document.getElementById("canvas"),
+  locateFile: (name) => gameFiles[name] || name,
   print: (text) => console.log(text),
   printErr: (text) => (text.startsWith("warning: ") ? console.warn(text) : console.log(text)),
 };
@@ -34,6 +37,14 @@ window.trackpaint = {
 
 if ("serviceWorker" in navigator) {
   navigator.serviceWorker.register("sw.js").catch((e) => console.log("offline play unavailable: " + e));
+  // A deployed build is looked for at every start and whenever the page comes back to the
+  // foreground; once cached it takes over, and this page starts it at its next start.
+  const lookForUpdate = () =>
+    navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {});
+  window.addEventListener("load", lookForUpdate);
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "visible") lookForUpdate();
+  });
   // A new build took over before this page had loaded all of its files: start again with
   // the new build's files only.
   navigator.serviceWorker.addEventListener("controllerchange", () => { if (!started) location.reload(); });

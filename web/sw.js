@@ -1,7 +1,9 @@
 // Precaches every file of one build under a cache named after that build, and serves the game
 // from it, so after one visit it starts and plays with no network. A new build installs its own
 // cache whole, then the old one is deleted: a page never mixes files of two builds.
-// web/stamp-build.py fills in the build id and the file list.
+// web/stamp-build.py fills in the build id and the file list. The new build takes over as soon
+// as it is cached; a page that has started keeps playing the build it loaded (the page starts
+// the new one at its next start).
 const BUILD = "__BUILD__";
 const FILES = __FILES__;
 const CACHE = "trackpaint-" + BUILD;
@@ -9,9 +11,12 @@ const CACHE = "trackpaint-" + BUILD;
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
-    // cache: "reload" goes past the HTTP cache, which may still hold the previous build.
+    // A name with a hash in it always means the same bytes: the HTTP cache may answer (on a
+    // first visit the page has just fetched them). The others are asked of the server again,
+    // which answers "not modified" when the HTTP cache holds them already.
     await Promise.all(FILES.map(async (file) => {
-      const response = await fetch(new Request(file, {cache: "reload"}));
+      const hashed = /\.[0-9a-f]{16}\.[a-z]+$/.test(file);
+      const response = await fetch(new Request(file, {cache: hashed ? "default" : "no-cache"}));
       if (!response.ok) throw new Error(file + ": HTTP " + response.status);
       await cache.put(file, response);
     }));
