@@ -25,6 +25,7 @@
 #include "platform/analytics/FileAnalyticsClient.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/haptics/PlatformHaptics.h"
+#include "platform/storage/DataFolder.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/LogFile.h"
 #include "platform/window/FramePacer.h"
@@ -210,6 +211,12 @@ DataFiles DataFilesFor(const PlayArgs& args) {
     DataFiles files;
     if (args.memoryPrefs) return files;
     const fs::path data = FilePreferenceStore::DefaultDirectory();
+    // The user's data folder is the user's alone; one that others could change is said.
+    std::vector<std::string> unsafe = DataFolderWarnings(
+        data, {FilePreferenceStore::kFileName, FileAnalyticsClient::kFileName, LogFile::kFileName,
+               std::string(LogFile::kFileName) + ".1"});
+    if (std::string wrong = MakePrivateFolder(data); !wrong.empty()) unsafe.push_back(wrong);
+    for (const std::string& w : unsafe) std::cerr << "warning: data folder: " << w << "\n";
     files.log = data / LogFile::kFileName;
     files.prefs = args.shared.prefs.empty() ? data / FilePreferenceStore::kFileName
                                             : fs::path(args.shared.prefs);

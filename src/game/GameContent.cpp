@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/content/BoundedFile.h"
 #include "engine/content/JsonNode.h"
 #include "engine/content/ShownName.h"
 #include "engine/math/FloatText.h"
@@ -129,8 +130,13 @@ std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key
                     "\"" + *s + "\" is a directory, not a level file");
             continue;
         }
-        if (!fs::is_regular_file(status)) {
+        if (status.type() == fs::file_type::not_found) {
             e.Error(ContentErrorKind::UnknownReference, "no level file \"" + *s + "\"");
+            continue;
+        }
+        if (!fs::is_regular_file(status)) {
+            e.Error(ContentErrorKind::Unreadable,
+                    "level file \"" + *s + "\" " + NotARegularFile((fs::path(dir) / rel).string()));
             continue;
         }
         out.push_back(*s);

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/content/BoundedFile.h"
 #include "engine/content/JsonWriter.h"
 #include "game/GameContent.h"
 #include "shared/ContentSpellings.h"
@@ -49,12 +50,11 @@ void CanonicalSpellings(nlohmann::json& json) {
 
 // The file's JSON in one canonical form, or its raw bytes when it does not parse.
 std::string CanonicalFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "<missing " + path + ">";
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) return text.str();
+    std::string text;
+    if (std::string wrong = ReadBoundedFile(path, kContentFileLimit, text); !wrong.empty())
+        return "<" + path + " " + wrong + ">";
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
+    if (parsed.is_discarded()) return text;
     CanonicalSpellings(parsed);
     return parsed.dump();
 }
@@ -151,11 +151,10 @@ std::string WriteReplayFile(const std::string& path, const Replay& replay) {
 }
 
 std::string ReadReplayFile(const std::string& path, Replay& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "cannot read the replay " + path;
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (std::string wrong = ReadBoundedFile(path, kReplayFileLimit, text); !wrong.empty())
+        return "cannot read the replay " + path + ": it " + wrong;
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) return path + ": not valid JSON";
     if (std::string e = ReplayFromJson(json, out); !e.empty()) return path + ": " + e;
     return {};

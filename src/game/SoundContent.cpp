@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/content/JsonNode.h"
+#include "engine/content/ShownName.h"
 #include "game/FeedbackEvent.h"
 
 namespace tp {
@@ -127,11 +128,10 @@ SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& sh
 
 SoundContent LoadSoundContent(const std::string& dir, ContentErrors& errors) {
     const fs::path disk = fs::path(dir) / "sound.json";
-    if (!fs::exists(disk)) return SoundContent{};
-    fs::path normal = fs::path(dir).lexically_normal();
-    if (normal.filename().empty()) normal = normal.parent_path();
-    const std::string shown =
-        (normal.filename().empty() ? normal.string() : normal.filename().string()) + "/sound.json";
+    // The file is optional; a link to nothing, a loop or a folder there is an error.
+    std::error_code ec;
+    if (fs::symlink_status(disk, ec).type() == fs::file_type::not_found) return SoundContent{};
+    const std::string shown = ShownContentFile(dir, "sound.json");
     auto json = ReadJsonFile(disk.string(), shown, errors);
     if (!json) return SoundContent{};
     return ParseSoundContent(*json, shown, errors);

@@ -1,12 +1,11 @@
 #include "hud/HudGlyphCheck.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/BoundedFile.h"
 #include "engine/ui/Font.h"
 
 namespace tp {
@@ -79,9 +78,9 @@ struct Checker {
 }  // namespace
 
 void CheckHudGlyphs(const std::string& contentDir, const HudContent& hud, ContentErrors& errors) {
-    std::ifstream in(contentDir + "/hud.json", std::ios::binary);
-    if (!in) return;  // loading has reported it
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    // Loading has reported a file that cannot be read.
+    if (!ReadBoundedFile(contentDir + "/hud.json", kContentFileLimit, text).empty()) return;
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (json.is_discarded()) return;
     Checker checker{hud, errors};

@@ -204,7 +204,7 @@ TEST(CheckCommand, FilesystemTroubleIsAnErrorNotACrash) {
                       "levels of symbolic links"),
           std::string("error: content/game.json: /levels/3: \"levels/folder.json\" is a directory, "
                       "not a level file"),
-          std::string("is a directory, not a font file")})
+          std::string("fonts/DejaVuSans.ttf: is a directory, not a file")})
         EXPECT_NE(run.output.find(expected), std::string::npos) << expected << "\n" << run.output;
 }
 

@@ -70,6 +70,31 @@ TEST(PlayCommand, KeepsTheLevelAndItsEventsInTheUsersDataDirectory) {
     EXPECT_FALSE(fs::exists(root / "relative")) << "a relative XDG_DATA_HOME is not used";
 }
 
+// A data folder others can change is said on the terminal, and a link planted in it never
+// makes the game write over the file it names.
+TEST(PlayCommand, WarnsOfAnOpenDataFolderAndWritesThroughNoLinkOutOfIt) {
+    ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing";
+    namespace fs = std::filesystem;
+    const test::TempFolder folder;
+    const fs::path data = folder / "trackpaint";
+    fs::create_directory(data);
+    fs::permissions(data, fs::perms::all);
+    std::ofstream(folder / "notes.txt") << "someone's notes\n";
+    fs::create_symlink(folder / "notes.txt", data / "prefs.json");
+    fs::create_symlink(folder / "notes.txt", data / "play.log");
+    const test::ProgramRun run =
+        test::RunTrackpaint("play --content '" TP_FIXTURES_DIR "' --frames 5 --window 270x480",
+                            "env ASAN_OPTIONS=detect_leaks=0 XDG_DATA_HOME='" +
+                                folder.path().string() + "' xvfb-run -a -s '-screen 0 800x600x24'");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("warning: data folder: " + data.string() +
+                              " can be changed by other users (world-writable)"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("outside the folder"), std::string::npos) << run.output;
+    EXPECT_EQ(ReadAll(folder / "notes.txt"), "someone's notes\n");
+}
+
 // A designer trying one level file, or a place in the sequence, keeps the player's place.
 TEST(PlayCommand, TryingALevelLeavesTheSavedLevelAlone) {
     ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing";

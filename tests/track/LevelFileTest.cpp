@@ -237,6 +237,33 @@ TEST(LevelFile, SizesAndCountsBeyondAnyPlayableLevelAreErrors) {
     EXPECT_TRUE(fine.empty()) << fine.ToString();
 }
 
+// An array far beyond its limit is refused at once, whatever its entries: reading and checking
+// it take time in proportion to its length (a parse that went back over the array at every
+// entry took minutes for 400,000 start points).
+TEST(LevelFile, AnArrayFarBeyondItsLimitIsRefusedWithOneError) {
+    const std::string g = kGood;
+    const std::string startPoint = "{\"color\": \"RED\", \"track\": \"main\", \"distance\": 1}";
+    const std::string decoration = "{\"position\": [0, 9, 0]}";
+    std::string startPoints, decorations;
+    for (int i = 0; i < 200000; ++i) {
+        startPoints += startPoint + ", ";
+        decorations += decoration + (i + 1 < 200000 ? ", " : "");
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {Edit(g, "{\"color\": \"RED\"", startPoints + "{\"color\": \"RED\""), "/startPoints"},
+        {Edit(g, "\"startPoints\"", "\"decorations\": [" + decorations + "], \"startPoints\""),
+         "/decorations"},
+    };
+    for (const auto& [text, path] : cases) {
+        ContentErrors errors;
+        ParseLevelJson(text, "levels/big.json", errors);
+        ASSERT_EQ(errors.size(), 1u) << errors.ToString().substr(0, 2000);
+        EXPECT_EQ(errors.all()[0].path, path);
+        EXPECT_NE(errors.all()[0].message.find("at most"), std::string::npos)
+            << errors.all()[0].message;
+    }
+}
+
 TEST(LevelChecker, StartPointsMustSitOnTheirTrack) {
     ContentErrors errors;
     const std::string off =

@@ -1,12 +1,11 @@
 #include "engine/content/JsonNode.h"
 
+#include "engine/content/BoundedFile.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cctype>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <functional>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -371,42 +370,44 @@ void JsonNode::KnownMembers(std::initializer_list<std::string_view> keys) const 
 
 namespace {
 
-// Tracks where the parser is, to name a key that an object lists twice: nlohmann keeps the last
-// silently, and the designer's edit of the first would do nothing.
+// Reads the text once more as a stream of parse events, to name a key that an object lists
+// twice: nlohmann keeps the last silently, and the designer's edit of the first would do nothing.
+// (The library's parser with a callback does the same in time quadratic in an array's length.)
 class DuplicateKeyFinder {
 public:
+    using json = nlohmann::json;
     DuplicateKeyFinder(const std::string& shownName, ContentErrors& errors)
         : shownName_(shownName), errors_(errors) {}
 
-    bool operator()(int /*depth*/, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        switch (event) {
-            case Event::object_start:
-                frames_.push_back({false, 0, {}, {}});
-                break;
-            case Event::array_start:
-                frames_.push_back({true, 0, {}, {}});
-                break;
-            case Event::key: {
-                Frame& top = frames_.back();
-                top.key = parsed.get<std::string>();
-                if (!top.keys.insert(top.key).second)
-                    errors_.Add(ContentErrorKind::Duplicate, shownName_,
-                                Path() + "/" + EscapeToken(top.key),
-                                "member \"" + top.key +
-                                    "\" is given twice in one object; only the last would count");
-                break;
-            }
-            case Event::object_end:
-            case Event::array_end:
-                frames_.pop_back();
-                Advance();
-                break;
-            case Event::value:
-                Advance();
-                break;
-        }
+    bool null() { return Value(); }
+    bool boolean(bool) { return Value(); }
+    bool number_integer(json::number_integer_t) { return Value(); }
+    bool number_unsigned(json::number_unsigned_t) { return Value(); }
+    bool number_float(json::number_float_t, const json::string_t&) { return Value(); }
+    bool string(json::string_t&) { return Value(); }
+    bool binary(json::binary_t&) { return Value(); }
+    bool start_object(std::size_t) {
+        frames_.push_back({false, 0, {}, {}});
         return true;
+    }
+    bool key(json::string_t& key) {
+        Frame& top = frames_.back();
+        top.key = key;
+        if (!top.keys.insert(top.key).second)
+            errors_.Add(ContentErrorKind::Duplicate, shownName_,
+                        Path() + "/" + EscapeToken(top.key),
+                        "member \"" + top.key +
+                            "\" is given twice in one object; only the last would count");
+        return true;
+    }
+    bool end_object() { return End(); }
+    bool start_array(std::size_t) {
+        frames_.push_back({true, 0, {}, {}});
+        return true;
+    }
+    bool end_array() { return End(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+        return false;
     }
 
 private:
@@ -416,8 +417,13 @@ private:
         std::set<std::string> keys;
         std::string key;
     };
-    void Advance() {
+    bool Value() {
         if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+        return true;
+    }
+    bool End() {
+        frames_.pop_back();
+        return Value();
     }
     // The pointer of the innermost open object or array.
     std::string Path() const {
@@ -462,11 +468,10 @@ std::optional<nlohmann::json> ParseJsonText(std::string_view text, const std::st
                    "the file is not UTF-8 text (UTF-16 or UTF-32?); save it as UTF-8");
         return std::nullopt;
     }
-    ContentErrors duplicates;
     try {
-        DuplicateKeyFinder finder(shownName, duplicates);
-        nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), std::ref(finder));
-        errors.Append(duplicates);
+        nlohmann::json json = nlohmann::json::parse(text.begin(), text.end());
+        DuplicateKeyFinder finder(shownName, errors);
+        nlohmann::json::sax_parse(text.begin(), text.end(), &finder);
         return json;
     } catch (const nlohmann::json::parse_error& e) {
         errors.Add(ContentErrorKind::Syntax, shownName, "",
@@ -484,29 +489,12 @@ std::optional<nlohmann::json> ParseJsonText(std::string_view text, const std::st
 
 std::optional<nlohmann::json> ReadJsonFile(const std::string& diskPath,
                                            const std::string& shownName, ContentErrors& errors) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(diskPath, ec);
-    if (ec) {
-        errors.Add(ContentErrorKind::Unreadable, shownName, "",
-                   "cannot read the file: " + ec.message());
+    std::string text;
+    if (std::string wrong = ReadBoundedFile(diskPath, kContentFileLimit, text); !wrong.empty()) {
+        errors.Add(ContentErrorKind::Unreadable, shownName, "", std::move(wrong));
         return std::nullopt;
     }
-    if (std::filesystem::is_directory(status)) {
-        errors.Add(ContentErrorKind::Unreadable, shownName, "", "is a directory, not a file");
-        return std::nullopt;
-    }
-    std::ifstream in(diskPath, std::ios::binary);
-    if (!in) {
-        errors.Add(ContentErrorKind::Unreadable, shownName, "", "cannot read the file");
-        return std::nullopt;
-    }
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    if (in.bad()) {
-        errors.Add(ContentErrorKind::Unreadable, shownName, "", "cannot read the file");
-        return std::nullopt;
-    }
-    return ParseJsonText(buf.str(), shownName, errors);
+    return ParseJsonText(text, shownName, errors);
 }
 
 }  // namespace tp

@@ -8,10 +8,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 #include <stb/stb_truetype.h>
 
+#include "engine/content/BoundedFile.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TrueTypeCheck.h"
 
@@ -38,6 +40,8 @@ bool Baked(char32_t c) {
 // Cache files: this tag, the key, the atlas size, then per code point its glyph (nine floats)
 // and whether the font has it, then the atlas. Written and read on one machine, so in its own
 // byte order. A new layout takes a new tag.
+// Far above what the largest atlas a cache holds takes (1024 x 8192 bytes).
+constexpr FileLimit kFontCacheFileLimit{16u << 20, "font caches"};
 constexpr char kCacheTag[8] = {'t', 'p', 's', 'd', 'f', ' ', '1', '\n'};
 
 // FNV-1a over the font's bytes and every setting that shapes the atlas, so a change of font,
@@ -111,13 +115,12 @@ SdfFont::~SdfFont() = default;
 
 std::unique_ptr<SdfFont> SdfFont::Load(const std::string& path, std::string& error,
                                        const std::filesystem::path& cacheFolder) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open font " + path;
+    std::string text;
+    if (std::string wrong = ReadBoundedFile(path, kFontFileLimit, text); !wrong.empty()) {
+        error = "font " + path + " " + wrong;
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
     auto font = FromMemory(std::move(bytes), error, cacheFolder);
     if (!font) error = path + ": " + error;
     return font;
@@ -146,8 +149,9 @@ std::filesystem::path SdfFont::CacheFile(const std::filesystem::path& folder,
 }
 
 bool SdfFont::ReadCache(const std::filesystem::path& file, std::uint64_t key) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
+    std::string bytes;
+    if (!ReadBoundedFile(file.string(), kFontCacheFileLimit, bytes).empty()) return false;
+    std::istringstream in(std::move(bytes));
     char tag[sizeof(kCacheTag)] = {};
     std::uint64_t stored = 0;
     std::int32_t size[2] = {0, 0};
@@ -171,7 +175,7 @@ bool SdfFont::ReadCache(const std::filesystem::path& file, std::uint64_t key) {
                                     static_cast<std::size_t>(size[1]));
     in.read(reinterpret_cast<char*>(atlas.data()), static_cast<std::streamsize>(atlas.size()));
     // Cut short or too long: not a file this code wrote whole.
-    if (!in || in.peek() != std::ifstream::traits_type::eof() || !present['?']) return false;
+    if (!in || in.peek() != std::istringstream::traits_type::eof() || !present['?']) return false;
     glyphs_ = std::move(glyphs);
     present_ = std::move(present);
     atlas_ = std::move(atlas);

@@ -1,11 +1,9 @@
 #include "engine/ui/Font.h"
 
-#include <filesystem>
-#include <fstream>
-
 // The implementation is compiled once, in platform/render/StbLibraries.cpp.
 #include <stb/stb_truetype.h>
 
+#include "engine/content/BoundedFile.h"
 #include "engine/ui/TrueTypeCheck.h"
 
 namespace tp {
@@ -20,26 +18,12 @@ Font::~Font() = default;
 
 std::shared_ptr<const Font> Font::Load(const std::string& diskPath, const std::string& shownName,
                                        ContentErrors& errors) {
-    // A directory opens as a stream of unknown size; take only regular files.
-    std::error_code ec;
-    const auto status = std::filesystem::status(diskPath, ec);
-    if (ec || !std::filesystem::is_regular_file(status)) {
-        errors.Add(ContentErrorKind::Unreadable, shownName, "",
-                   ec ? "cannot read the font file: " + ec.message()
-                   : std::filesystem::is_directory(status)
-                       ? std::string("is a directory, not a font file")
-                       : std::string("cannot read the font file"));
+    std::string text;
+    if (std::string wrong = ReadBoundedFile(diskPath, kFontFileLimit, text); !wrong.empty()) {
+        errors.Add(ContentErrorKind::Unreadable, shownName, "", std::move(wrong));
         return nullptr;
     }
-    std::ifstream in(diskPath, std::ios::binary | std::ios::ate);
-    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-    std::vector<unsigned char> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    if (size < 0 || !in.seekg(0) ||
-        !in.read(reinterpret_cast<char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()))) {
-        errors.Add(ContentErrorKind::Unreadable, shownName, "", "cannot read the font file");
-        return nullptr;
-    }
+    std::vector<unsigned char> bytes(text.begin(), text.end());
     return FromBytes(std::move(bytes), shownName, errors);
 }
 

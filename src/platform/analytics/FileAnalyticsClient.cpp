@@ -13,34 +13,49 @@
 #include <ctime>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/storage/DataFolder.h"
 namespace tp {
 
 namespace {
 
-// Cuts the file back to its last whole line, when a full disk or a crash left a partial one.
-void CutPartialLastLine(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_size == 0) return;
-    off_t end = st.st_size;
-    char last = '\n';
-    if (::pread(fd, &last, 1, end - 1) != 1 || last == '\n') return;
-    char chunk[4096];
-    while (end > 0) {
-        const off_t from =
-            end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
-        const ssize_t n = ::pread(fd, chunk, static_cast<std::size_t>(end - from), from);
-        if (n <= 0) return;
-        for (ssize_t i = n; i-- > 0;)
-            if (chunk[i] == '\n') {
-                if (::ftruncate(fd, from + i + 1) != 0) return;
-                return;
-            }
-        end = from;
-    }
-    if (::ftruncate(fd, 0) != 0) return;
+// A line this writer wrote: {"time": "...", "name": "...", "params": {...}} and nothing else.
+bool IsEventLine(std::string_view line) {
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    return j.is_object() && j.size() == 3 && j.contains("time") && j["time"].is_string() &&
+           j.contains("name") && j["name"].is_string() && j.contains("params") &&
+           j["params"].is_object();
 }
 
+// Far longer than any event line; a last line longer than this is not one of ours.
+constexpr std::size_t kTailWindow = 64 * 1024;
+
 }  // namespace
+
+const char* FileAnalyticsClient::PrepareTail(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return "cannot be read";
+    if (st.st_size == 0) return nullptr;
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    const std::size_t window = std::min(size, kTailWindow);
+    std::string tail(window, '\0');
+    if (::pread(fd, tail.data(), window, static_cast<off_t>(size - window)) !=
+        static_cast<ssize_t>(window))
+        return "cannot be read";
+    // The end of the last whole line, and where that line starts.
+    const std::size_t end = tail.back() == '\n' ? window - 1 : tail.rfind('\n');
+    if (end == std::string::npos) return "has no line that is one of this game's events";
+    const std::size_t before = end == 0 ? std::string::npos : tail.rfind('\n', end - 1);
+    if (before == std::string::npos && window < size)
+        return "ends with a line far longer than any event";
+    const std::size_t start = before == std::string::npos ? 0 : before + 1;
+    if (!IsEventLine(std::string_view(tail).substr(start, end - start)))
+        return "does not end with one of this game's events";
+    // What a crash or a full disk left after the last event is cut off; nothing before it.
+    if (end + 1 < window && ::ftruncate(fd, static_cast<off_t>(size - window + end + 1)) != 0)
+        return "cannot be repaired";
+    return nullptr;
+}
 
 namespace {
 // Batches written and not yet synced, room made ahead: one a send, a few sends a match.
@@ -56,7 +71,7 @@ FileAnalyticsClient::FileAnalyticsClient(std::filesystem::path file, WarningSink
 }
 
 FileAnalyticsClient::~FileAnalyticsClient() {
-    if (pendingLines_ > 0) WritePending();
+    if (pendingLines_ > 0 && !refused_) WritePending();
     Flush();
     {
         std::lock_guard lock(mutex_);
@@ -89,10 +104,10 @@ void FileAnalyticsClient::SendBufferedEvents() {
         for (; pendingLines_ > kMaxPending; --pendingLines_) cut = pending_.find('\n', cut) + 1;
         pending_.erase(0, cut);
     }
-    if (pendingLines_ == 0) return;
+    if (pendingLines_ == 0 || refused_) return;
     if (WritePending()) {
         warned_ = false;
-    } else if (!warned_) {
+    } else if (!warned_ && !refused_) {
         warned_ = true;
         if (warn_)
             warn_("analytics: cannot write " + file_.string() +
@@ -101,13 +116,28 @@ void FileAnalyticsClient::SendBufferedEvents() {
 }
 
 bool FileAnalyticsClient::WritePending() {
-    constexpr int kFlags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK;
-    int fd = ::open(file_.c_str(), kFlags, 0644);
-    if (fd < 0 && errno == ENOENT && !file_.parent_path().empty()) {
+    // The link at the target's place was looked at: one put there since is not followed.
+    constexpr int kFlags = O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+    if (!tailChecked_) {
+        // Once a session, so that a send allocates nothing.
+        std::string problem;
+        target_ = WriteTarget(file_, problem);
+        if (target_.empty()) {
+            if (warn_) warn_("analytics: cannot write " + file_.string() + ": " + problem);
+            refused_ = true;
+            return false;
+        }
+    }
+    const std::filesystem::path& target = target_;
+    int fd = ::open(target.c_str(), kFlags, 0600);
+    if (fd < 0 && errno == ENOENT && !target.parent_path().empty()) {
         // The folder first, then the file (the folder is there from the second send on).
+        const std::filesystem::path folder = target.parent_path();
         std::error_code ec;
-        std::filesystem::create_directories(file_.parent_path(), ec);
-        fd = ::open(file_.c_str(), kFlags, 0644);
+        const bool made = !std::filesystem::exists(folder, ec) && !ec;
+        if (MakePrivateFolder(folder).empty() && made && warn_)
+            warn_("analytics: made the folder " + folder.string() + " for " + file_.string());
+        fd = ::open(target.c_str(), kFlags, 0600);
     }
     if (fd < 0) return false;
     struct stat st {};
@@ -115,7 +145,18 @@ bool FileAnalyticsClient::WritePending() {
         ::close(fd);  // a pipe or a device is not a log file
         return false;
     }
-    CutPartialLastLine(fd);
+    if (!tailChecked_) {
+        // Once a session: only this writer appends while it runs.
+        if (const char* foreign = PrepareTail(fd)) {
+            ::close(fd);
+            refused_ = true;
+            if (warn_)
+                warn_("analytics: " + file_.string() + " " + foreign +
+                      ", so it is left untouched; the events of this session stay in memory");
+            return false;
+        }
+        tailChecked_ = true;
+    }
     const std::string& text = pending_;
     const off_t before = ::lseek(fd, 0, SEEK_END);
     std::size_t done = 0;
@@ -131,7 +172,7 @@ bool FileAnalyticsClient::WritePending() {
     }
     if (!ok) {
         // A full disk took part of the batch: the next send writes it whole.
-        if (before >= 0 && done > 0 && ::ftruncate(fd, before) != 0) CutPartialLastLine(fd);
+        if (before >= 0 && done > 0 && ::ftruncate(fd, before) != 0) tailChecked_ = false;
         ::close(fd);
         return false;
     }

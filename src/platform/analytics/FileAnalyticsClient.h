@@ -16,9 +16,11 @@ namespace tp {
 
 // Appends sent events as JSON Lines to a file. Each send has written its events to the file
 // (handed to the OS, whole lines only) before it returns; a writer thread then syncs them to the
-// disk, so the frame never waits on the disk. A partial last line that a full disk or a crash
-// left is cut off when the file is opened. A file that cannot be written costs one warning and
-// keeps the events (up to a bound) for the next send. Sent events are not kept in memory: by
+// disk, so the frame never waits on the disk. The first write of a session checks the file's
+// end: a partial line that a full disk or a crash left after the last event is cut off; a file
+// whose last whole line is not one of these events (someone else's file) is never changed: one
+// warning, and the session's events stay in memory. A file that cannot be written costs one warning
+// and keeps the events (up to a bound) for the next send. Sent events are not kept in memory: by
 // default `reported` holds only the latest few. Within what Reserve set aside, reporting and
 // sending allocate nothing while the file can be written.
 class FileAnalyticsClient final : public AnalyticsClient {
@@ -39,15 +41,20 @@ public:
 
 private:
     bool WritePending();
+    // Readies an open file for appending; nullptr, or why the file is not an events file.
+    const char* PrepareTail(int fd);
     void SyncLoop();
 
     std::filesystem::path file_;
+    std::filesystem::path target_;  // where the writes land: file_, or a link's end beside it
     WarningSink warn_;
     std::string unsent_;  // JSON lines reported, not yet sent, each with its '\n'
     std::size_t unsentLines_ = 0;
     std::string pending_;  // sent, not yet written (the file failed); whole lines
     std::size_t pendingLines_ = 0;
     bool warned_ = false;
+    bool tailChecked_ = false;
+    bool refused_ = false;  // not an events file: nothing is written this session
 
     std::mutex mutex_;
     std::condition_variable wake_;

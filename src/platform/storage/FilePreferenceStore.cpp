@@ -10,12 +10,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 #include <utility>
+
+#include "engine/content/BoundedFile.h"
+#include "platform/storage/DataFolder.h"
 
 namespace tp {
 
@@ -74,30 +75,6 @@ std::optional<Values> ParseValues(const std::string& text, std::string& othersTe
     }
     othersText = skipped.empty() ? std::string() : others.dump();
     return values;
-}
-
-// Where a save has to land: `file` itself, or the end of the chain of symbolic links that starts
-// there (a save replaces the target and keeps the links). Empty with `problem` set when the chain
-// loops or cannot be read.
-std::filesystem::path SaveTarget(const std::filesystem::path& file, std::string& problem) {
-    std::filesystem::path at = file;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        const auto status = std::filesystem::symlink_status(at, ec);
-        if (ec && status.type() != std::filesystem::file_type::not_found) {
-            problem = ec.message();
-            return {};
-        }
-        if (status.type() != std::filesystem::file_type::symlink) return at;
-        const std::filesystem::path next = std::filesystem::read_symlink(at, ec);
-        if (ec) {
-            problem = ec.message();
-            return {};
-        }
-        at = next.is_absolute() ? next : at.parent_path() / next;
-    }
-    problem = ErrnoText(ELOOP);
-    return {};
 }
 
 // Temporary files of saves that a killed process left next to `target` ("prefs.json.tmp-PID"
@@ -196,7 +173,7 @@ void FilePreferenceStore::Warn(const std::string& message) const {
 void FilePreferenceStore::Load() {
     const std::string prefix = "preferences: cannot use " + file_.string() + ": ";
     std::string problem;
-    const std::filesystem::path target = SaveTarget(file_, problem);
+    const std::filesystem::path target = LinkChainEnd(file_, problem);
     if (target.empty()) {
         Warn(prefix + problem + "; using defaults");
         return;
@@ -216,12 +193,12 @@ void FilePreferenceStore::Load() {
         return;
     }
     RemoveLeftovers(target);
-    std::ifstream in(target, std::ios::binary);
-    if (!in) {
-        Warn(prefix + "the file cannot be opened; using defaults");
+    std::string text;
+    if (std::string wrong = ReadBoundedFile(target.string(), kPreferenceFileLimit, text);
+        !wrong.empty()) {
+        Warn(prefix + "the file " + wrong + "; using defaults");
         return;
     }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     std::vector<std::string> skipped;
     auto values = ParseValues(text, others_, skipped, problem);
     if (!values) {
@@ -240,7 +217,7 @@ void FilePreferenceStore::Load() {
 void FilePreferenceStore::Save() {
     const std::string prefix = "preferences: could not save " + file_.string() + ": ";
     std::string problem;
-    const std::filesystem::path target = SaveTarget(file_, problem);
+    const std::filesystem::path target = WriteTarget(file_, problem);
     if (target.empty()) {
         Warn(prefix + problem + "; the value is kept in memory");
         return;
@@ -255,14 +232,31 @@ void FilePreferenceStore::Save() {
             return;
         }
     }
+    {
+        // Someone else's file at the place (a mistyped --prefs) is never replaced; a missing or
+        // empty one is simply written.
+        std::string text;
+        const std::string wrong = ReadBoundedFile(target.string(), kPreferenceFileLimit, text);
+        const bool absent = wrong == "does not exist";
+        if (!absent &&
+            (!wrong.empty() ||
+             (!text.empty() && !nlohmann::json::parse(text, nullptr, false).is_object()))) {
+            Warn(prefix +
+                 "the file there is not a preferences file (a JSON object); it is left as "
+                 "it is and the value is kept in memory");
+            return;
+        }
+    }
     const std::filesystem::path directory = target.parent_path();
     if (!directory.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(directory, ec);
-        if (ec) {
-            Warn(prefix + "cannot create the directory: " + ec.message());
+        const bool made = !std::filesystem::exists(directory, ec) && !ec;
+        if (std::string wrong = MakePrivateFolder(directory); !wrong.empty()) {
+            Warn(prefix + "cannot create the directory: " + wrong);
             return;
         }
+        if (made)
+            Warn("preferences: made the folder " + directory.string() + " for " + file_.string());
     }
 
     nlohmann::json document =
@@ -276,7 +270,8 @@ void FilePreferenceStore::Save() {
     std::filesystem::path temporary = target;
     temporary += ".tmp-" + std::to_string(::getpid());
 
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         Warn(prefix + "cannot create the temporary file: " + ErrnoText(errno));
         return;

@@ -1,10 +1,16 @@
 #include "platform/storage/LogFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <system_error>
+
+#include "platform/storage/DataFolder.h"
 
 namespace tp {
 
@@ -40,12 +46,32 @@ bool LogFile::Open() {
     if (out_) return true;
     if (failed_) return false;
     std::error_code ec;
-    if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+    if (file_.has_parent_path()) MakePrivateFolder(file_.parent_path());
+    std::string problem;
+    fs::path target = WriteTarget(file_, problem);
+    if (target.empty()) {
+        Fail(problem);
+        return false;
+    }
     // A log left large by an earlier run starts this one rotated.
-    const std::uintmax_t existing = fs::is_regular_file(file_, ec) ? fs::file_size(file_, ec) : 0;
-    if (!ec && existing >= maxBytes_) Rotate();
-    out_ = std::fopen(file_.c_str(), "ab");
+    const std::uintmax_t existing = fs::is_regular_file(target, ec) ? fs::file_size(target, ec) : 0;
+    if (!ec && existing >= maxBytes_) {
+        Rotate();
+        target = file_;
+    }
+    // Appends only to a regular file, and through no link put there since it was looked at.
+    const int fd = ::open(
+        target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = fd < 0 ? errno : EINVAL;
+        if (fd >= 0) ::close(fd);
+        Fail(fd < 0 ? std::strerror(error) : "not a regular file");
+        return false;
+    }
+    out_ = ::fdopen(fd, "ab");
     if (!out_) {
+        ::close(fd);
         Fail(std::strerror(errno));
         return false;
     }

@@ -95,31 +95,67 @@ TEST(FileAnalyticsClient, ASendHasWrittenItsEventsWhenItReturns) {
     }
 }
 
-// A crash or a full disk may leave half a line: the next event starts on a line of its own.
-TEST(FileAnalyticsClient, APartialLastLineIsCutOffWhenTheFileIsOpened) {
+constexpr const char* kEventLine =
+    R"({"time":"2026-12-23T07:40:00Z","name":"level_start","params":{"level":0}})";
+
+// A crash or a full disk may leave half a line after the last event: the next event starts on a
+// line of its own.
+TEST(FileAnalyticsClient, APartialLineAfterTheLastEventIsCutOff) {
     TempDir dir;
     const fs::path file = dir.path() / "events.jsonl";
-    for (const std::string& partial :
-         {std::string("{\"name\":\"lev"), std::string(5000, 'x'), std::string("{")}) {
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << "{\"name\":\"whole\"}\n"
-                                                                << partial;
+    for (const std::string& partial : {std::string("{\"name\":\"lev"), std::string(5000, 'x'),
+                                       std::string("{"), std::string()}) {
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << kEventLine << "\n" << partial;
+        std::vector<std::string> warnings;
         {
-            FileAnalyticsClient client(file, nullptr);
+            FileAnalyticsClient client(file, [&](std::string_view w) { warnings.emplace_back(w); });
             client.ReportEvent("level_finish", {{"win", true}});
             client.SendBufferedEvents();
         }
         const auto lines = ReadLines(file);
         ASSERT_EQ(lines.size(), 2u) << ReadText(file);
-        EXPECT_EQ(lines[0]["name"], "whole");
+        EXPECT_EQ(lines[0].dump(), nlohmann::json::parse(kEventLine).dump());
         EXPECT_EQ(lines[1]["name"], "level_finish");
+        EXPECT_TRUE(warnings.empty());
     }
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << "no line end at all";
-    {
-        FileAnalyticsClient client(file, nullptr);
-        client.ReportEvent("level_start", {});
-        client.SendBufferedEvents();
+}
+
+// Someone else's file at the events file's place (a mistyped --analytics, a planted link) is
+// never changed: one warning, and the events stay in memory.
+TEST(FileAnalyticsClient, AFileThatIsNotAnEventsFileIsLeftUntouched) {
+    std::string binary(5000, '\0');
+    for (std::size_t i = 0; i < binary.size(); ++i) binary[i] = static_cast<char>(i * 7 % 251);
+    const std::string cases[] = {
+        "no newline at all",
+        binary,
+        "notes\nthe last line of someone's notes\n",
+        std::string(kEventLine) + "\nsomeone's line after an event\n",
+        "{\"name\":\"whole\"}\npartial",
+    };
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        for (const bool throughLink : {false, true}) {
+            TempDir dir;
+            const fs::path target = dir.path() / "v.txt";
+            std::ofstream(target, std::ios::binary) << text;
+            const fs::path file = throughLink ? dir.path() / "events.jsonl" : target;
+            if (throughLink) fs::create_symlink(target, file);
+            std::vector<std::string> warnings;
+            {
+                FileAnalyticsClient client(file,
+                                           [&](std::string_view w) { warnings.emplace_back(w); });
+                for (int i = 0; i < 3; ++i) {
+                    client.ReportEvent("level_start", {{"level", i}});
+                    client.SendBufferedEvents();
+                }
+                EXPECT_EQ(client.reported().size(), 3u);
+            }
+            EXPECT_EQ(ReadText(target), text);
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+            EXPECT_NE(warnings[0].find("left untouched"), std::string::npos) << warnings[0];
+        }
     }
-    ASSERT_EQ(ReadLines(file).size(), 1u) << ReadText(file);
 }
 
 // The file-size limit stands in for a full disk: a write that fails part-way leaves no partial
@@ -127,7 +163,7 @@ TEST(FileAnalyticsClient, APartialLastLineIsCutOffWhenTheFileIsOpened) {
 TEST(FileAnalyticsClient, AFullDiskLeavesNoPartialLineAndTheEventsComeLater) {
     TempDir dir;
     const fs::path file = dir.path() / "events.jsonl";
-    std::ofstream(file) << "{\"name\":\"before\"}\n";
+    std::ofstream(file) << kEventLine << "\n";
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -144,7 +180,7 @@ TEST(FileAnalyticsClient, AFullDiskLeavesNoPartialLineAndTheEventsComeLater) {
         client.Flush();
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
         EXPECT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(ReadText(file), "{\"name\":\"before\"}\n");
+        EXPECT_EQ(ReadText(file), std::string(kEventLine) + "\n");
         client.SendBufferedEvents();  // the disk has room again
     }
     std::signal(SIGXFSZ, oldHandler);

@@ -132,7 +132,12 @@ TEST_F(FilePreferenceStoreTest, ValuesSurviveIntoANewInstance) {
     EXPECT_EQ(second.GetInt("low", 0), INT_MIN);
     EXPECT_EQ(second.GetInt("high", 0), INT_MAX);
     EXPECT_FALSE(second.HasKey("absent"));
-    EXPECT_THAT(warnings_.messages, SizeIs(0));
+    // The first save made the folders, open to their owner only, and said so once.
+    ASSERT_THAT(warnings_.messages, SizeIs(1));
+    EXPECT_THAT(warnings_.messages[0], HasSubstr("made the folder " + file.parent_path().string()));
+    EXPECT_EQ(fs::status(file.parent_path()).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(fs::status(file.parent_path().parent_path()).permissions() & fs::perms::all,
+              fs::perms::owner_all);
     EXPECT_THAT(FileNames(file.parent_path()), ElementsAre("prefs.json"));
 }
 
@@ -177,9 +182,10 @@ TEST_F(FilePreferenceStoreTest, EmptyObjectIsAValidEmptyStore) {
     EXPECT_THAT(warnings_.messages, SizeIs(0));
 }
 
-TEST_F(FilePreferenceStoreTest, BrokenFileGivesDefaultsOneWarningAndStaysUntilTheNextWrite) {
+// A broken file may be someone else's (a mistyped --prefs): it is never replaced. Saves keep
+// the value in memory, each with a warning. An empty file is simply written.
+TEST_F(FilePreferenceStoreTest, BrokenFileGivesDefaultsAWarningAndIsNeverReplaced) {
     const std::string cases[] = {
-        "",
         "{",
         "{\"level\": 3",
         "{\"level\": 3,",
@@ -205,12 +211,24 @@ TEST_F(FilePreferenceStoreTest, BrokenFileGivesDefaultsOneWarningAndStaysUntilTh
         EXPECT_EQ(ReadBytes(File()), content) << "the broken file was touched before a write";
 
         store.SetInt("level", 2);
-        EXPECT_THAT(warnings.messages, SizeIs(1));
-        FilePreferenceStore reread(File(), warnings.Sink());
-        EXPECT_EQ(reread.GetInt("level", 0), 2);
-        EXPECT_FALSE(reread.HasKey("ok"));
-        EXPECT_THAT(warnings.messages, SizeIs(1));
+        EXPECT_EQ(store.GetInt("level", 0), 2);
+        ASSERT_THAT(warnings.messages, SizeIs(2));
+        EXPECT_THAT(warnings.messages[1], HasSubstr("not a preferences file"));
+        EXPECT_EQ(ReadBytes(File()), content) << "the broken file was replaced";
     }
+}
+
+TEST_F(FilePreferenceStoreTest, AnEmptyFileGivesDefaultsAWarningAndIsWritten) {
+    WriteBytes(File(), "");
+    Warnings warnings;
+    FilePreferenceStore store(File(), warnings.Sink());
+    EXPECT_EQ(store.GetInt("level", 5), 5);
+    ASSERT_THAT(warnings.messages, SizeIs(1));
+    store.SetInt("level", 2);
+    EXPECT_THAT(warnings.messages, SizeIs(1));
+    FilePreferenceStore reread(File(), warnings.Sink());
+    EXPECT_EQ(reread.GetInt("level", 0), 2);
+    EXPECT_THAT(warnings.messages, SizeIs(1));
 }
 
 // A value that is not an integer in int range is left alone; the integers beside it are read.
