@@ -105,6 +105,38 @@ TEST(ClickControllerScoring, RestartAfterALossReplaysTheSameLevelFromScratch) {
     EXPECT_FALSE(m.engine.prefs().HasKey("level"));
 }
 
+// "Try again" after a loss on a tutorial level goes through Restart: the level's tutorial spots
+// take presses again, and the match plays as the first did.
+TEST(ClickControllerScoring, ATutorialLevelRestartedAfterALossTakesPressesOnItsSpotsAgain) {
+    TempFolder folder;
+    const std::filesystem::path content = folder / "content";
+    std::filesystem::copy(TP_FIXTURES_DIR, content, std::filesystem::copy_options::recursive);
+    // One spot near the open end, a rival nearer the middle: pressing the spot loses.
+    std::ofstream(content / "levels" / "tutorial.json") << R"({
+      "name": "Losing tutorial", "playerColor": "ORANGE", "playerPointCount": 1,
+      "tutorialLevel": true,
+      "tracks": [{"id": "line", "points": [[-3, 0, 0], [0, 0, 0], [3, 0, 0]]}],
+      "startPoints": [{"color": "RED", "track": "line", "distance": 2.0}],
+      "tutorialPoints": [{"track": "line", "distance": 5.5}]})";
+    MatchHarness m(2, nullptr, content.string());
+    std::vector<float> first;
+    for (int match = 0; match < 2; ++match) {
+        SCOPED_TRACE(match == 0 ? "first match" : "after Restart");
+        m.Frame();
+        ASSERT_TRUE(m.c().tutorial);
+        ASSERT_EQ(m.c().launchFrame(), 0);
+        m.PressTrack("line", 5.5f);
+        m.Frame();
+        ASSERT_GT(m.c().launchFrame(), 0) << "the press on the tutorial spot was not taken";
+        ASSERT_TRUE(m.RunUntilOver());
+        EXPECT_FALSE(m.c().lastWin());
+        if (match == 0) first = Units(m);
+        EXPECT_EQ(Units(m), first);
+        m.Frame(120);  // the loss panel has come and finished its sequence
+        if (match == 0) m.c().Restart();
+    }
+}
+
 TEST(ClickControllerScoring, TheLogCarriesTheTotalTwiceThenEveryShareSmallestFirst) {
     MatchHarness m;
     m.Frame();
