@@ -212,9 +212,9 @@ DataFiles DataFilesFor(const PlayArgs& args) {
     if (args.memoryPrefs) return files;
     const fs::path data = FilePreferenceStore::DefaultDirectory();
     // The user's data folder is the user's alone; one that others could change is said.
-    std::vector<std::string> unsafe = DataFolderWarnings(
-        data, {FilePreferenceStore::kFileName, FileAnalyticsClient::kFileName, LogFile::kFileName,
-               std::string(LogFile::kFileName) + ".1"});
+    std::vector<std::string> unsafe =
+        DataFolderWarnings(data, {FilePreferenceStore::kFileName, FileAnalyticsClient::kFileName,
+                                  LogFile::kFileName, std::string(LogFile::kFileName) + ".1"});
     if (std::string wrong = MakePrivateFolder(data); !wrong.empty()) unsafe.push_back(wrong);
     for (const std::string& w : unsafe) std::cerr << "warning: data folder: " << w << "\n";
     files.log = data / LogFile::kFileName;
@@ -488,6 +488,9 @@ void AddPlayCommand(CLI::App& app) {
     auto args = std::make_shared<PlayArgs>();
     CLI::App* play =
         app.add_subcommand("play", "Play the game in a window (mouse: left button; Escape quits)");
+    play->footer(
+        "play needs a display (X11 or Wayland); without one it says so and exits. scripts/play.sh "
+        "plays the headless demo match instead when there is no display.");
     AddSharedOptions(*play, args->shared,
                      {"the user's data directory", "the user's data directory", "the clock"});
     play->add_flag("--no-save", args->memoryPrefs,

@@ -220,7 +220,7 @@ void AddSolveCommand(CLI::App& app) {
                      "Candidate spots per world unit of track")
         ->capture_default_str();
     solve->add_option("--jobs", args->options.jobs, "Matches played at once (default: every core)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0, 1024));
     solve
         ->add_option("--budget", args->options.budget,
                      "Most matches for a level with several points; above it the search samples")

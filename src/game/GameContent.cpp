@@ -75,10 +75,15 @@ ParticleSettings ReadParticles(const JsonNode& parent, std::string_view key) {
     return p;
 }
 
+// Each burst is a particle system drawn at the win: a few make a celebration, thousands a stall.
+constexpr std::size_t kMaxViewPoints = 16;
+// Far beyond any play sequence.
+constexpr std::size_t kMaxLevelFiles = 1024;
+
 std::vector<GameContent::ViewPoint> ReadViewPoints(const JsonNode& parent, std::string_view key) {
     std::vector<GameContent::ViewPoint> out;
     if (!parent.Has(key)) return out;
-    for (const JsonNode& e : parent.Array(key)) {
+    for (const JsonNode& e : parent.Array(key, {.maxSize = kMaxViewPoints})) {
         if (!e.IsObject()) {
             e.Error(ContentErrorKind::WrongType, "expected {\"viewport\": [x, y], \"depth\": d}");
             continue;
@@ -106,7 +111,7 @@ std::vector<GameContent::ViewPoint> ReadViewPoints(const JsonNode& parent, std::
 std::vector<std::string> ReadFileList(const JsonNode& root, std::string_view key,
                                       const std::string& dir) {
     std::vector<std::string> out;
-    for (const JsonNode& e : root.Array(key)) {
+    for (const JsonNode& e : root.Array(key, {.maxSize = kMaxLevelFiles})) {
         auto s = e.AsString();
         if (!s) continue;
         const fs::path rel(*s);

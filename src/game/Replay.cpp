@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/content/BoundedFile.h"
+#include "engine/content/JsonNode.h"
 #include "engine/content/JsonWriter.h"
 #include "game/GameContent.h"
 #include "shared/ContentSpellings.h"
@@ -59,22 +60,6 @@ std::string CanonicalFile(const std::string& path) {
     return parsed.dump();
 }
 
-template <typename T>
-bool Get(const nlohmann::json& json, const char* key, T& out, std::string& error) {
-    const auto it = json.find(key);
-    if (it == json.end()) {
-        error = std::string("missing \"") + key + "\"";
-        return false;
-    }
-    try {
-        out = it->get<T>();
-    } catch (const nlohmann::json::exception&) {
-        error = std::string("\"") + key + "\" has the wrong type";
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 nlohmann::ordered_json ReplayToJson(const Replay& r) {
@@ -96,47 +81,99 @@ nlohmann::ordered_json ReplayToJson(const Replay& r) {
     return doc;
 }
 
-std::string ReplayFromJson(const nlohmann::json& json, Replay& out) {
+namespace {
+
+// [x, y] of two finite numbers, or of two integers at least `minimum`.
+std::optional<glm::vec2> ReadPoint(const JsonNode& press) {
+    const auto node = press.Member("point");
+    if (!node) return std::nullopt;
+    if (!node->IsArray() || node->json().size() != 2) {
+        node->Error(ContentErrorKind::WrongType, "\"point\" must be [x, y]");
+        return std::nullopt;
+    }
+    const auto e = node->Elements();
+    const auto x = e[0].AsFloat(), y = e[1].AsFloat();
+    if (!x || !y) return std::nullopt;
+    return glm::vec2(*x, *y);
+}
+
+std::optional<glm::ivec2> ReadScreen(const JsonNode& press) {
+    const auto node = press.Member("screen");
+    if (!node) return std::nullopt;
+    if (!node->IsArray() || node->json().size() != 2) {
+        node->Error(ContentErrorKind::WrongType, "\"screen\" must be [width, height]");
+        return std::nullopt;
+    }
+    const auto e = node->Elements();
+    const auto w = e[0].AsInt(), h = e[1].AsInt();
+    if (!w || !h) return std::nullopt;
+    if (*w < 16 || *h < 16) {
+        node->Error(ContentErrorKind::OutOfRange,
+                    "\"screen\" must be [width, height], both at least 16");
+        return std::nullopt;
+    }
+    return glm::ivec2(*w, *h);
+}
+
+// Far more presses than a match takes (one per frame at most, a match lasts seconds).
+constexpr std::size_t kMaxReplayPresses = 100000;
+
+}  // namespace
+
+std::string ReplayFromJson(const nlohmann::json& json, Replay& out, const std::string& shownName) {
+    ContentErrors errors;
     Replay r;
-    std::string error;
-    if (!json.is_object()) return "a replay is a JSON object";
-    int format = 0;
-    if (!Get(json, "format", format, error)) return error;
-    if (format != kReplayFormat)
-        return "replay format " + std::to_string(format) + " is not the supported " +
-               std::to_string(kReplayFormat);
-    if (!Get(json, "rulesVersion", r.rulesVersion, error) ||
-        !Get(json, "contentHash", r.contentHash, error) || !Get(json, "seed", r.seed, error))
-        return error;
-    const auto level = json.find("level");
-    if (level == json.end() || !level->is_object()) return "missing \"level\" object";
-    if (!Get(*level, "file", r.levelFile, error) || !Get(*level, "index", r.levelIndex, error) ||
-        !Get(*level, "fromRotation", r.fromRotation, error) ||
-        !Get(*level, "alone", r.alone, error))
-        return "level: " + error;
-    if (r.levelIndex < 0) return "level: \"index\" must be 0 or more";
-    const auto presses = json.find("presses");
-    if (presses == json.end() || !presses->is_array()) return "missing \"presses\" array";
+    const JsonNode root(json, shownName, errors);
+    if (!root.IsObject()) return shownName + ": a replay is a JSON object";
+    root.KnownMembers({"format", "rulesVersion", "contentHash", "level", "seed", "presses"});
+    const int format = root.Int("format");
+    if (errors.empty() && format != kReplayFormat)
+        root.ErrorAt("format", ContentErrorKind::OutOfRange,
+                     "replay format " + std::to_string(format) + " is not the supported " +
+                         std::to_string(kReplayFormat));
+    r.rulesVersion = root.Int("rulesVersion", {.fallback = kRulesVersion});
+    r.contentHash = root.String("contentHash");
+    if (const auto seed = root.Member("seed")) {
+        if (!seed->json().is_number_integer() ||
+            (!seed->json().is_number_unsigned() && seed->json().get<std::int64_t>() < 0))
+            seed->Error(ContentErrorKind::WrongType, "the seed is a whole number, 0 or more");
+        else
+            r.seed = seed->json().get<std::uint64_t>();
+    }
+    if (const auto level = root.Object("level")) {
+        level->KnownMembers({"file", "index", "fromRotation", "alone"});
+        r.levelFile = level->String("file");
+        r.levelIndex = level->Int("index", {.min = 0});
+        r.fromRotation = level->Bool("fromRotation");
+        r.alone = level->Bool("alone");
+    }
     int previous = 0;
-    for (std::size_t i = 0; i < presses->size(); ++i) {
-        const nlohmann::json& p = (*presses)[i];
-        const std::string where = "presses/" + std::to_string(i) + ": ";
+    for (const JsonNode& p : root.Array("presses", {.maxSize = kMaxReplayPresses})) {
+        if (!p.IsObject()) {
+            p.Error(ContentErrorKind::WrongType, "a press is an object");
+            continue;
+        }
+        p.KnownMembers({"frame", "point", "screen"});
         ReplayPress press;
-        std::vector<float> point;
-        std::vector<int> screen;
-        if (!p.is_object() || !Get(p, "frame", press.frame, error) ||
-            !Get(p, "point", point, error) || !Get(p, "screen", screen, error))
-            return where + (error.empty() ? "not an object" : error);
-        if (point.size() != 2 || !std::isfinite(point[0]) || !std::isfinite(point[1]))
-            return where + "\"point\" must be [x, y]";
-        if (screen.size() != 2 || screen[0] < 16 || screen[1] < 16)
-            return where + "\"screen\" must be [width, height], both at least 16";
-        if (press.frame <= previous)
-            return where + "frames must start at 1 and increase (one press per frame)";
+        const int before = static_cast<int>(errors.size());
+        press.frame = p.Int("frame", {.fallback = previous + 1});
+        const auto point = ReadPoint(p);
+        const auto screen = ReadScreen(p);
+        if (static_cast<int>(errors.size()) > before) continue;
+        if (press.frame <= previous) {
+            p.ErrorAt("frame", ContentErrorKind::OutOfRange,
+                      "frames must start at 1 and increase (one press per frame)");
+            continue;
+        }
         previous = press.frame;
-        press.point = {point[0], point[1]};
-        press.screen = {screen[0], screen[1]};
+        press.point = *point;
+        press.screen = *screen;
         r.presses.push_back(press);
+    }
+    if (!errors.empty()) {
+        std::string text = errors.ToString();
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
     }
     out = std::move(r);
     return {};
@@ -154,10 +191,14 @@ std::string ReadReplayFile(const std::string& path, Replay& out) {
     std::string text;
     if (std::string wrong = ReadBoundedFile(path, kReplayFileLimit, text); !wrong.empty())
         return "cannot read the replay " + path + ": it " + wrong;
-    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded()) return path + ": not valid JSON";
-    if (std::string e = ReplayFromJson(json, out); !e.empty()) return path + ": " + e;
-    return {};
+    ContentErrors errors;
+    const auto json = ParseJsonText(text, path, errors);
+    if (!errors.empty()) {
+        std::string message = errors.ToString();
+        if (!message.empty() && message.back() == '\n') message.pop_back();
+        return message;
+    }
+    return ReplayFromJson(*json, out, path);
 }
 
 std::string LevelDiskPath(const ContentSet& content, const std::string& levelFile) {

@@ -41,8 +41,11 @@ struct Replay {
 };
 
 nlohmann::ordered_json ReplayToJson(const Replay& replay);
-// Reads a replay document; returns an error text naming what is wrong, empty on success.
-std::string ReplayFromJson(const nlohmann::json& json, Replay& out);
+// Reads a replay document as strictly as content: unknown members, a number where an integer
+// belongs and values out of range are errors. Returns every error, one a line, each naming
+// `shownName` and the JSON pointer; empty on success.
+std::string ReplayFromJson(const nlohmann::json& json, Replay& out,
+                           const std::string& shownName = "replay");
 // Writes / reads a replay file; error texts name the file.
 std::string WriteReplayFile(const std::string& path, const Replay& replay);
 std::string ReadReplayFile(const std::string& path, Replay& out);

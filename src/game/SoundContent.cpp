@@ -20,10 +20,15 @@ std::string CueList() {
     return list;
 }
 
+// Far beyond any cue a game plays; each bounds the synthesis at start-up.
+constexpr std::size_t kMaxCueNotes = 32;
+constexpr float kMaxCueSeconds = 4.0f;  // notes times noteSeconds
+constexpr std::size_t kMaxVibrationSteps = 32;
+
 std::vector<int> ReadVibration(const JsonNode& parent, std::string_view key) {
     std::vector<int> out;
     if (!parent.Has(key)) return out;
-    for (const JsonNode& e : parent.Array(key)) {
+    for (const JsonNode& e : parent.Array(key, {.maxSize = kMaxVibrationSteps})) {
         const auto ms = e.AsInt();
         if (!ms) continue;
         if (*ms < 1 || *ms > 2000) {
@@ -53,7 +58,7 @@ void ReadCue(const JsonNode& n, SoundCueContent& cue) {
                   "unknown wave \"" + wave + "\" (waves: sine, triangle, square, saw, noise)");
     else
         cue.tone.wave = w->second;
-    for (const JsonNode& e : n.Array("notes")) {
+    for (const JsonNode& e : n.Array("notes", {.maxSize = kMaxCueNotes})) {
         const auto hz = e.AsFloat();
         if (!hz) continue;
         if (*hz < 20.0f || *hz > 20000.0f) {
@@ -72,6 +77,9 @@ void ReadCue(const JsonNode& n, SoundCueContent& cue) {
         "attack", {.required = false, .min = 0.0f, .max = 1.0f, .fallback = cue.tone.attack});
     cue.tone.release = n.Float(
         "release", {.required = false, .min = 0.0f, .max = 2.0f, .fallback = cue.tone.release});
+    if (static_cast<float>(cue.tone.notes.size()) * cue.tone.noteSeconds > kMaxCueSeconds)
+        n.ErrorAt("noteSeconds", ContentErrorKind::OutOfRange,
+                  "a cue lasts at most 4 seconds (its notes times noteSeconds)");
     if (cue.tone.attack + cue.tone.release > cue.tone.noteSeconds)
         n.ErrorAt("release", ContentErrorKind::Inconsistent,
                   "attack and release together must fit in noteSeconds");

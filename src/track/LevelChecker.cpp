@@ -1,5 +1,10 @@
 #include "track/LevelChecker.h"
 
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
@@ -89,18 +94,40 @@ void WarnAboutLevel(const LevelFile& file, ContentErrors& errors) {
         for (const LevelFile::PointRef& ref : junction)
             junctionPoints.push_back(file.tracks[static_cast<std::size_t>(ref.track)]
                                          .points[static_cast<std::size_t>(ref.point)]);
+    // Start points in cells a meeting distance wide: one on another's spot lies in a neighbouring
+    // cell, so each is compared with a few others, not with all before it.
+    std::unordered_map<std::uint64_t, std::vector<std::size_t>> cells;
+    const auto cellOf = [](float v) {
+        return static_cast<std::int64_t>(std::floor(v / kMeetDistance));
+    };
+    const auto keyOf = [](std::int64_t x, std::int64_t y) {
+        return (static_cast<std::uint64_t>(x) << 32) ^ static_cast<std::uint32_t>(y);
+    };
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const auto& [sp, p] = starts[i];
+        const std::int64_t cx = cellOf(p.x), cy = cellOf(p.y);
         if (sp->color == file.playerColor)
             errors.Warn(ContentErrorKind::Inconsistent, file.file, sp->path + "/color",
                         "start point in the player's colour " +
                             std::string(PlayerColorName(sp->color)) +
                             ": it paints for the player, who did not place it");
-        for (std::size_t j = 0; j < i; ++j)
-            if (glm::distance(p, starts[j].second) < kMeetDistance)
-                errors.Warn(ContentErrorKind::Geometry, file.file, sp->path,
-                            "start point on the spot of the start point at " +
-                                starts[j].first->path + ": their balls meet as they leave");
+        // The first start point before this one on its spot is named.
+        std::size_t on = i;
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const auto cell = cells.find(keyOf(cx + dx, cy + dy));
+                if (cell == cells.end()) continue;
+                for (const std::size_t j : cell->second)
+                    if (j < on && glm::distance(p, starts[j].second) < kMeetDistance) {
+                        on = j;
+                        break;  // the cell's points are in order: the first is the earliest
+                    }
+            }
+        if (on < i)
+            errors.Warn(ContentErrorKind::Geometry, file.file, sp->path,
+                        "start point on the spot of the start point at " + starts[on].first->path +
+                            ": their balls meet as they leave");
+        cells[keyOf(cx, cy)].push_back(i);
         for (const glm::vec3& q : junctionPoints)
             if (glm::length(glm::vec2(p - q)) < kMeetDistance) {
                 errors.Warn(ContentErrorKind::Geometry, file.file, sp->path,

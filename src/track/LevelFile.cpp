@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/content/JsonNode.h"
+#include "engine/content/ShownName.h"
 #include "engine/math/FloatText.h"
 #include "engine/spline/SplineCurve.h"
 #include "shared/ContentSpellings.h"
@@ -72,8 +73,9 @@ std::optional<LevelFile::PointRef> ReadPointRef(const JsonNode& node, const Leve
     const std::string id = node.json()[0].get<std::string>();
     const int track = level.TrackIndex(id);
     if (track < 0) {
-        node.errors().Add(ContentErrorKind::UnknownReference, node.file(), node.path() + "/0",
-                          "unknown track \"" + id + "\" (tracks: " + TrackList(level) + ")");
+        node.errors().Add(
+            ContentErrorKind::UnknownReference, node.file(), node.path() + "/0",
+            "unknown track \"" + ShownValue(id) + "\" (tracks: " + TrackList(level) + ")");
         return std::nullopt;
     }
     const nlohmann::json& index = node.json()[1];
@@ -111,8 +113,9 @@ LevelFile::Place ReadPlace(const JsonNode& node, const LevelFile& level,
     const int track = level.TrackIndex(id);
     if (track < 0) {
         if (node.Member("track")->json().is_string())
-            node.ErrorAt("track", ContentErrorKind::UnknownReference,
-                         "unknown track \"" + id + "\" (tracks: " + TrackList(level) + ")");
+            node.ErrorAt(
+                "track", ContentErrorKind::UnknownReference,
+                "unknown track \"" + ShownValue(id) + "\" (tracks: " + TrackList(level) + ")");
         return place;
     }
     place.track = track;
@@ -137,7 +140,7 @@ void ReadLevelSettings(const JsonNode& root, LevelFile& level) {
             level.playerColor = *c;
         else if (root.Has("playerColor") && root.Member("playerColor")->json().is_string())
             root.ErrorAt("playerColor", ContentErrorKind::UnknownReference,
-                         "unknown colour \"" + color + "\"");
+                         "unknown colour \"" + ShownValue(color) + "\"");
     }
     level.playerPointCount = root.Int("playerPointCount", {.min = 1, .fallback = 1});
     level.tutorialLevel = root.Bool("tutorialLevel", {.required = false});
@@ -330,7 +333,7 @@ void ReadStartPoints(const JsonNode& root, const std::vector<SplineCurve>& curve
             sp.color = *c;
         else if (s.Has("color") && s.Member("color")->json().is_string())
             s.ErrorAt("color", ContentErrorKind::UnknownReference,
-                      "unknown colour \"" + color + "\"");
+                      "unknown colour \"" + ShownValue(color) + "\"");
         if (s.IsObject()) sp.place = ReadPlace(s, level, curves);
         sp.active = s.Bool("active", {.required = false, .fallback = true});
         level.startPoints.push_back(sp);

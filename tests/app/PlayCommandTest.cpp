@@ -184,6 +184,9 @@ TEST(PlayCommand, HelpWorksWithoutADisplay) {
         test::RunTrackpaint("play --help", "env -u DISPLAY -u WAYLAND_DISPLAY");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("--stats"), std::string::npos);
+    EXPECT_NE(run.output.find("play needs a display"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("scripts/play.sh plays the headless demo match"), std::string::npos)
+        << run.output;
 }
 
 }  // namespace

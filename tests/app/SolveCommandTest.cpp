@@ -36,6 +36,15 @@ int SolveIn(const fs::path& cwd, const std::string& args, const fs::path& out = 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+TEST(SolveCommand, ANegativeJobCountIsRefusedInAFewWords) {
+    const test::ProgramRun run = test::RunTrackpaint(
+        "solve '" TP_FIXTURES_DIR "/levels/line.json' --content '" TP_FIXTURES_DIR "' --jobs -1");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("--jobs: Value -1 not in range 0 to 1024"), std::string::npos)
+        << run.output;
+    EXPECT_LT(run.output.size(), 300u) << run.output;
+}
+
 TEST(SolveCommand, WritesNoFileUnlessAsked) {
     const test::TempFolder cwd;
     ASSERT_EQ(SolveIn(cwd.path(), "levels/line.json"), 0);

@@ -65,5 +65,28 @@ TEST(GameContent, APortalOnAnInactiveTrackIsAnError) {
     }
 }
 
+// 100,000 finish bursts took the win frame 38 s, 3.8 GB and 16 million triangles.
+TEST(GameContent, FinishBurstsAndCelebrationPointsAreBounded) {
+    nlohmann::json game;
+    std::ifstream(TP_FIXTURES_DIR "/game.json") >> game;
+    const nlohmann::json burst = {{"viewport", {0.5, 0.5}}, {"depth", 19}};
+    for (const std::size_t count : {std::size_t{17}, std::size_t{100000}}) {
+        nlohmann::json edited = game;
+        edited["finishBursts"] = std::vector<nlohmann::json>(count, burst);
+        ContentErrors errors;
+        const GameContent parsed =
+            ParseGameContent(edited, TP_FIXTURES_DIR, "content/game.json", errors);
+        ASSERT_EQ(errors.size(), 1u) << errors.ToString().substr(0, 2000);
+        EXPECT_TRUE(errors.Has(ContentErrorKind::OutOfRange, "/finishBursts"));
+        EXPECT_NE(errors.all()[0].message.find("at most 16"), std::string::npos);
+        EXPECT_LE(parsed.finishBursts.size(), 16u);
+    }
+    nlohmann::json sixteen = game;
+    sixteen["finishBursts"] = std::vector<nlohmann::json>(16, burst);
+    ContentErrors fine;
+    ParseGameContent(sixteen, TP_FIXTURES_DIR, "content/game.json", fine);
+    EXPECT_TRUE(fine.empty()) << fine.ToString();
+}
+
 }  // namespace
 }  // namespace tp

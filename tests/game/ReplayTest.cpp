@@ -70,6 +70,20 @@ TEST(Replay, BadDocumentsAreRefusedWithTheReason) {
          "point"},
         {"index below 0", [](nlohmann::json& j) { j["level"]["index"] = -1; }, "index"},
         {"level not an object", [](nlohmann::json& j) { j["level"] = 3; }, "level"},
+        // Read as strictly as content, with the same words.
+        {"unknown member", [](nlohmann::json& j) { j["presses"][0]["fram"] = 2; },
+         "/presses/0/fram: unknown member \"fram\" (did you mean \"frame\"?)"},
+        {"half a frame", [](nlohmann::json& j) { j["presses"][0]["frame"] = 1.5; },
+         "/presses/0/frame: expected an integer, found a number"},
+        {"half a pixel",
+         [](nlohmann::json& j) {
+             j["presses"][0]["screen"] = {1080.5, 1920};
+         },
+         "/presses/0/screen/0: expected an integer, found a number"},
+        {"rules version 1e30", [](nlohmann::json& j) { j["rulesVersion"] = 1e30; },
+         "/rulesVersion: expected an integer, found a number"},
+        {"frame 2^40", [](nlohmann::json& j) { j["presses"][1]["frame"] = 1ll << 40; },
+         "/presses/1/frame: integer out of range"},
     };
     for (const Case& c : cases) {
         nlohmann::json j = nlohmann::json::parse(ReplayToJson(SampleReplay()).dump());
@@ -78,6 +92,18 @@ TEST(Replay, BadDocumentsAreRefusedWithTheReason) {
         const std::string error = ReplayFromJson(j, out);
         EXPECT_NE(error.find(c.mentions), std::string::npos) << c.name << ": " << error;
     }
+}
+
+TEST(Replay, AKeyGivenTwiceInAReplayFileIsAnError) {
+    test::TempFolder folder;
+    const std::string file = (folder / "twice.replay.json").string();
+    std::string text = ReplayToJson(SampleReplay()).dump();
+    text.insert(1, "\"seed\": 1, ");
+    std::ofstream(file) << text;
+    Replay out;
+    const std::string error = ReadReplayFile(file, out);
+    EXPECT_NE(error.find(file + ": /seed: member \"seed\" is given twice"), std::string::npos)
+        << error;
 }
 
 TEST(Replay, ContentHashFollowsTheLevelGameAndHudButNotTheLayoutOfTheText) {

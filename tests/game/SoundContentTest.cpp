@@ -78,6 +78,20 @@ TEST(SoundContent, ABrokenCopyIsReportedWithFileAndPath) {
          ContentErrorKind::OutOfRange, "/vibration/win/0"},
         {"odd sample rate", [](json& j) { j["sampleRate"] = 100; }, ContentErrorKind::OutOfRange,
          "/sampleRate"},
+        // A cue of 100,000 notes took start-up 10 s and 571 MB to synthesise.
+        {"a hundred thousand notes",
+         [](json& j) { j["cues"]["placed"]["notes"] = std::vector<double>(100000, 440.0); },
+         ContentErrorKind::OutOfRange, "/cues/placed/notes"},
+        {"33 notes", [](json& j) { j["cues"]["placed"]["notes"] = std::vector<double>(33, 440.0); },
+         ContentErrorKind::OutOfRange, "/cues/placed/notes"},
+        {"a cue of 6.4 s",
+         [](json& j) {
+             j["cues"]["placed"]["notes"] = std::vector<double>(32, 440.0);
+             j["cues"]["placed"]["noteSeconds"] = 0.2;
+         },
+         ContentErrorKind::OutOfRange, "/cues/placed/noteSeconds"},
+        {"a long vibration", [](json& j) { j["vibration"]["win"] = std::vector<int>(33, 50); },
+         ContentErrorKind::OutOfRange, "/vibration/win"},
     };
     for (const Case& c : cases) {
         json j = Shipped();

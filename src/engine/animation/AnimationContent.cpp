@@ -50,11 +50,21 @@ std::optional<glm::vec3> ReadValue(const JsonNode& node, AnimatedProperty proper
 }  // namespace
 
 std::vector<AnimationState> ReadAnimationStates(const JsonNode& statesObject) {
+    // Far beyond any authored animation.
+    constexpr std::size_t kMaxAnimationStates = 64;
+    constexpr std::size_t kMaxAnimationTracks = 64;
     std::vector<AnimationState> states;
+    if (statesObject.IsObject() && statesObject.json().size() > kMaxAnimationStates) {
+        statesObject.Error(ContentErrorKind::OutOfRange,
+                           "has " + std::to_string(statesObject.json().size()) +
+                               " states; at most " + std::to_string(kMaxAnimationStates) +
+                               " are allowed");
+        return states;
+    }
     for (auto& [name, node] : statesObject.Members()) {
         AnimationState state;
         state.name = name;
-        for (const JsonNode& t : node.Elements()) {
+        for (const JsonNode& t : node.Elements(kMaxAnimationTracks)) {
             if (!t.IsObject()) {
                 t.Error(ContentErrorKind::WrongType, "a track is an object");
                 continue;

@@ -1,6 +1,7 @@
 #include "engine/content/JsonNode.h"
 
 #include "engine/content/BoundedFile.h"
+#include "engine/content/ShownName.h"
 
 #include <algorithm>
 #include <cassert>
@@ -166,7 +167,16 @@ std::optional<std::string> JsonNode::AsString() const {
               std::string("expected a string, found ") + TypeName(*json_));
         return std::nullopt;
     }
-    return json_->get<std::string>();
+    // Far beyond any name, label or file name; one huge text is an error, not a load.
+    constexpr std::size_t kMaxTextBytes = 1024;
+    const std::string& text = json_->get_ref<const std::string&>();
+    if (text.size() > kMaxTextBytes) {
+        Error(ContentErrorKind::OutOfRange, "a text of " + std::to_string(text.size()) +
+                                                " bytes; at most " + std::to_string(kMaxTextBytes) +
+                                                " are allowed");
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<glm::vec3> JsonNode::AsVec3() const {
@@ -282,8 +292,9 @@ glm::vec4 JsonNode::Color(std::string_view key, const ColorOptions& options) con
     if (!s) return options.fallback;
     auto c = ParseHexColor(*s);
     if (!c) {
-        m->Error(ContentErrorKind::WrongType,
-                 "expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + *s + "\"");
+        m->Error(
+            ContentErrorKind::WrongType,
+            "expected a colour as \"#RRGGBB\" or \"#RRGGBBAA\", found \"" + ShownValue(*s) + "\"");
         return options.fallback;
     }
     return *c;
@@ -353,7 +364,7 @@ void JsonNode::KnownMembers(std::initializer_list<std::string_view> keys) const 
     for (auto it = json_->begin(); it != json_->end(); ++it) {
         const std::string& key = it.key();
         if (key == "$schema" || std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
-        std::string message = "unknown member \"" + key + "\"";
+        std::string message = "unknown member \"" + ShownValue(key) + "\"";
         if (std::string near = NearestName(key, keys); !near.empty()) {
             message += " (did you mean \"" + near + "\"?)";
         } else {

@@ -14,6 +14,15 @@ std::string ShownContentFile(const std::string& contentDir, const std::string& r
     return shownDir.empty() ? file : shownDir + "/" + file;
 }
 
+std::string ShownValue(std::string_view value) {
+    constexpr std::size_t kShown = 64;
+    if (value.size() <= kShown) return std::string(value);
+    std::size_t cut = kShown;
+    // Never in the middle of a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(value.substr(0, cut)) + "… (" + std::to_string(value.size()) + " bytes)";
+}
+
 std::string ShownFile(const std::string& path) {
     return fs::path(path).lexically_normal().string();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tp {
 
@@ -11,5 +12,9 @@ namespace tp {
 [[nodiscard]] std::string ShownContentFile(const std::string& contentDir,
                                            const std::string& relative);
 [[nodiscard]] std::string ShownFile(const std::string& path);
+
+// A value as a message quotes it: whole when short, else its first bytes and its size
+// ("xxxxxxxx… (100000 bytes)"), so that one huge value cannot drown the message.
+[[nodiscard]] std::string ShownValue(std::string_view value);
 
 }  // namespace tp

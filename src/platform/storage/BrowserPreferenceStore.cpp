@@ -1,5 +1,7 @@
 #include "platform/storage/BrowserPreferenceStore.h"
 
+#include "engine/content/ShownName.h"
+
 #include <emscripten/emscripten.h>
 
 #include <cstdlib>
@@ -62,8 +64,8 @@ const std::optional<int>& BrowserPreferenceStore::Load(std::string_view key) con
         } else if (found > 0) {
             value = ParseStoredInt(text);
             if (!value && warn_)
-                warn_("preferences: localStorage item \"" + name + "\" holds \"" + text +
-                      "\", not an integer in int range; using the default");
+                warn_("preferences: localStorage item \"" + name + "\" holds \"" +
+                      ShownValue(text) + "\", not an integer in int range; using the default");
             std::free(text);
         }
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "engine/content/ShownName.h"
 #include "support/TempFolder.h"
 
 namespace tp {
@@ -96,6 +97,28 @@ TEST(JsonNode, UnknownMembersGetTheNearestKnownName) {
                   std::string("unknown member \"") + c.member + "\" " + c.says)
             << errors.ToString();
     }
+}
+
+// A huge value is quoted by its beginning and its size, and a text beyond the bound is an error.
+TEST(JsonNode, HugeValuesAreQuotedShortAndHugeTextsRefused) {
+    const std::string huge(100000, 'x');
+    nlohmann::json j = {{huge, 1}, {"id", huge}, {"color", huge}};
+    ContentErrors errors;
+    JsonNode node(j, "content/x.json", errors, "/o");
+    node.KnownMembers({"id", "color"});
+    EXPECT_EQ(node.String("id"), "");
+    node.Color("color");
+    ASSERT_EQ(errors.size(), 3u) << errors.ToString().substr(0, 1000);
+    for (const ContentError& e : errors.all()) {
+        EXPECT_LT(e.message.size(), 300u) << e.message.substr(0, 300);
+        EXPECT_EQ(e.kind, e.path == "/o/id" || e.path == "/o/color"
+                              ? ContentErrorKind::OutOfRange
+                              : ContentErrorKind::UnknownMember);
+    }
+    EXPECT_NE(errors.ToString().find("\u2026 (100000 bytes)"), std::string::npos);
+    EXPECT_NE(errors.ToString().find("a text of 100000 bytes; at most 1024 are allowed"),
+              std::string::npos);
+    EXPECT_EQ(ShownValue("short"), "short");
 }
 
 TEST(JsonNode, NamedOptionsSayWhatIsRequiredAndBounded) {
