@@ -16,7 +16,14 @@ ROOT="$(cd "$HERE/../.." && pwd)"
 JOBS="${JOBS:-$(( $(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2) ))}"
 
 SCRATCH="$(mktemp -d "${TMPDIR:-/tmp}/trackpaint-faults.XXXXXX")"
-cleanup() { [ -n "${KEEP:-}" ] && echo "scratch copy kept in $SCRATCH" || rm -rf "$SCRATCH"; }
+# The database tests need a PostgreSQL cluster: a throwaway one as scripts/test.sh makes, unless
+# the caller gives one (TP_PG_HOST).
+source "$ROOT/scripts/common.sh"
+[ -n "${TP_PG_HOST:-}" ] || tp_start_test_cluster >/dev/null
+cleanup() {
+  tp_stop_test_cluster
+  [ -n "${KEEP:-}" ] && echo "scratch copy kept in $SCRATCH" || rm -rf "$SCRATCH"
+}
 trap cleanup EXIT
 
 # The tree as it is now (tracked and new files, not the build folders), without the faults.
