@@ -15,6 +15,7 @@ void AddSolveCommand(CLI::App& app);
 void AddRecordsCommand(CLI::App& app);
 void AddServeCommand(CLI::App& app);
 void AddReportCommand(CLI::App& app);
+void AddGenerateCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

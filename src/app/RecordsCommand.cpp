@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/Commands.h"
+#include "game/DifficultyCheck.h"
 #include "game/GameContent.h"
 #include "game/LevelRecords.h"
 #include "game/LevelSolver.h"
@@ -58,9 +59,8 @@ int MakeRecords(const RecordsArgs& args) {
             if (r && r->hash == hash) continue;
         }
         if (bar) std::fprintf(stderr, "\r%zu/%zu %-40s", n + 1, names.size(), name.c_str());
-        SolveOptions o;
-        o.contentDir = args.contentDir;
-        o.level = name;
+        // As finely as the difficulty check and the generator measure.
+        SolveOptions o = DifficultySolveOptions(args.contentDir, name);
         o.jobs = args.jobs;
         const SolveReport report = SolveLevel(o);
         if (!report.error.empty()) {

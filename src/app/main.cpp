@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     tp::app::AddRecordsCommand(app);
     tp::app::AddServeCommand(app);
     tp::app::AddReportCommand(app);
+    tp::app::AddGenerateCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -131,7 +131,9 @@ public:
         };
         std::vector<std::thread> workers;
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(jobs_), fresh.size());
-        for (std::size_t j = 0; j < n; ++j) workers.emplace_back(work);
+        // One job plays here: the browser build has no threads.
+        if (jobs_ == 1) work();
+        for (std::size_t j = 0; j < n && jobs_ > 1; ++j) workers.emplace_back(work);
         while (options_.progress && done.load() < fresh.size()) {
             options_.progress(played_ + done.load(), std::max(expected_, played_ + fresh.size()));
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -583,7 +585,9 @@ SolveReport SolveLevel(const SolveOptions& options) {
         return report;
     }
     ContentErrors errors;
-    auto content = std::make_shared<ContentSet>(LoadContent(options.contentDir, errors));
+    auto content = options.baseContent
+                       ? std::make_shared<ContentSet>(*options.baseContent)
+                       : std::make_shared<ContentSet>(LoadContent(options.contentDir, errors));
     const int fileIndex = FindOrAddLevelFile(*content, options.level, errors);
     if (!errors.empty()) {
         report.error = errors.ToString();

@@ -16,9 +16,11 @@ struct ContentSet;
 
 struct SolveOptions {
     std::string contentDir;
+    // Content already loaded (game.json and hud.json at least), used instead of contentDir.
+    std::shared_ptr<const ContentSet> baseContent;
     std::string level;            // content-relative name or a level file's path
     float samplesPerUnit = 2.0f;  // candidate points per world unit of track
-    int jobs = 0;                 // worker threads; 0: every core
+    int jobs = 0;                 // worker threads; 0: every core; 1: on the calling thread
     // Most placements played for a level with several player points; more ordered placements
     // than this and the search samples them (see LevelSolver.cpp).
     std::size_t budget = 3000;

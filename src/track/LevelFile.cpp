@@ -144,6 +144,15 @@ void ReadLevelSettings(const JsonNode& root, LevelFile& level) {
     }
     level.playerPointCount = root.Int("playerPointCount", {.min = 1, .fallback = 1});
     level.tutorialLevel = root.Bool("tutorialLevel", {.required = false});
+    if (auto g = root.Object("generated", {.required = false})) {
+        g->KnownMembers({"recipe", "family", "seed", "candidate"});
+        LevelFile::Generated from;
+        from.recipe = g->String("recipe");
+        from.family = g->String("family");
+        from.seed = g->Int("seed", {.min = 0});
+        from.candidate = g->Int("candidate", {.min = 0});
+        level.generated = from;
+    }
 }
 
 // One track: its id (unique), flags, looks and control points, and its curve when the points
@@ -389,7 +398,8 @@ LevelFile ParseRoot(const nlohmann::json& json, const std::string& shownName,
         return level;
     }
     root.KnownMembers({"name", "playerColor", "playerPointCount", "tutorialLevel", "tracks",
-                       "junctions", "portals", "startPoints", "tutorialPoints", "decorations"});
+                       "junctions", "portals", "startPoints", "tutorialPoints", "decorations",
+                       "generated"});
 
     ReadLevelSettings(root, level);
     const std::vector<SplineCurve> curves = ReadTracks(root, shownName, level);

@@ -60,6 +60,15 @@ struct LevelFile {
         std::string path;
     };
 
+    // Where a level made by `trackpaint generate` came from: the same recipe, family, seed and
+    // candidate make the same file.
+    struct Generated {
+        std::string recipe;  // the recipe's hash, 16 hex digits
+        std::string family;
+        int seed = 0;
+        int candidate = 0;  // index of the candidate among those the run made
+    };
+
     std::string file;  // shown name, e.g. "content/levels/loop.json"
     std::string name;
     PlayerColor playerColor = PlayerColor::ORANGE;
@@ -71,6 +80,7 @@ struct LevelFile {
     std::vector<StartPoint> startPoints;
     std::optional<std::vector<TutorialPoint>> tutorialPoints;  // absent: no list at all
     std::vector<Decoration> decorations;
+    std::optional<Generated> generated;
 
     [[nodiscard]] int TrackIndex(const std::string& id) const;
     // World position of a place (track + distance on its centre line, or the position).

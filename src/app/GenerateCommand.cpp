@@ -1,0 +1,162 @@
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/Commands.h"
+#include "engine/content/JsonNode.h"
+#include "engine/content/JsonWriter.h"
+#include "engine/math/FloatText.h"
+#include "game/GameContent.h"
+#include "game/LevelGenerator.h"
+
+namespace tp::app {
+
+namespace {
+
+struct GenerateArgs {
+    GenerateOptions options;
+    bool json = false;
+    bool quiet = false;
+    std::string records;  // merge the kept levels' records into this file
+};
+
+void DrawBar(int candidates, int kept, int count, int budget) {
+    constexpr int kWidth = 30;
+    const int filled = count ? kept * kWidth / count : kWidth;
+    std::fprintf(stderr, "\r[%s%s] %d/%d kept, %d candidates (at most %d)",
+                 std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                 std::string(static_cast<std::size_t>(kWidth - filled), ' ').c_str(), kept, count,
+                 candidates, budget);
+    std::fflush(stderr);
+}
+
+std::string Rounded(float v) {
+    return FormatFloat(std::round(v * 100.0f) / 100.0f);
+}
+
+int Generate(GenerateArgs args) {
+    const bool bar = !args.quiet && isatty(fileno(stderr));
+    if (bar) args.options.progress = DrawBar;
+    const GenerateReport r = GenerateLevels(args.options);
+    if (bar) std::fprintf(stderr, "\r%*s\r", 90, "");
+    if (!r.error.empty()) {
+        std::cerr << "trackpaint generate: " << r.error << (r.error.back() == '\n' ? "" : "\n");
+        return 2;
+    }
+    if (!args.records.empty()) {
+        ContentErrors errors;
+        LevelRecords records;
+        if (std::ifstream in(args.records); in) {
+            const auto json = ReadJsonFile(args.records, args.records, errors);
+            if (json) records = ParseLevelRecords(*json, args.records, errors);
+        }
+        if (!errors.empty()) {
+            std::cerr << "trackpaint generate: " << errors.ToString();
+            return 2;
+        }
+        for (const GeneratedLevel& k : r.kept) records.levels[k.record.id] = k.record;
+        if (std::string e = WriteLevelRecords(args.records, records); !e.empty()) {
+            std::cerr << "trackpaint generate: " << e << "\n";
+            return 1;
+        }
+    }
+    const int kept = static_cast<int>(r.kept.size());
+    if (args.json) {
+        nlohmann::ordered_json doc;
+        doc["recipe"] = args.options.recipeFile;
+        doc["recipeHash"] = r.recipeHash;
+        doc["seed"] = args.options.seed;
+        doc["count"] = args.options.count;
+        doc["family"] = args.options.family.empty() ? nlohmann::ordered_json(nullptr)
+                                                    : nlohmann::ordered_json(args.options.family);
+        doc["candidates"] = r.candidates;
+        doc["budget"] = r.budget;
+        doc["kept"] = kept;
+        nlohmann::ordered_json rejected = nlohmann::ordered_json::object();
+        for (const auto& [why, n] : r.rejected) rejected[why] = n;
+        doc["rejected"] = rejected;
+        nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+        for (const GeneratedLevel& k : r.kept) {
+            nlohmann::ordered_json e;
+            e["file"] = k.file;
+            e["id"] = k.record.id;
+            e["family"] = k.family;
+            e["candidate"] = k.candidate;
+            e["name"] = k.name;
+            e["winShare"] = JsonFloat(k.record.winShare);
+            e["expectedTries"] = k.record.expectedTries ? JsonFloat(*k.record.expectedTries)
+                                                        : nlohmann::ordered_json(nullptr);
+            e["marginPercent"] = JsonFloat(k.record.marginPercent);
+            e["bestSeconds"] = JsonFloat(k.bestSeconds);
+            e["medianSeconds"] = JsonFloat(k.medianSeconds);
+            e["naiveWins"] = k.naiveWins;
+            levels.push_back(e);
+        }
+        doc["levels"] = levels;
+        std::cout << DumpJson(doc) << "\n";
+    } else {
+        for (const GeneratedLevel& k : r.kept)
+            std::cout << "kept " << k.file << ": \"" << k.name << "\", "
+                      << Rounded(k.record.expectedTries.value_or(0.0f))
+                      << " expected tries, best by " << Rounded(k.record.marginPercent)
+                      << " points\n";
+        std::cout << "made " << r.candidates << " candidates, kept " << kept << " of "
+                  << args.options.count << "\n";
+        for (const auto& [why, n] : r.rejected)
+            std::cout << "  " << n << " rejected: " << why << "\n";
+    }
+    if (kept < args.options.count) {
+        std::string worst;
+        int most = 0;
+        for (const auto& [why, n] : r.rejected)
+            if (n > most) {
+                most = n;
+                worst = why;
+            }
+        std::cerr << "trackpaint generate: the candidate budget (" << r.budget << ") ran out with "
+                  << kept << " of " << args.options.count
+                  << " levels kept; most candidates were rejected for: " << worst << " (" << most
+                  << ")\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void AddGenerateCommand(CLI::App& app) {
+    auto args = std::make_shared<GenerateArgs>();
+    CLI::App* cmd = app.add_subcommand(
+        "generate",
+        "Make level files from a recipe; keep only those check passes quietly and the solver "
+        "vets, and say why the others were rejected");
+    args->options.contentDir = DefaultContentDir();
+    cmd->add_option("--recipe", args->options.recipeFile, "The recipe (content/generator.json)")
+        ->required();
+    cmd->add_option("--seed", args->options.seed, "Seed of the run")
+        ->required()
+        ->check(CLI::NonNegativeNumber);
+    cmd->add_option("--count", args->options.count, "Levels to keep")
+        ->required()
+        ->check(CLI::PositiveNumber);
+    cmd->add_option("--out", args->options.outDir, "Folder the kept levels are written to")
+        ->required();
+    cmd->add_option("--jobs", args->options.jobs, "Matches played at once (default: every core)")
+        ->check(CLI::NonNegativeNumber);
+    cmd->add_option("--family", args->options.family, "Make levels of this family only");
+    cmd->add_option("--content", args->options.contentDir, "Content directory")
+        ->capture_default_str();
+    cmd->add_option("--against", args->options.against,
+                    "Content levels a kept one must not copy (names like levels/x.json)");
+    cmd->add_option("--records", args->records,
+                    "Merge the kept levels' records into this records file");
+    cmd->add_flag("--json", args->json, "Print one JSON document");
+    cmd->add_flag("--quiet", args->quiet, "No progress bar even on a terminal");
+    cmd->callback([args] { SetExitCode(Generate(*args)); });
+}
+
+}  // namespace tp::app
