@@ -16,6 +16,7 @@ void AddRecordsCommand(CLI::App& app);
 void AddServeCommand(CLI::App& app);
 void AddReportCommand(CLI::App& app);
 void AddGenerateCommand(CLI::App& app);
+void AddOrderCommand(CLI::App& app);
 
 void SetExitCode(int code);
 int ExitCode();

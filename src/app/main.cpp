@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     tp::app::AddServeCommand(app);
     tp::app::AddReportCommand(app);
     tp::app::AddGenerateCommand(app);
+    tp::app::AddOrderCommand(app);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

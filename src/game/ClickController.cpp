@@ -83,6 +83,15 @@ void ClickController::Init() {
                                std::to_string(kMaxLevelCount) + "; starting at 0");
         levelCount = 0;
     }
+    const int storedId = engine().prefs().GetInt("levelId", 0);
+    if (storedId != 0 && levelIds.size() == levels.size() &&
+        (levelCount >= static_cast<int>(levelIds.size()) ||
+         LevelIdKey(levelIds[static_cast<std::size_t>(levelCount)]) != storedId))
+        for (std::size_t i = 0; i < levelIds.size(); ++i)
+            if (LevelIdKey(levelIds[i]) == storedId) {
+                levelCount = static_cast<int>(i);
+                break;
+            }
     onTouch = [this](PlayerPointPlacedType type, TouchIndicatorInfo info) {
         uiManager->OnTouch(type, info);
     };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -98,6 +99,11 @@ public:
     ColorProgressMap playerProgress;
     LevelInfo* curLevelInfo = nullptr;
     Level* curLevel = nullptr;
+    // The stable ids of `levels` (file names without ".json"), when the game plays the sequence.
+    // The preference "levelId" keeps the key of the level at `levelCount` beside the counter, so
+    // a player whose level moved in a new sequence resumes on it, not on what took its place.
+    std::vector<std::string> levelIds;
+    [[nodiscard]] static int LevelIdKey(std::string_view id);
     // The play sequence's index; a win never takes it past kMaxLevelCount, and a stored value
     // outside 0..kMaxLevelCount is read as 0.
     int levelCount = 0;
@@ -144,6 +150,8 @@ public:
     // Moves on past the current level as a win would, without a result: reports "level_skip",
     // advances and stores the counter and starts the next level.
     void SkipLevel();
+    // Writes "levelId" for the level at levelCount (0 beyond the sequence).
+    void StoreLevelId();
     // Point placement
     void PlacePlayerPoint();
     // Match result

@@ -1,6 +1,7 @@
 // Level selection and progression: which level is played, the colours in play, the level's own
 // start points and the tutorial marks.
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/camera/Camera.h"
 #include "engine/scene/Engine.h"
@@ -58,6 +59,7 @@ void ClickController::SelectLevel() {
 void ClickController::LoadLevelDebug(int index) {
     levelCount = index;
     engine().prefs().SetInt("level", index);
+    StoreLevelId();
     StartNewLevel();
 }
 
@@ -66,7 +68,27 @@ void ClickController::SkipLevel() {
     SendAnalyticsEvent("level_skip");
     if (levelCount < kMaxLevelCount) ++levelCount;
     engine().prefs().SetInt("level", levelCount);
+    StoreLevelId();
     StartNewLevel();
+}
+
+int ClickController::LevelIdKey(std::string_view id) {
+    // FNV-1a, kept to 31 bits and never 0 (0 is "none").
+    std::uint32_t h = 2166136261u;
+    for (const char c : id) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    const int key = static_cast<int>(h & 0x7fffffffu);
+    return key == 0 ? 1 : key;
+}
+
+void ClickController::StoreLevelId() {
+    if (levelIds.empty() || levelIds.size() != levels.size()) return;
+    engine().prefs().SetInt("levelId",
+                            levelCount < static_cast<int>(levelIds.size())
+                                ? LevelIdKey(levelIds[static_cast<std::size_t>(levelCount)])
+                                : 0);
 }
 
 ColorDataMap ClickController::InitPlayersStarts() {

@@ -94,6 +94,7 @@ void ClickController::GameOver(bool win, ColorResultMap winProgressData) {
         finish->OnFinish();
         if (levelCount < kMaxLevelCount) ++levelCount;
         engine().prefs().SetInt("level", levelCount);
+        StoreLevelId();
     }
     TweenManager& tweens = engine().tweens();
     tweens.Kill(gameOverTween);

@@ -17,7 +17,7 @@ void AttachServices(Engine& engine, const ContentSet& content, GameServices serv
     if (services.prefs) {
         if (counterInMemory)
             services.prefs = std::make_unique<OverlayPreferenceStore>(
-                std::move(services.prefs), std::vector<std::string>{"level"});
+                std::move(services.prefs), std::vector<std::string>{"level", "levelId"});
         engine.SetPreferenceStore(std::move(services.prefs));
     }
     if (services.analytics) engine.SetAnalytics(std::move(services.analytics));

@@ -260,7 +260,10 @@ std::vector<int> SetPlayedLevels(ClickController& c, const ContentSet& content,
         playable = {options.onlyLevel};
         return playable;
     }
-    for (int i : content.levels) c.levels.push_back(templateOf(i));
+    for (int i : content.levels) {
+        c.levels.push_back(templateOf(i));
+        c.levelIds.push_back(LevelId(content.levelFileNames[static_cast<std::size_t>(i)]));
+    }
     playable = content.levels;
     if (options.rotationOnly >= 0) {
         c.randLevels = {templateOf(options.rotationOnly)};

@@ -60,5 +60,33 @@ TEST(ClickControllerLevels, ThePickersChoiceIsStoredForTheNextRun) {
     EXPECT_EQ(next.c().curLevelPrefab, next.scene->LevelTemplate(next.content.levels[2]));
 }
 
+// The saved place is the level, not only the counter: after a new sequence moved the level, the
+// next run resumes on it; a save without the level's id (older games) keeps its counter.
+TEST(ClickControllerLevels, ARunResumesOnTheSavedLevelWhereverTheSequenceMovedIt) {
+    TempFolder folder;
+    const auto file = folder.path() / "prefs.json";
+    {
+        MatchHarness m;
+        m.engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(file, nullptr));
+        m.Frame();
+        m.c().LoadLevelDebug(1);  // levels/network.json
+        EXPECT_EQ(m.engine.prefs().GetInt("levelId", 0), ClickController::LevelIdKey("network"));
+    }
+    // The same levels in another order: network is now third.
+    auto reorder = [](ContentSet& s) { s.levels = {s.levels[2], s.levels[0], s.levels[1]}; };
+    {
+        MatchHarness next(std::nullopt, reorder);
+        next.engine.SetPreferenceStore(std::make_unique<FilePreferenceStore>(file, nullptr));
+        next.Frame();
+        EXPECT_EQ(next.c().levelCount, 2);
+        EXPECT_EQ(next.c().curLevelPrefab, next.scene->LevelTemplate(next.content.levels[2]));
+    }
+    // A save of the counter alone.
+    MatchHarness old(std::nullopt, reorder);
+    old.engine.prefs().SetInt("level", 1);
+    old.Frame();
+    EXPECT_EQ(old.c().levelCount, 1);
+}
+
 }  // namespace
 }  // namespace tp
