@@ -28,7 +28,7 @@ target_link_options(trackpaint_tests PRIVATE
 # processes to ask after).
 # The side-by-side plays of the stress levels (encounter passes, drawn or headless) compare two
 # native runs with each other; they add minutes under Node and nothing the golden match lacks.
-set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:Replay.SimAndShot*:LevelSolver.*:DifficultyCheck.*:StressLevels.*:EncounterPass.*:VisualsOff.*:FilePreferenceStoreTest.ALinkLoopOrAPipeIsNeitherReadNorReplaced:FilePreferenceStoreTest.TemporaryFilesOfKilledSavesAreRemoved")
+set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:LevelGenerator.AnyNumberOfJobsMakesTheSameRun:Replay.SimAndShot*:LevelSolver.*:DifficultyCheck.*:StressLevels.*:EncounterPass.*:VisualsOff.*:FilePreferenceStoreTest.ALinkLoopOrAPipeIsNeitherReadNorReplaced:FilePreferenceStoreTest.TemporaryFilesOfKilledSavesAreRemoved")
 add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPPED})
 # The golden matches and our own maths on their own, so that a difference shows by name; at
 # least one test must run and pass.

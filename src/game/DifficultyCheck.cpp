@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/math/FloatText.h"
+#include "game/LevelStaircase.h"
 
 namespace tp {
 
@@ -54,11 +55,37 @@ std::optional<std::string> NarrowBest(const LevelDifficulty& level, const LevelD
     return {};
 }
 
+// The staircase of the play sequence: expected tries (1 / the share of winning placements).
+std::optional<float> TriesOf(const LevelDifficulty& level) {
+    if (!(level.report.difficulty > 0.0f)) return std::nullopt;
+    return 1.0f / level.report.difficulty;
+}
+
+std::optional<std::string> Steep(const LevelDifficulty& level, const LevelDifficulty* previous) {
+    if (!previous) return {};
+    const auto now = TriesOf(level), before = TriesOf(*previous);
+    if (!now || !before || *now <= 2.0f * *before) return {};
+    return "more than twice as hard as the level before it (" + Points(*now) +
+           " expected tries after " + Points(*before) + ")";
+}
+
+std::optional<std::string> ChapterStart(const LevelDifficulty& level,
+                                        const LevelDifficulty* previous) {
+    if (!previous || level.sequenceIndex % kChapterLength != 0) return {};
+    const auto now = TriesOf(level), before = TriesOf(*previous);
+    if (!now || !before || *now < *before) return {};
+    return "chapter " + std::to_string(level.sequenceIndex / kChapterLength + 1) +
+           " begins no easier than the chapter before ended (" + Points(*now) +
+           " expected tries after " + Points(*before) + ")";
+}
+
 // New rules go here; each is named in its warnings.
 constexpr DifficultyRule kRules[] = {
     {"hairline", Hairline},
     {"naive-win", NaiveWins},
     {"narrow-best", NarrowBest},
+    {"steep", Steep},
+    {"chapter-start", ChapterStart},
 };
 
 }  // namespace

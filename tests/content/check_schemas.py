@@ -37,9 +37,11 @@ checks = {
     "game": files("content/game.json", "tests/fixtures/game.json", "bench/game.json"),
     "hud": files("content/hud.json", "tests/fixtures/hud.json"),
     "level": files("content/levels/*.json", "tests/fixtures/levels/*.json", "docs/examples/*.json",
-                   "bench/levels/stress-*.json"),
+                   "bench/levels/stress-*.json", "content/levels/gen/*.json",
+                   "tests/golden/generator/*.json"),
     "sound": files("content/sound.json", "tests/fixtures/sound.json"),
     "records": files("content/records.json"),
+    "generator": files("content/generator.json", "tests/fixtures/generator/recipe.json"),
 }
 validators = {name: validator(name) for name in checks}
 for name, paths in checks.items():
