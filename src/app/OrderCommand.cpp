@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 struct OrderArgs {
     std::string contentDir;
-    std::vector<std::string> pools{"levels/gen"};  // content folders of made levels
+    // Content folders of the levels to order: the authored ones and the made ones.
+    std::vector<std::string> pools{"levels", "levels/gen"};
     int chapters = 10;
     int rotation = 30;
     int jobs = 0;
@@ -57,13 +58,11 @@ int Order(const OrderArgs& args) {
         std::cerr << "trackpaint order: " << errors.ToString();
         return 2;
     }
-    // The levels to order: those the lists name now, then the made ones, in file-name order.
+    // The levels to order: every level file of the pool folders, folder by folder, in name order.
     std::vector<std::string> names;
     auto add = [&](const std::string& n) {
         if (std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
     };
-    for (const auto* list : {&content.levels, &content.randLevels})
-        for (const int i : *list) add(content.levelFileNames[static_cast<std::size_t>(i)]);
     for (const std::string& pool : args.pools) {
         std::vector<std::string> made;
         std::error_code ec;
@@ -160,11 +159,11 @@ void AddOrderCommand(CLI::App& app) {
     auto args = std::make_shared<OrderArgs>();
     CLI::App* cmd = app.add_subcommand(
         "order",
-        "Order the listed and the made levels into chapters (a staircase with rests) and write "
-        "the levels and randLevels lists of game.json");
+        "Order the authored and the made levels into chapters (a staircase with rests) and "
+        "write the levels and randLevels lists of game.json");
     args->contentDir = DefaultContentDir();
     cmd->add_option("--content", args->contentDir, "Content directory")->capture_default_str();
-    cmd->add_option("--pool", args->pools, "Content folders of made levels to order too")
+    cmd->add_option("--pool", args->pools, "Content folders whose level files are ordered")
         ->capture_default_str();
     cmd->add_option("--chapters", args->chapters, "Chapters of the play sequence")
         ->capture_default_str()

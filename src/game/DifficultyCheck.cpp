@@ -81,11 +81,8 @@ std::optional<std::string> ChapterStart(const LevelDifficulty& level,
 
 // New rules go here; each is named in its warnings.
 constexpr DifficultyRule kRules[] = {
-    {"hairline", Hairline},
-    {"naive-win", NaiveWins},
-    {"narrow-best", NarrowBest},
-    {"steep", Steep},
-    {"chapter-start", ChapterStart},
+    {"hairline", Hairline}, {"naive-win", NaiveWins},        {"narrow-best", NarrowBest},
+    {"steep", Steep},       {"chapter-start", ChapterStart},
 };
 
 }  // namespace

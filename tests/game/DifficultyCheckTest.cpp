@@ -60,12 +60,12 @@ TEST(DifficultyCheck, StaircaseRulesWarnOfASteepStepAndAChapterThatStartsHard) {
         std::set<std::string> rules;
     };
     const std::vector<Case> cases = {
-        {{at(3, 0.5f), at(4, 0.25f)}, {}},                    // twice as hard: the limit
-        {{at(3, 0.5f), at(4, 0.24f)}, {"steep"}},             // a little more
-        {{at(19, 0.2f), at(20, 0.25f)}, {}},                  // a chapter begins easier
-        {{at(19, 0.2f), at(20, 0.2f)}, {"chapter-start"}},    // as hard as the last one ended
-        {{at(18, 0.2f), at(19, 0.2f)}, {}},                   // inside a chapter: no rule
-        {{at(7, 0.5f), at(9, 0.1f)}, {}},                     // not neighbours in the sequence
+        {{at(3, 0.5f), at(4, 0.25f)}, {}},                  // twice as hard: the limit
+        {{at(3, 0.5f), at(4, 0.24f)}, {"steep"}},           // a little more
+        {{at(19, 0.2f), at(20, 0.25f)}, {}},                // a chapter begins easier
+        {{at(19, 0.2f), at(20, 0.2f)}, {"chapter-start"}},  // as hard as the last one ended
+        {{at(18, 0.2f), at(19, 0.2f)}, {}},                 // inside a chapter: no rule
+        {{at(7, 0.5f), at(9, 0.1f)}, {}},                   // not neighbours in the sequence
     };
     for (const Case& c : cases) {
         std::set<std::string> rules;
@@ -73,7 +73,8 @@ TEST(DifficultyCheck, StaircaseRulesWarnOfASteepStepAndAChapterThatStartsHard) {
             rules.insert(std::string(w.rule));
             EXPECT_EQ(w.file, c.levels.back().file);
         }
-        EXPECT_EQ(rules, c.rules) << c.levels.front().sequenceIndex << ".." << c.levels.back().sequenceIndex;
+        EXPECT_EQ(rules, c.rules) << c.levels.front().sequenceIndex << ".."
+                                  << c.levels.back().sequenceIndex;
     }
 }
 

@@ -109,9 +109,9 @@ std::vector<std::pair<std::string, std::vector<RecordTap>>> NaivePlayers(
         if (curves[t].Length() > curves[longest].Length()) longest = t;
     std::vector<RecordTap> middle;
     for (int i = 0; i < k; ++i)
-        middle.push_back({level.tracks[longest].id, curves[longest].Length() *
-                                                        (static_cast<float>(i) + 0.5f) /
-                                                        static_cast<float>(k)});
+        middle.push_back(
+            {level.tracks[longest].id,
+             curves[longest].Length() * (static_cast<float>(i) + 0.5f) / static_cast<float>(k)});
     out.emplace_back("the middle of the longest track", middle);
     std::vector<glm::vec3> taken;
     for (const auto& sp : level.startPoints) taken.push_back(level.PositionOf(sp.place, curves));
@@ -139,7 +139,8 @@ std::vector<std::pair<std::string, std::vector<RecordTap>>> NaivePlayers(
         bool applies = true;
         for (const RecordTap& t : before->best) {
             const int i = level.TrackIndex(t.track);
-            applies = applies && i >= 0 && t.distance < curves[static_cast<std::size_t>(i)].Length();
+            applies =
+                applies && i >= 0 && t.distance < curves[static_cast<std::size_t>(i)].Length();
         }
         if (applies) out.emplace_back("the best answer of the level before", before->best);
     }
@@ -147,8 +148,8 @@ std::vector<std::pair<std::string, std::vector<RecordTap>>> NaivePlayers(
 }
 
 TEST(LevelFairness, EveryShippedLevelHasAFreshRecord) {
-    const nlohmann::json game = nlohmann::json::parse(
-        std::ifstream(fs::path(TP_SOURCE_CONTENT_DIR) / "game.json"));
+    const nlohmann::json game =
+        nlohmann::json::parse(std::ifstream(fs::path(TP_SOURCE_CONTENT_DIR) / "game.json"));
     for (const std::string& name : Shipped()) {
         const LevelRecord* r = Content()->records.Find(LevelId(name));
         ASSERT_NE(r, nullptr) << name << ": no record" << kRegenerate;
@@ -168,7 +169,8 @@ TEST(LevelFairness, TheSequenceIsAStaircaseOfChapters) {
     EXPECT_GE(rotation.size(), 30u);
     std::vector<float> tries;
     for (const int i : c.levels) {
-        const LevelRecord* r = c.records.Find(LevelId(c.levelFileNames[static_cast<std::size_t>(i)]));
+        const LevelRecord* r =
+            c.records.Find(LevelId(c.levelFileNames[static_cast<std::size_t>(i)]));
         ASSERT_TRUE(r && r->expectedTries) << c.levelFileNames[static_cast<std::size_t>(i)];
         tries.push_back(*r->expectedTries);
     }
@@ -176,7 +178,8 @@ TEST(LevelFairness, TheSequenceIsAStaircaseOfChapters) {
     // The first chapter teaches every idea, each on a level a third of the placements win.
     std::set<LevelIdea> taught;
     for (int p = kEasyTutorials; p < kChapterLength && p < static_cast<int>(c.levels.size()); ++p) {
-        const std::string& name = c.levelFileNames[static_cast<std::size_t>(c.levels[static_cast<std::size_t>(p)])];
+        const std::string& name =
+            c.levelFileNames[static_cast<std::size_t>(c.levels[static_cast<std::size_t>(p)])];
         const LevelRecord* r = c.records.Find(LevelId(name));
         if (!r || r->winShare < 1.0f / 3.0f) continue;
         for (const LevelIdea idea :
@@ -185,7 +188,8 @@ TEST(LevelFairness, TheSequenceIsAStaircaseOfChapters) {
     }
     for (int k = 0; k <= static_cast<int>(LevelIdea::ThreePoints); ++k)
         EXPECT_TRUE(taught.count(static_cast<LevelIdea>(k)))
-            << "the first chapter has no easy level showing " << LevelIdeaName(static_cast<LevelIdea>(k));
+            << "the first chapter has no easy level showing "
+            << LevelIdeaName(static_cast<LevelIdea>(k));
 }
 
 // Past the first chapter no naive player carries the game.
@@ -196,8 +200,8 @@ TEST(LevelFairness, NaivePlayersWinAtMostAQuarterPastTheFirstChapter) {
     for (const std::size_t p : sample) {
         if (p < static_cast<std::size_t>(kChapterLength)) continue;
         const std::string& name = c.levelFileNames[static_cast<std::size_t>(c.levels[p])];
-        const LevelRecord* before = c.records.Find(
-            LevelId(c.levelFileNames[static_cast<std::size_t>(c.levels[p - 1])]));
+        const LevelRecord* before =
+            c.records.Find(LevelId(c.levelFileNames[static_cast<std::size_t>(c.levels[p - 1])]));
         for (const auto& [who, taps] : NaivePlayers(FileOf(name), before)) {
             ++tried[who];
             if (Play(name, taps).win) ++wins[who];
@@ -215,12 +219,15 @@ TEST_P(LevelFairnessOf, ItsBestPlacementWinsClearlyAndNotEveryPlacementWins) {
     const std::string& file = GetParam();
     const LevelRecord* r = Content()->records.Find(LevelId(file));
     ASSERT_NE(r, nullptr) << file << ": no record" << kRegenerate;
-    ASSERT_EQ(r->hash, LevelMatchHash(*Content(), file)) << file << ": the record is stale" << kRegenerate;
+    ASSERT_EQ(r->hash, LevelMatchHash(*Content(), file))
+        << file << ": the record is stale" << kRegenerate;
     const Played best = Play(file, r->best);
     ASSERT_TRUE(best.launched) << file << ": its best placement places no point" << kRegenerate;
     EXPECT_TRUE(best.win) << file << ": its best placement does not win" << kRegenerate;
-    EXPECT_EQ(best.marginPercent, r->marginPercent) << file << ": not the recorded match" << kRegenerate;
-    EXPECT_GE(best.marginPercent, kLeastBestMargin) << file << ": the best placement wins by a hair";
+    EXPECT_EQ(best.marginPercent, r->marginPercent)
+        << file << ": not the recorded match" << kRegenerate;
+    EXPECT_GE(best.marginPercent, kLeastBestMargin)
+        << file << ": the best placement wins by a hair";
     EXPECT_GE(best.lengthFrames, kShortestMatch) << file << ": its best match is too short";
     EXPECT_LE(best.lengthFrames, kLongestMatch) << file << ": its best match is too long";
     const auto& levels = Content()->game.levels;
@@ -256,7 +263,8 @@ std::string ParamName(const ::testing::TestParamInfo<std::string>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelFairnessOf, ::testing::ValuesIn(SampledShipped()), ParamName);
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelFairnessOf, ::testing::ValuesIn(SampledShipped()),
+                         ParamName);
 
 }  // namespace
 }  // namespace tp

@@ -46,8 +46,9 @@ TEST(LevelGenerator, TheSameSeedMakesTheStoredFilesByteForByte) {
     for (const auto& e : fs::directory_iterator(kGolden)) {
         ++files;
         EXPECT_EQ(Read(out / e.path().filename()), Read(e.path()))
-            << e.path().filename() << " differs; after a deliberate change of the generator, "
-                                      "store the new files of this test";
+            << e.path().filename()
+            << " differs; after a deliberate change of the generator, "
+               "store the new files of this test";
     }
     EXPECT_EQ(files, r.kept.size());
     std::size_t made = 0;
@@ -78,15 +79,16 @@ TEST(LevelGenerator, NearCopiesHaveOneSignatureAndAShortShapeDistance) {
     ContentErrors errors;
     const ContentSet content = LoadContent(TP_FIXTURES_DIR, errors);
     ASSERT_TRUE(errors.empty()) << errors.ToString();
-    const LevelFile& line = content.levelFiles[static_cast<std::size_t>(content.FindFile("levels/line.json"))];
+    const LevelFile& line =
+        content.levelFiles[static_cast<std::size_t>(content.FindFile("levels/line.json"))];
     LevelFile mirrored = line;
     for (auto& t : mirrored.tracks)
         for (auto& p : t.points) p.x = -p.x;
     const LevelShape a = ShapeOf(line), b = ShapeOf(mirrored);
     EXPECT_EQ(a.signature, b.signature);
     EXPECT_LT(ShapeDistance(a, b), 0.01f);
-    const LevelShape network =
-        ShapeOf(content.levelFiles[static_cast<std::size_t>(content.FindFile("levels/network.json"))]);
+    const LevelShape network = ShapeOf(
+        content.levelFiles[static_cast<std::size_t>(content.FindFile("levels/network.json"))]);
     EXPECT_NE(a.signature, network.signature);
     LevelFile shifted = line;
     for (auto& t : shifted.tracks)
@@ -127,17 +129,27 @@ TEST(LevelGenerator, BadRecipesAreErrorsNamingTheFileAndThePath) {
          ContentErrorKind::OutOfRange},
         {"an unknown shape", [](auto& j) { j["families"][1]["shapes"][0] = "zigzag"; },
          "/families/1/shapes/0", ContentErrorKind::OutOfRange},
-        {"a whole-track shape in a network", [](auto& j) { j["families"][1]["shapes"][0] = "loop"; },
-         "/families/1/shapes/0", ContentErrorKind::Inconsistent},
-        {"a colour without material", [](auto& j) { j["rivalColors"][0] = "WHITE"; }, "/rivalColors/0",
-         ContentErrorKind::UnknownReference},
+        {"a whole-track shape in a network",
+         [](auto& j) { j["families"][1]["shapes"][0] = "loop"; }, "/families/1/shapes/0",
+         ContentErrorKind::Inconsistent},
+        {"a colour without material", [](auto& j) { j["rivalColors"][0] = "WHITE"; },
+         "/rivalColors/0", ContentErrorKind::UnknownReference},
         {"the player's colour as a rival", [](auto& j) { j["rivalColors"][0] = "ORANGE"; },
          "/rivalColors/0", ContentErrorKind::Inconsistent},
-        {"a range upside down", [](auto& j) { j["families"][0]["rivals"] = {2, 1}; },
+        {"a range upside down",
+         [](auto& j) {
+             j["families"][0]["rivals"] = {2, 1};
+         },
          "/families/0/rivals", ContentErrorKind::Inconsistent},
-        {"more rivals than colours", [](auto& j) { j["families"][0]["rivals"] = {1, 3}; },
+        {"more rivals than colours",
+         [](auto& j) {
+             j["families"][0]["rivals"] = {1, 3};
+         },
          "/families/0/rivals", ContentErrorKind::Inconsistent},
-        {"a misspelt member", [](auto& j) { j["families"][0]["brances"] = {1, 2}; },
+        {"a misspelt member",
+         [](auto& j) {
+             j["families"][0]["brances"] = {1, 2};
+         },
          "/families/0/brances", ContentErrorKind::UnknownMember},
         {"no families", [](auto& j) { j["families"] = nlohmann::json::array(); }, "/families",
          ContentErrorKind::OutOfRange},

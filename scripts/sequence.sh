@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Makes the whole shipped sequence from scratch: the generated levels (content/levels/gen, from
+# content/generator.json and seed 1), the records of every level, the order of game.json's
+# levels and randLevels (trackpaint order), then docs/levels.md (scripts/levels.sh).
+#   scripts/sequence.sh [--jobs J] [--count K]
+# About 25 minutes on 8 busy cores (docs/generator.md has the figures).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+JOBS=8
+COUNT=280
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --jobs) JOBS="$2"; shift 2 ;;
+    --count) COUNT="$2"; shift 2 ;;
+    *) echo "usage: scripts/sequence.sh [--jobs J] [--count K]" >&2; exit 2 ;;
+  esac
+done
+
+tp_ensure_packages "${TP_PACKAGES[@]}"
+cd "$ROOT"
+if [ ! -f build/release/CMakeCache.txt ]; then cmake --preset release; fi
+cmake --build --preset release -j "$(tp_jobs)" --target trackpaint
+BIN="$ROOT/build/release/src/app/trackpaint"
+
+# The lists name only authored levels while the made ones are made again.
+mapfile -t AUTHORED < <(cd content && ls levels/*.json)
+python3 - "${AUTHORED[@]}" <<'PY'
+import re, sys
+path = "content/game.json"
+text = open(path).read()
+files = ",".join('\n    "%s"' % f for f in sys.argv[1:])
+for key in ("levels", "randLevels"):
+    text = re.sub(r'\n  "%s": \[[^\]]*\]' % key, '\n  "%s": [%s\n  ]' % (key, files), text, count=1)
+open(path, "w").write(text)
+PY
+rm -rf content/levels/gen
+"$BIN" records --content "$ROOT/content" --jobs "$JOBS" --stale --quiet
+"$BIN" generate --recipe content/generator.json --seed 1 --count "$COUNT" --out content/levels/gen \
+  --jobs "$JOBS" --records content/records.json --against "${AUTHORED[@]}"
+"$BIN" order --content "$ROOT/content" --jobs "$JOBS"
+scripts/levels.sh --jobs "$JOBS"
