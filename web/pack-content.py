@@ -40,9 +40,14 @@ def main():
     hud = json.loads((content / "hud.json").read_text(encoding="utf-8"))
     for s in strings(hud):
         text.update(s)
-    for level in sorted((content / "levels").glob("*.json")):
-        shutil.copy(level, out / "levels" / level.name)
-        text.update(json.loads(level.read_text(encoding="utf-8")).get("name", ""))
+    # Levels, made ones in their folder too, without the spacing: hundreds of them are a good part
+    # of the first download. The level records hash a file's JSON, not its spacing.
+    for level in sorted((content / "levels").rglob("*.json")):
+        doc = json.loads(level.read_text(encoding="utf-8"))
+        target = out / level.relative_to(content)
+        target.parent.mkdir(parents=True, exist_ok=True)
+        target.write_text(json.dumps(doc, separators=(",", ":"), ensure_ascii=False), encoding="utf-8")
+        text.update(doc.get("name", ""))
     for font in set(hud["fonts"].values()):
         target = out / font
         target.parent.mkdir(parents=True, exist_ok=True)
