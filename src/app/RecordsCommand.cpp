@@ -28,7 +28,7 @@ struct RecordsArgs {
 
 int MakeRecords(const RecordsArgs& args) {
     ContentErrors errors;
-    const ContentSet content = LoadContent(args.contentDir, errors);
+    ContentSet content = LoadContent(args.contentDir, errors);
     if (!errors.empty()) {
         std::cerr << "trackpaint records: " << errors.ToString();
         return 2;
@@ -48,19 +48,24 @@ int MakeRecords(const RecordsArgs& args) {
     std::size_t solved = 0;
     for (std::size_t n = 0; n < names.size(); ++n) {
         const std::string& name = names[n];
-        if (content.FindFile(name) < 0) {
-            std::cerr << "trackpaint records: \"" << name
-                      << "\" is not a level of the content's lists\n";
-            return 2;
+        const bool listed = content.FindFile(name) >= 0;
+        const std::string level = listed ? name : (fs::path(args.contentDir) / name).string();
+        if (!listed) {
+            // A level outside the lists, such as a made one not yet ordered.
+            AddLevelFile(content, level, errors);
+            if (!errors.empty()) {
+                std::cerr << "trackpaint records: " << errors.ToString();
+                return 2;
+            }
         }
-        const std::string hash = LevelMatchHash(content, name);
+        const std::string hash = LevelMatchHash(content, level);
         if (args.staleOnly) {
             const LevelRecord* r = records.Find(LevelId(name));
             if (r && r->hash == hash) continue;
         }
         if (bar) std::fprintf(stderr, "\r%zu/%zu %-40s", n + 1, names.size(), name.c_str());
         // As finely as the difficulty check and the generator measure.
-        SolveOptions o = DifficultySolveOptions(args.contentDir, name);
+        SolveOptions o = DifficultySolveOptions(args.contentDir, level);
         o.jobs = args.jobs;
         const SolveReport report = SolveLevel(o);
         if (!report.error.empty()) {
@@ -68,6 +73,7 @@ int MakeRecords(const RecordsArgs& args) {
             return 2;
         }
         LevelRecord r = MakeLevelRecord(report, hash);
+        r.id = LevelId(name);
         records.levels[r.id] = std::move(r);
         ++solved;
     }
@@ -92,7 +98,8 @@ void AddRecordsCommand(CLI::App& app) {
         "expected tries) in the content's records.json");
     args->contentDir = DefaultContentDir();
     cmd->add_option("LEVELS", args->levels,
-                    "Levels to solve, as the lists name them (default: every listed level)");
+                    "Levels to solve, named inside the content folder like levels/x.json "
+                    "(default: every listed level)");
     cmd->add_option("--content", args->contentDir, "Content directory")->capture_default_str();
     cmd->add_option("--jobs", args->jobs, "Matches played at once (default: every core)")
         ->check(CLI::NonNegativeNumber);

@@ -158,10 +158,10 @@ Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int 
     }
 
     // Later chapters. A chapter's first level is a step easier than the last one ended; its
-    // non-rest levels rise toward about 2.4 times the first; a rest is no harder than the first,
+    // non-rest levels rise toward 2.5 times the first; a rest is no harder than the first,
     // and at least half the level before it, so the climb can go on after it.
     for (int c = 1; c < chapters && static_cast<int>(seq.size()) == c * kChapterLength; ++c) {
-        const float growth = std::pow(1.12f, static_cast<float>(c - 1));
+        const float growth = std::pow(1.2f, static_cast<float>(c - 1));
         const float first = std::min(1.35f * growth, 0.8f * seq.back());
         float chapterFirst = 0.0f, climb = 0.0f;
         for (int k = 0; k < kChapterLength; ++k) {
@@ -175,15 +175,29 @@ Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int 
                     return l.tries < prev && l.tries <= 2.0f * prev;
                 });
             } else if (rest) {
-                i = pick(0.8f * chapterFirst, [&](const StairLevel& l) {
-                    return l.tries <= chapterFirst && l.tries * 2.0f >= climb &&
-                           l.tries <= 2.0f * prev;
-                });
+                // Well above half the climb, so the level after it has room to go on.
+                for (const float floor : {0.6f, 0.5f}) {
+                    if (!i)
+                        i = pick(std::max(0.8f * chapterFirst, 0.7f * climb),
+                                 [&](const StairLevel& l) {
+                                     return l.tries <= chapterFirst && l.tries >= floor * climb &&
+                                            l.tries <= 2.0f * prev;
+                                 });
+                }
             } else {
-                const float target = chapterFirst * (1.0f + 1.4f * static_cast<float>(k) / 19.0f);
-                i = pick(std::max(target, climb), [&](const StairLevel& l) {
-                    return l.tries >= climb && l.tries <= 2.0f * prev && l.tries <= cap;
-                });
+                // Up to 1.5 times the first before the last rest (so a rest can stand above half
+                // the climb and still no harder than the first), then on to 2.5 times.
+                const float target =
+                    k <= 15 ? chapterFirst * (1.0f + 0.5f * static_cast<float>(k) / 15.0f)
+                            : chapterFirst * (1.5f + 0.25f * static_cast<float>(k - 15));
+                // Rising; when nothing left rises, a little below the climb will do.
+                for (const float floor : {1.0f, 0.9f, 0.75f}) {
+                    if (!i)
+                        i = pick(std::max(target, climb), [&](const StairLevel& l) {
+                            return l.tries >= floor * climb && l.tries <= 2.0f * prev &&
+                                   l.tries <= cap;
+                        });
+                }
             }
             if (!i) {
                 out.notes.push_back("place " + std::to_string(at + 1) +
