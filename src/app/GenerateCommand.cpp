@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -10,8 +11,13 @@
 #include "engine/content/JsonNode.h"
 #include "engine/content/JsonWriter.h"
 #include "engine/math/FloatText.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/PngFile.h"
 #include "game/GameContent.h"
+#include "game/GameView.h"
 #include "game/LevelGenerator.h"
+#include "game/ScriptedMatch.h"
+#include "platform/offscreen/OffscreenContext.h"
 
 namespace tp::app {
 
@@ -19,6 +25,7 @@ namespace {
 
 struct GenerateArgs {
     GenerateOptions options;
+    std::string sheet;  // a contact sheet of the kept levels (PNG)
     bool json = false;
     bool quiet = false;
     std::string records;  // merge the kept levels' records into this file
@@ -32,6 +39,54 @@ void DrawBar(int candidates, int kept, int count, int budget) {
                  std::string(static_cast<std::size_t>(kWidth - filled), ' ').c_str(), kept, count,
                  candidates, budget);
     std::fflush(stderr);
+}
+
+// The end of each kept level's best match, small, six to a row.
+std::string DrawSheet(const GenerateArgs& args, const GenerateReport& r) {
+    constexpr int kWidth = 216, kHeight = 384, kColumns = 6;
+    std::string error;
+    auto context = OffscreenContext::Create(kWidth, kHeight, 1, error);
+    if (!context) return "no offscreen OpenGL ES 3 context for the sheet: " + error;
+    auto gpu = GlBackend::Create(error);
+    if (!gpu) return error;
+    const int rows = (static_cast<int>(r.kept.size()) + kColumns - 1) / kColumns;
+    PixelImage sheet;
+    sheet.width = kWidth * std::min<int>(kColumns, static_cast<int>(r.kept.size()));
+    sheet.height = kHeight * rows;
+    sheet.pixels.assign(static_cast<std::size_t>(sheet.width) * sheet.height * 4, 255);
+    for (std::size_t k = 0; k < r.kept.size(); ++k) {
+        MatchOptions o;
+        o.contentDir = args.options.contentDir;
+        o.levelFile = r.kept[k].file;
+        o.screenWidth = kWidth;
+        o.screenHeight = kHeight;
+        o.tail = 0;
+        o.drawn = true;
+        for (std::size_t i = 0; i < r.kept[k].record.best.size(); ++i) {
+            ScriptedTap tap;
+            tap.track = r.kept[k].record.best[i].track;
+            tap.distance = r.kept[k].record.best[i].distance;
+            tap.frame = static_cast<int>(i) + 1;
+            o.taps.push_back(tap);
+        }
+        ScriptedMatch match(o);
+        if (!match.Start()) return match.Report().error;
+        while (match.Step()) {
+        }
+        GameView view(*gpu, match.content().game);
+        view.Draw(match.engine(), kWidth, kHeight);
+        if (std::string e = gpu->TakeError(); !e.empty()) return "drawing failed: " + e;
+        const PixelImage image = context->Read();
+        const int x0 = static_cast<int>(k % kColumns) * kWidth;
+        const int y0 = static_cast<int>(k / kColumns) * kHeight;
+        for (int y = 0; y < kHeight && y < image.height; ++y)
+            std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width * 4,
+                        std::min(kWidth, image.width) * 4,
+                        sheet.pixels.begin() +
+                            (static_cast<std::ptrdiff_t>(y0 + y) * sheet.width + x0) * 4);
+    }
+    if (!WritePng(args.sheet, sheet, error)) return error;
+    return {};
 }
 
 std::string Rounded(float v) {
@@ -65,6 +120,11 @@ int Generate(GenerateArgs args) {
         }
     }
     const int kept = static_cast<int>(r.kept.size());
+    if (!args.sheet.empty() && kept > 0)
+        if (std::string e = DrawSheet(args, r); !e.empty()) {
+            std::cerr << "trackpaint generate: --sheet: " << e << "\n";
+            return 1;
+        }
     if (args.json) {
         nlohmann::ordered_json doc;
         doc["recipe"] = args.options.recipeFile;
@@ -154,6 +214,8 @@ void AddGenerateCommand(CLI::App& app) {
                     "Content levels a kept one must not copy (names like levels/x.json)");
     cmd->add_option("--records", args->records,
                     "Merge the kept levels' records into this records file");
+    cmd->add_option("--sheet", args->sheet,
+                    "Draw the end of each kept level's best match on one PNG contact sheet");
     cmd->add_flag("--json", args->json, "Print one JSON document");
     cmd->add_flag("--quiet", args->quiet, "No progress bar even on a terminal");
     cmd->callback([args] { SetExitCode(Generate(*args)); });

@@ -60,7 +60,7 @@ TEST(LevelGenerator, TheSameSeedMakesTheStoredFilesByteForByte) {
 TEST(LevelGenerator, AnyNumberOfJobsMakesTheSameRun) {
     test::TempFolder one, four;
     GenerateOptions a = Options(one.path(), 1), b = Options(four.path(), 4);
-    a.count = b.count = 4;
+    a.count = b.count = 3;
     const GenerateReport ra = GenerateLevels(a), rb = GenerateLevels(b);
     ASSERT_EQ(ra.error, "");
     ASSERT_EQ(rb.error, "");

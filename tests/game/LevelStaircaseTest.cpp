@@ -7,8 +7,8 @@
 namespace tp {
 namespace {
 
-// A pool like the made levels: expected tries spread from 1.2 to 12 (evenly in ratio), every sixth level showing
-// one idea.
+// A pool like the made levels: expected tries spread from 1.2 to 12 (evenly in ratio), every sixth
+// level showing one idea.
 std::vector<StairLevel> Pool(int n) {
     std::vector<StairLevel> pool{{"levels/first.json", 1.0f, true, {}},
                                  {"levels/second.json", 1.0f, true, {}}};
@@ -40,11 +40,12 @@ TEST(LevelStaircase, AWidePoolMakesTenChaptersThatKeepEveryRule) {
 
 TEST(LevelStaircase, BreaksNameThePlaceAndTheRule) {
     std::vector<float> tries(40, 2.0f);
-    for (int i = 0; i < 20; ++i) tries[static_cast<std::size_t>(i)] = 1.0f + 0.05f * static_cast<float>(i);
-    tries[20] = 1.5f;                          // chapter 2 starts easier than 1.95: fine
+    for (int i = 0; i < 20; ++i)
+        tries[static_cast<std::size_t>(i)] = 1.0f + 0.05f * static_cast<float>(i);
+    tries[20] = 1.5f;  // chapter 2 starts easier than 1.95: fine
     for (int i = 21; i < 40; ++i) tries[static_cast<std::size_t>(i)] = 2.0f;  // no rest, no climb
-    tries[30] = 1.2f;                          // one rest
-    tries[35] = 5.0f;                          // a wall after 2
+    tries[30] = 1.2f;                                                         // one rest
+    tries[35] = 5.0f;                                                         // a wall after 2
     const std::vector<std::string> breaks = StaircaseBreaks(tries);
     auto has = [&](const std::string& text) {
         for (const std::string& b : breaks)
