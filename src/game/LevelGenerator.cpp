@@ -963,7 +963,7 @@ GenerateReport GenerateLevels(const GenerateOptions& options) {
             {
                 std::unique_lock<std::mutex> lock(mutex);
                 // Never run far ahead of the candidates decided.
-                changed.wait(lock, [&] { return stop || next < committed + 2 * jobs; });
+                changed.wait(lock, [&] { return stop || next < committed + 16 * jobs; });
                 if (!take(candidate, family)) return;
             }
             Outcome o = evaluate(candidate, *family);
