@@ -2,18 +2,20 @@
 # Makes the whole shipped sequence from scratch: the generated levels (content/levels/gen, from
 # content/generator.json and seed 1), the records of every level, the order of game.json's
 # levels and randLevels (trackpaint order), then docs/levels.md (scripts/levels.sh).
-#   scripts/sequence.sh [--jobs J] [--count K]
+#   scripts/sequence.sh [--jobs J]
 # About 25 minutes on 8 busy cores (docs/generator.md has the figures).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 JOBS=8
-COUNT=280
+# Levels kept from each seed: the shipped set is the first SEED1 of seed 1 and the first SEED2
+# of seed 2 (a run keeps the same first levels whatever its --count).
+SEED1=0
+SEED2=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --jobs) JOBS="$2"; shift 2 ;;
-    --count) COUNT="$2"; shift 2 ;;
-    *) echo "usage: scripts/sequence.sh [--jobs J] [--count K]" >&2; exit 2 ;;
+    *) echo "usage: scripts/sequence.sh [--jobs J]" >&2; exit 2 ;;
   esac
 done
 
@@ -36,7 +38,10 @@ open(path, "w").write(text)
 PY
 rm -rf content/levels/gen
 "$BIN" records --content "$ROOT/content" --jobs "$JOBS" --stale --quiet
-"$BIN" generate --recipe content/generator.json --seed 1 --count "$COUNT" --out content/levels/gen \
-  --jobs "$JOBS" --records content/records.json --against "${AUTHORED[@]}"
+for run in "1 $SEED1" "2 $SEED2"; do
+  set -- $run
+  "$BIN" generate --recipe content/generator.json --seed "$1" --count "$2" --out content/levels/gen \
+    --jobs "$JOBS" --records content/records.json --against "${AUTHORED[@]}"
+done
 "$BIN" order --content "$ROOT/content" --jobs "$JOBS"
 scripts/levels.sh --jobs "$JOBS"

@@ -85,6 +85,15 @@ void DrawBar(std::size_t done, std::size_t total) {
     std::fflush(stderr);
 }
 
+std::optional<float> NarrowestWinFingers(const SolveReport& r) {
+    std::optional<float> out;
+    if (r.fingerUnits <= 0.0f) return out;
+    for (const TrackMap& map : r.tracks)
+        for (const WinningStretch& w : map.stretches)
+            if (!out || w.length / r.fingerUnits < *out) out = w.length / r.fingerUnits;
+    return out;
+}
+
 int Solve(SolveArgs args) {
     const bool bar = !args.quiet && isatty(fileno(stderr));
     if (bar) args.options.progress = DrawBar;
@@ -135,6 +144,10 @@ int Solve(SolveArgs args) {
         doc["difficulty"] = JsonFloat(r.difficulty);
         const std::optional<float> tries = ExpectedTries(r.difficulty);
         doc["expectedTries"] = tries ? JsonFloat(*tries) : nlohmann::ordered_json(nullptr);
+        // How fine a random player's target is: the narrowest winning stretch, in fingers.
+        const std::optional<float> narrowest = NarrowestWinFingers(r);
+        doc["narrowestWinFingers"] =
+            narrowest ? JsonFloat(Hundredths(*narrowest)) : nlohmann::ordered_json(nullptr);
         doc["medianLengthFrames"] = JsonFloat(r.medianLengthFrames);
         doc["best"] = r.best.valid ? PlacementJson(r, r.best) : nlohmann::ordered_json(nullptr);
         doc["bestReplay"] = r.best.valid && !replayPath.empty() ? nlohmann::ordered_json(replayPath)
@@ -172,8 +185,12 @@ int Solve(SolveArgs args) {
     std::cout << "\n";
     std::cout << "Wins: " << r.wins << " of " << r.counted << " (difficulty "
               << Percent(r.difficulty * 100.0f) << "% of placements win";
-    if (const std::optional<float> tries = ExpectedTries(r.difficulty))
+    if (const std::optional<float> tries = ExpectedTries(r.difficulty)) {
         std::cout << ", a random player needs " << Percent(*tries) << " tries";
+        if (const std::optional<float> narrowest = NarrowestWinFingers(r))
+            std::cout << "; the narrowest winning stretch is " << Percent(*narrowest)
+                      << " fingers wide";
+    }
     std::cout << ")\n";
     std::cout << "Median match: " << Seconds(r.medianLengthFrames) << " s\n";
     if (!picture.out.empty()) std::cout << "Win map: " << picture.out << "\n";

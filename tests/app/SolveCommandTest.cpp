@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,10 +67,18 @@ TEST(SolveCommand, JsonGivesExpectedTriesBesideTheDifficulty) {
         const nlohmann::json doc = nlohmann::json::parse(run.output);
         const float difficulty = doc["difficulty"].get<float>();
         ASSERT_TRUE(doc.contains("expectedTries")) << level;
-        if (difficulty > 0.0f)
+        if (difficulty > 0.0f) {
             EXPECT_EQ(doc["expectedTries"].get<float>(), 1.0f / difficulty) << level;
-        else
+            // Beside it, how narrow the narrowest winning stretch is.
+            float narrowest = 1e9f;
+            for (const auto& t : doc["tracks"])
+                for (const auto& w : t["stretches"])
+                    narrowest = std::min(narrowest, w["widthFingers"].get<float>());
+            EXPECT_NEAR(doc["narrowestWinFingers"].get<float>(), narrowest, 0.011f) << level;
+        } else {
             EXPECT_TRUE(doc["expectedTries"].is_null()) << level;
+            EXPECT_TRUE(doc["narrowestWinFingers"].is_null()) << level;
+        }
     }
 }
 

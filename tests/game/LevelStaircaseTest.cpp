@@ -7,11 +7,16 @@
 namespace tp {
 namespace {
 
-// A pool like the made levels: expected tries spread from 1.2 to 12 (evenly in ratio), every sixth
-// level showing one idea.
+// A pool like the made levels: expected tries spread from 1.2 to 12 (evenly in ratio), an easy
+// level for each idea and every sixth level showing one more.
 std::vector<StairLevel> Pool(int n) {
     std::vector<StairLevel> pool{{"levels/first.json", 1.0f, true, {}},
                                  {"levels/second.json", 1.0f, true, {}}};
+    for (int k = 0; k < 9; ++k)
+        pool.push_back({"levels/gen/idea" + std::to_string(k) + ".json",
+                        1.3f + 0.1f * static_cast<float>(k),
+                        false,
+                        {static_cast<LevelIdea>(k)}});
     for (int i = 0; i < n; ++i) {
         StairLevel l;
         l.file = "levels/gen/l" + std::to_string(i) + ".json";
@@ -63,7 +68,7 @@ TEST(LevelStaircase, AnIdeaNoEasyLevelShowsIsNoted) {
     std::vector<StairLevel> pool = Pool(260);
     for (StairLevel& l : pool) l.ideas.clear();
     const Staircase s = OrderStaircase(pool, 2, 10);
-    EXPECT_EQ(s.notes.size(), 9u) << testing::PrintToString(s.notes);
+    EXPECT_EQ(s.notes.size(), 9u) << testing::PrintToString(s.notes);  // one per idea
     EXPECT_EQ(s.levels.size(), 40u);
 }
 
