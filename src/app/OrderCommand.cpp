@@ -74,7 +74,7 @@ int Order(const OrderArgs& args) {
     }
     const auto gameJson = nlohmann::json::parse(ReadText(fs::path(args.contentDir) / "game.json"));
     std::vector<StairLevel> pool;
-    std::vector<LevelShape> authoredShapes;
+    std::vector<LevelShape> shapes;
     for (const std::string& name : names) {
         int index = content.FindFile(name);
         if (index < 0) {
@@ -111,17 +111,21 @@ int Order(const OrderArgs& args) {
             if (why.empty() && r.wins == r.counted) why = "every placement wins";
             if (why.empty() && (best < 5.0f || best > 15.0f || median < 5.0f || median > 15.0f))
                 why = "matches outside 5 to 15 s";
-            const LevelShape shape = ShapeOf(file);
-            for (const LevelShape& other : authoredShapes)
-                if (why.empty() && other.signature == shape.signature &&
-                    ShapeDistance(shape, other) < 0.6f)
-                    why = "a near-copy of a level before it";
             if (!why.empty()) {
                 std::cout << "left out " << name << ": " << why << "\n";
                 continue;
             }
-            authoredShapes.push_back(shape);
         }
+        // Levels made by different runs, and authored ones, may copy each other.
+        const LevelShape shape = ShapeOf(file);
+        bool copy = false;
+        for (const LevelShape& other : shapes)
+            copy = copy || (other.signature == shape.signature && ShapeDistance(shape, other) < 0.6f);
+        if (copy) {
+            std::cout << "left out " << name << ": a near-copy of a level before it\n";
+            continue;
+        }
+        shapes.push_back(shape);
         StairLevel l;
         l.file = name;
         l.tries = *record->expectedTries;
