@@ -10,8 +10,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 JOBS=8
 # Levels kept from each seed: the shipped set is the first SEED1 of seed 1 and the first SEED2
 # of seed 2 (a run keeps the same first levels whatever its --count).
-SEED1=0
-SEED2=0
+SEED1=160
+SEED2=120
 while [ $# -gt 0 ]; do
   case "$1" in
     --jobs) JOBS="$2"; shift 2 ;;

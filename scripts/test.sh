@@ -25,7 +25,7 @@ build/release/bench/trackpaint_alloc_proof
 TP_SOAK_MATCHES=2000 build/release/tests/trackpaint_tests --gtest_filter='Soak.*'
 # Every shipped level replayed against its record, the staircase, and the generator's bytes
 # (its stored files are also compared under WebAssembly below).
-build/release/tests/trackpaint_tests --gtest_filter='LevelFairness*:LevelGenerator.*'
+build/release/tests/trackpaint_tests --gtest_filter='*LevelFairness*:LevelGenerator.*'
 # The sweeps over all content, every stress level and hundreds of kills: the sanitizer build
 # above ran a sample of each (tests/support/Sweep.h), the optimised one runs them whole.
 TP_SWEEPS='AnalyticsClientKill|PreferenceStoreKill|EncounterPass\.|VisualsOff\.|ContentLevels\.'

@@ -1,11 +1,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <sstream>
 
 #include "app/Commands.h"
 #include "engine/content/ShownName.h"
+#include "engine/spline/SplineCurve.h"
+#include "game/MatchRunner.h"
 #include "game/DifficultyCheck.h"
 #include "game/GameContent.h"
 #include "game/LevelGenerator.h"
@@ -99,10 +102,15 @@ int Order(const OrderArgs& args) {
         }
         if (!file.generated && !file.tutorialLevel) {
             // An authored level keeps the rules a made one is kept by.
-            SolveOptions o = DifficultySolveOptions(args.contentDir, name);
+            SolveOptions o =
+                DifficultySolveOptions(args.contentDir, (fs::path(args.contentDir) / name).string());
             o.jobs = args.jobs;
             const SolveReport r = SolveLevel(o);
             std::string why;
+            if (!r.error.empty()) {
+                std::cerr << "trackpaint order: " << name << ": " << r.error << "\n";
+                return 2;
+            }
             const LevelDifficulty level{file.file, -1, r};
             for (const DifficultyRule& rule : DifficultyRules())
                 if (!why.size() && rule.check(level, nullptr)) why = std::string(rule.name);
@@ -133,7 +141,42 @@ int Order(const OrderArgs& args) {
         l.ideas = IdeasOf(file, *record, content.game.controller.CheckDistanceStartPoints);
         pool.push_back(l);
     }
-    const Staircase s = OrderStaircase(pool, args.chapters, args.rotation);
+    // A player who repeats the answer of the level before must not win the next one with it.
+    auto shared = std::make_shared<const ContentSet>(content);
+    std::map<std::string, int> answers;  // matches played, for the summary
+    auto follows = [&](const std::string& before, const std::string& level) {
+        const LevelRecord* r = shared->records.Find(LevelId(before));
+        const int index = shared->FindFile(level) >= 0
+                              ? shared->FindFile(level)
+                              : shared->FindFile(ShownFile((fs::path(args.contentDir) / level).string()));
+        if (!r || r->best.empty() || index < 0) return true;
+        const LevelFile& file = shared->levelFiles[static_cast<std::size_t>(index)];
+        if (static_cast<int>(r->best.size()) != file.playerPointCount) return true;
+        const std::vector<SplineCurve> curves = file.Curves();
+        MatchOptions o;
+        o.content = shared;
+        o.levelFile = shared->levelFileNames[static_cast<std::size_t>(index)];
+        o.tail = 0;
+        for (std::size_t i = 0; i < r->best.size(); ++i) {
+            const int t = file.TrackIndex(r->best[i].track);
+            if (t < 0 || r->best[i].distance >= curves[static_cast<std::size_t>(t)].Length())
+                return true;
+            ScriptedTap tap;
+            tap.track = r->best[i].track;
+            tap.distance = r->best[i].distance;
+            tap.frame = static_cast<int>(i) + 1;
+            o.taps.push_back(tap);
+        }
+        ++answers["played"];
+        const MatchReport m = RunMatch(o);
+        const bool win = m.exitCode == 0 && !m.document["launchFrame"].is_null() &&
+                         m.document["win"].get<bool>();
+        if (win) ++answers["won"];
+        return !win;
+    };
+    const Staircase s = OrderStaircase(pool, args.chapters, args.rotation, follows);
+    std::cout << "the best answer of the level before, tried on " << answers["played"]
+              << " levels, won " << answers["won"] << " of them, which went elsewhere\n";
     for (const std::string& n : s.notes) std::cout << "note: " << n << "\n";
     std::vector<float> tries;
     for (const std::string& f : s.levels)

@@ -31,7 +31,8 @@ std::string Tries(float v) {
 }
 
 constexpr float kHardestOfTheFirstHundred = 12.0f;
-constexpr float kTeachingTries = 3.0f;  // at least a third of the placements win
+constexpr float kTeachingTries = 3.0f;
+constexpr float kGrowth = 1.2f;  // of a chapter's first level over the one before's  // at least a third of the placements win
 
 }  // namespace
 
@@ -108,7 +109,8 @@ std::vector<LevelIdea> IdeasOf(const LevelFile& level, const LevelRecord& record
     return out;
 }
 
-Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int rotation) {
+Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int rotation,
+                         const FollowsRule& follows) {
     Staircase out;
     std::vector<bool> used(pool.size(), false);
     std::vector<float> seq;
@@ -118,18 +120,26 @@ Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int 
         seq.push_back(pool[i].tries);
     };
     // The level nearest `target` among those left that `fits`.
+    // (and, past the first chapter, that the level before lets follow it).
     auto pick = [&](float target, auto fits) -> std::optional<std::size_t> {
-        std::optional<std::size_t> best;
-        float bestOff = 0.0f;
-        for (std::size_t i = 0; i < pool.size(); ++i) {
-            if (used[i] || pool[i].tutorial || !fits(pool[i])) continue;
-            const float off = std::abs(std::log(pool[i].tries / target));
-            if (!best || off < bestOff) {
-                best = i;
-                bestOff = off;
+        std::vector<bool> refused(pool.size(), false);
+        for (;;) {
+            std::optional<std::size_t> best;
+            float bestOff = 0.0f;
+            for (std::size_t i = 0; i < pool.size(); ++i) {
+                if (used[i] || refused[i] || pool[i].tutorial || !fits(pool[i])) continue;
+                const float off = std::abs(std::log(pool[i].tries / target));
+                if (!best || off < bestOff) {
+                    best = i;
+                    bestOff = off;
+                }
             }
+            // The first chapter teaches: there a level may repeat the answer before it.
+            if (!best || !follows || out.levels.size() < static_cast<std::size_t>(kChapterLength) ||
+                follows(out.levels.back(), pool[*best].file))
+                return best;
+            refused[*best] = true;
         }
-        return best;
     };
 
     // The first chapter: tutorials, one level per idea, then easy ones.
@@ -161,8 +171,15 @@ Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int 
     // non-rest levels rise toward 2.5 times the first; a rest is no harder than the first,
     // and at least half the level before it, so the climb can go on after it.
     for (int c = 1; c < chapters && static_cast<int>(seq.size()) == c * kChapterLength; ++c) {
-        const float growth = std::pow(1.2f, static_cast<float>(c - 1));
-        const float first = std::min(1.35f * growth, 0.8f * seq.back());
+        // The chapter starts near the easy end of what is left (so every chapter finds its rests
+        // and its climb), never easier than 1.35 tries, and a step below where the last ended.
+        std::vector<float> left;
+        for (std::size_t i = 0; i < pool.size(); ++i)
+            if (!used[i] && !pool[i].tutorial) left.push_back(pool[i].tries);
+        std::sort(left.begin(), left.end());
+        const float easy = left.empty() ? 1.35f : left[left.size() * 15 / 100];
+        const float growth = std::pow(kGrowth, static_cast<float>(c - 1));
+        const float first = std::min(std::max(1.35f * growth, easy), 0.8f * seq.back());
         float chapterFirst = 0.0f, climb = 0.0f;
         for (int k = 0; k < kChapterLength; ++k) {
             const int at = c * kChapterLength + k;
@@ -176,7 +193,7 @@ Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int 
                 });
             } else if (rest) {
                 // Well above half the climb, so the level after it has room to go on.
-                for (const float floor : {0.6f, 0.5f}) {
+                for (const float floor : {0.6f, 0.5f, 0.4f}) {
                     if (!i)
                         i = pick(std::max(0.8f * chapterFirst, 0.7f * climb),
                                  [&](const StairLevel& l) {
@@ -208,6 +225,13 @@ Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int 
             if (k == 0) chapterFirst = seq.back();
             if (!rest) climb = seq.back();
         }
+    }
+    // Only whole chapters: the levels of one cut short go to the rotation.
+    while (seq.size() > static_cast<std::size_t>(kChapterLength) && seq.size() % kChapterLength != 0) {
+        for (std::size_t i = 0; i < pool.size(); ++i)
+            if (pool[i].file == out.levels.back()) used[i] = false;
+        out.levels.pop_back();
+        seq.pop_back();
     }
     // The rotation: what is left, easiest first, at least `rotation` of them.
     std::vector<std::size_t> left;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,10 +46,15 @@ struct Staircase {
     std::vector<std::string> notes;       // what could not be done as planned
 };
 
+// Whether `level` may follow `before` in the sequence (trackpaint order: the best answer of the
+// level before does not win it).
+using FollowsRule = std::function<bool(const std::string& before, const std::string& level)>;
+
 // Lays out `chapters` chapters: the tutorials, then one level per idea, then easy levels; later
 // chapters rise from an easier start with rest levels at kRestPlaces, no level more than twice as
 // hard as the one before; at least `rotation` of the levels left make the rotation.
-Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int rotation);
+Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int rotation,
+                         const FollowsRule& follows = nullptr);
 
 // The staircase rules a sequence of expected tries breaks, one text per break, naming the place
 // (1-based) and the rule. The first chapter keeps only the rule of twice as hard.
