@@ -8,13 +8,13 @@
 #include "app/Commands.h"
 #include "engine/content/ShownName.h"
 #include "engine/spline/SplineCurve.h"
-#include "game/MatchRunner.h"
 #include "game/DifficultyCheck.h"
 #include "game/GameContent.h"
 #include "game/LevelGenerator.h"
 #include "game/LevelRecords.h"
 #include "game/LevelSolver.h"
 #include "game/LevelStaircase.h"
+#include "game/MatchRunner.h"
 
 namespace tp::app {
 
@@ -102,8 +102,8 @@ int Order(const OrderArgs& args) {
         }
         if (!file.generated && !file.tutorialLevel) {
             // An authored level keeps the rules a made one is kept by.
-            SolveOptions o =
-                DifficultySolveOptions(args.contentDir, (fs::path(args.contentDir) / name).string());
+            SolveOptions o = DifficultySolveOptions(args.contentDir,
+                                                    (fs::path(args.contentDir) / name).string());
             o.jobs = args.jobs;
             const SolveReport r = SolveLevel(o);
             std::string why;
@@ -128,7 +128,8 @@ int Order(const OrderArgs& args) {
         const LevelShape shape = ShapeOf(file);
         bool copy = false;
         for (const LevelShape& other : shapes)
-            copy = copy || (other.signature == shape.signature && ShapeDistance(shape, other) < 0.6f);
+            copy =
+                copy || (other.signature == shape.signature && ShapeDistance(shape, other) < 0.6f);
         if (copy) {
             std::cout << "left out " << name << ": a near-copy of a level before it\n";
             continue;
@@ -146,9 +147,10 @@ int Order(const OrderArgs& args) {
     std::map<std::string, int> answers;  // matches played, for the summary
     auto follows = [&](const std::string& before, const std::string& level) {
         const LevelRecord* r = shared->records.Find(LevelId(before));
-        const int index = shared->FindFile(level) >= 0
-                              ? shared->FindFile(level)
-                              : shared->FindFile(ShownFile((fs::path(args.contentDir) / level).string()));
+        const int index =
+            shared->FindFile(level) >= 0
+                ? shared->FindFile(level)
+                : shared->FindFile(ShownFile((fs::path(args.contentDir) / level).string()));
         if (!r || r->best.empty() || index < 0) return true;
         const LevelFile& file = shared->levelFiles[static_cast<std::size_t>(index)];
         if (static_cast<int>(r->best.size()) != file.playerPointCount) return true;

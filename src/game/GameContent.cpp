@@ -517,6 +517,14 @@ int FindOrAddLevelFile(ContentSet& set, const std::string& nameOrPath, ContentEr
     for (std::size_t i = 0; i < set.levelFileNames.size(); ++i)
         if (fs::equivalent(nameOrPath, fs::path(set.game.dir) / set.levelFileNames[i], ec))
             return static_cast<int>(i);
+    // A level file of the content folder that the lists do not name, by its content name.
+    const fs::path inContent = fs::path(set.game.dir) / nameOrPath;
+    if (fs::path(nameOrPath).is_relative() && !fs::exists(nameOrPath, ec) &&
+        fs::is_regular_file(inContent, ec)) {
+        const std::string norm = fs::path(nameOrPath).lexically_normal().string();
+        return AddLevel(set, norm, inContent.string(), ShownContentFile(set.game.dir, norm),
+                        errors);
+    }
     return AddLevelFile(set, nameOrPath, errors);
 }
 

@@ -32,7 +32,8 @@ std::string Tries(float v) {
 
 constexpr float kHardestOfTheFirstHundred = 12.0f;
 constexpr float kTeachingTries = 3.0f;
-constexpr float kGrowth = 1.2f;  // of a chapter's first level over the one before's  // at least a third of the placements win
+constexpr float kGrowth = 1.2f;  // of a chapter's first level over the one before's  // at least a
+                                 // third of the placements win
 
 }  // namespace
 
@@ -227,7 +228,8 @@ Staircase OrderStaircase(const std::vector<StairLevel>& pool, int chapters, int 
         }
     }
     // Only whole chapters: the levels of one cut short go to the rotation.
-    while (seq.size() > static_cast<std::size_t>(kChapterLength) && seq.size() % kChapterLength != 0) {
+    while (seq.size() > static_cast<std::size_t>(kChapterLength) &&
+           seq.size() % kChapterLength != 0) {
         for (std::size_t i = 0; i < pool.size(); ++i)
             if (pool[i].file == out.levels.back()) used[i] = false;
         out.levels.pop_back();

@@ -212,6 +212,11 @@ std::string LevelDiskPath(const ContentSet& content, const std::string& levelFil
             if (fs::path(name).lexically_normal() == rel.lexically_normal())
                 return (fs::path(content.game.dir) / rel).string();
     }
+    // A content file outside the lists, named by its content name.
+    std::error_code ec;
+    if (rel.is_relative() && !fs::exists(rel, ec) &&
+        fs::is_regular_file(fs::path(content.game.dir) / rel, ec))
+        return (fs::path(content.game.dir) / rel).string();
     return levelFile;
 }
 

@@ -33,6 +33,10 @@ TEST(CheckCommand, ShippedContentFitsEveryScreenWithoutWarnings) {
 // per track and screen, naming the track, the screen and how far it reaches, and exits 0.
 TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
     ContentCopy copy;
+    // A level of its own at the end of the rotation.
+    nlohmann::json game = nlohmann::json::parse(std::ifstream(copy.content() / "game.json"));
+    game["randLevels"].push_back("levels/two-lanes.json");
+    std::ofstream(copy.content() / "game.json") << game.dump(2);
     const fs::path level = copy.content() / "levels/two-lanes.json";
     nlohmann::json j = nlohmann::json::parse(std::ifstream(level));
     for (auto& p : j["tracks"][0]["points"]) p[0] = p[0].get<double>() * 1.5;  // "top", to x ±4.8
@@ -62,16 +66,17 @@ TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
 // A record made before its level changed is reported, naming the level; the check still passes.
 TEST(CheckCommand, WarnsOfAStaleLevelRecord) {
     ContentCopy copy;
-    const fs::path level = copy.content() / "levels/the-fork.json";
+    const fs::path level = copy.content() / "levels/first-steps.json";
     nlohmann::json j = nlohmann::json::parse(std::ifstream(level));
-    j["startPoints"][0]["distance"] = j["startPoints"][0]["distance"].get<double>() + 0.25;
+    j["name"] = "First steps, renamed";  // any change of the file counts
     std::ofstream(level) << j.dump(2);
     const test::ProgramRun run =
         test::RunTrackpaint("check --content '" + copy.content().string() + "'");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("warning: content/records.json: /levels/the-fork/hash: the record "
-                              "of \"the-fork\" is stale: content/levels/the-fork.json"),
-              std::string::npos)
+    EXPECT_NE(
+        run.output.find("warning: content/records.json: /levels/first-steps/hash: the "
+                        "record of \"first-steps\" is stale: content/levels/first-steps.json"),
+        std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("0 errors, 1 warning\n"), std::string::npos) << run.output;
 }
