@@ -141,7 +141,8 @@ void HoldAgainstSchema(const std::string& schemaName, const fs::path& file,
 TEST(RequiredMembers, LevelLoaderAgreesWithTheLevelSchema) {
     std::vector<fs::path> files;
     for (const char* dir : {TP_SOURCE_CONTENT_DIR "/levels", TP_FIXTURES_DIR "/levels"})
-        for (const auto& e : fs::directory_iterator(dir)) files.push_back(e.path());
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path());
     ASSERT_GE(files.size(), 4u);
     std::sort(files.begin(), files.end());
     for (const std::size_t i : test::SweepIndices(files.size(), 8)) {
