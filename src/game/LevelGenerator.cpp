@@ -113,11 +113,14 @@ std::vector<glm::vec2> Stretch(Draw& d, glm::vec2 a, glm::vec2 b, Shape shape) {
     const glm::vec2 n = Perp(v) / len;
     switch (shape) {
         case Shape::Arc: {
-            const float bow = d.Sign() * len * d.U(0.12f, 0.22f);
+            // One draw a statement: the order of operands is not fixed across compilers.
+            const float side = d.Sign();
+            const float bow = side * len * d.U(0.12f, 0.22f);
             return {a + v * 0.5f + n * bow};
         }
         case Shape::S: {
-            const float bow = d.Sign() * len * d.U(0.1f, 0.16f);
+            const float side = d.Sign();
+            const float bow = side * len * d.U(0.1f, 0.16f);
             return {a + v * (1.0f / 3.0f) + n * bow, a + v * (2.0f / 3.0f) - n * bow};
         }
         default:
@@ -343,7 +346,9 @@ void BuildSingle(Draw& d, const GeneratorRecipe::Family& f, const GeneratorRecip
     }
     // A loop with tails.
     const float rx = 0.5f * w * d.U(0.55f, 0.8f), ry = 0.5f * h * d.U(0.4f, 0.6f);
-    const glm::vec2 lc = c + glm::vec2(d.U(-0.3f, 0.3f), d.U(-0.6f, 0.6f));
+    const float dy = d.U(-0.6f, 0.6f);  // one draw a statement, as above
+    const float dx = d.U(-0.3f, 0.3f);
+    const glm::vec2 lc = c + glm::vec2(dx, dy);
     const int tails = d.I(std::max(0, f.branches.min - 1), std::max(0, f.branches.max - 1));
     const int points = 8;
     const float turn = d.U(0.0f, 2.0f * kPi);
