@@ -24,11 +24,12 @@ target_link_options(trackpaint_tests PRIVATE
   -sENVIRONMENT=node
   -sTOTAL_STACK=8MB)
 # Tests that run the native executable as a process, or threads of their own (the solver); the preference
-# file's pipes and other processes' leftovers (Node's file system has neither FIFOs nor
-# processes to ask after).
+# file's pipes and other processes' leftovers, and the file-kind attacks on content and replays
+# (Node's file system has neither FIFOs nor processes to ask after, nor links that loop); the
+# writers through links in the data folder (they use the events file's writer thread).
 # The side-by-side plays of the stress levels (encounter passes, drawn or headless) compare two
 # native runs with each other; they add minutes under Node and nothing the golden match lacks.
-set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:LevelGenerator.AnyNumberOfJobsMakesTheSameRun:Replay.SimAndShot*:LevelSolver.*:DifficultyCheck.*:StressLevels.*:EncounterPass.*:VisualsOff.*:FilePreferenceStoreTest.ALinkLoopOrAPipeIsNeitherReadNorReplaced:FilePreferenceStoreTest.TemporaryFilesOfKilledSavesAreRemoved")
+set(TP_WEB_SKIPPED "MatchRunner.CommandLineExitCodes:ContentFileKinds.EveryContentFileInPlaceOfItsFileIsAClearError:ContentFileKinds.ALevelFileInPlaceOfItsFileIsAnErrorWhereGameJsonNamesIt:ContentFileKinds.AReplayInPlaceOfItsFileIsAClearError:LevelGenerator.AnyNumberOfJobsMakesTheSameRun:Replay.SimAndShot*:LevelSolver.*:DifficultyCheck.*:StressLevels.*:EncounterPass.*:VisualsOff.*:FilePreferenceStoreTest.ALinkLoopOrAPipeIsNeitherReadNorReplaced:FilePreferenceStoreTest.TemporaryFilesOfKilledSavesAreRemoved:DataFolder.NoWriterWritesThroughALinkOutOfTheFolder:DataFolder.ALinkedDataFolderAndLinksInsideItKeepWorking")
 add_test(NAME wasm.suite COMMAND trackpaint_tests --gtest_filter=-${TP_WEB_SKIPPED})
 # The golden matches and our own maths on their own, so that a difference shows by name; at
 # least one test must run and pass.

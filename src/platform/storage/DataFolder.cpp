@@ -16,6 +16,10 @@ std::string MakePrivateFolder(const fs::path& folder) {
     fs::path at;
     for (const fs::path& part : folder) {
         at /= part;
+        // A folder that is there is left as it is; asking to make "/" again fails with ENOENT
+        // rather than EEXIST under the browser build's file system.
+        struct stat there {};
+        if (::stat(at.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) continue;
         if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST)
             return "cannot create " + at.string() + ": " + std::generic_category().message(errno);
     }
