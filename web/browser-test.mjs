@@ -354,6 +354,31 @@ try {
       s = await state(page);
       check(s.hud.levelLabel === "Level 2", `after a win and a reload the label says "Level 2" (got "${s.hud.levelLabel}")`);
       await page.screenshot({ path: path.join(out, `level2-${phone.name}.png`) });
+
+      if (phone === phones[0]) {
+        // The level map: the first level again, by a tap on the map; its stars stay over a reload.
+        await tapGame(page, s.map.button[0], s.map.button[1]);
+        await page.waitForFunction(() => window.trackpaint.state().map.open, null, { timeout: 5000 });
+        s = await state(page);
+        const won = (s.map.cells[0].stars.match(/★/g) || []).length;
+        check(won >= 1, `the map shows the first level's stars (got "${s.map.cells[0].stars}")`);
+        await page.screenshot({ path: path.join(out, `map-${phone.name}.png`) });
+        await tapGame(page, s.map.cells[0].screen[0], s.map.cells[0].screen[1]);
+        await page.waitForFunction(() => window.trackpaint.state().map.path === "map", null, { timeout: 5000 });
+        const replay = await playLevel(page);
+        check(replay.map.counter === 1, `a replay keeps the counter at 1 (got ${replay.map.counter})`);
+        await page.reload();
+        await waitForGame(page);
+        s = await state(page);
+        check(s.hud.levelLabel === "Level 2", `after the replay and a reload the current level is still "Level 2" (got "${s.hud.levelLabel}")`);
+        await tapGame(page, s.map.button[0], s.map.button[1]);
+        await page.waitForFunction(() => window.trackpaint.state().map.open, null, { timeout: 5000 });
+        s = await state(page);
+        const kept = (s.map.cells[0].stars.match(/★/g) || []).length;
+        check(kept >= won, `after a reload the first level keeps its ${won} star(s) or more (got "${s.map.cells[0].stars}")`);
+        await page.reload();
+        await waitForGame(page);
+      }
     }
 
     // Offline: once the service worker holds the build, the game starts and plays without network.

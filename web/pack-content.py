@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Copies the content a browser build packs (game.json, hud.json, sound.json, records.json, the
-levels, the fonts) into OUT, with each font cut down to the glyphs the game can show: every text authored in the
+"""Copies the content a browser build packs (game.json, hud.json, sound.json, progress.json,
+daily.json, records.json, the levels, the fonts) into
+OUT, with each font cut down to the glyphs the game can show: every text authored in the
 content, the texts the code writes ("Level ", "LEVEL ", digits, signs, "%") and both decimal
 separators. The full fonts are about 1.5 MB; the subsets a few tens of kilobytes."""
 import json
@@ -34,12 +35,15 @@ def main():
     text = set(CODE_TEXT)
     for name in ["game.json", "hud.json"]:
         shutil.copy(content / name, out / name)
-    for name in ["sound.json", "records.json"]:
+    for name in ["sound.json", "progress.json", "daily.json", "records.json"]:
         if (content / name).exists():
             shutil.copy(content / name, out / name)
     hud = json.loads((content / "hud.json").read_text(encoding="utf-8"))
     for s in strings(hud):
         text.update(s)
+    if (content / "progress.json").exists():
+        for s in strings(json.loads((content / "progress.json").read_text(encoding="utf-8"))):
+            text.update(s)
     # Levels, made ones in their folder too, without the spacing: hundreds of them are a good part
     # of the first download. The level records hash a file's JSON, not its spacing.
     for level in sorted((content / "levels").rglob("*.json")):

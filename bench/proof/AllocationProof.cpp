@@ -169,6 +169,21 @@ int main(int argc, char** argv) {
         ParseTaps(test::PlacingTaps(content.levelFiles[i]), o.taps);
         cases.push_back({content.levelFileNames[i], o});
     }
+    // The sequence's fourth level with the level map opened (its button, top left) and closed
+    // again before the points go down: the map's frames, drawn, allocate nothing either.
+    {
+        const int index = 3;
+        const int file = content.levels[static_cast<std::size_t>(index)];
+        MatchOptions o;
+        o.contentDir = TP_SOURCE_CONTENT_DIR;
+        o.levelIndex = index;
+        std::vector<TapSpec> taps{{false, "98,1820@2"}, {false, "962,1820@8"}};
+        for (const TapSpec& t :
+             test::PlacingTaps(content.levelFiles[static_cast<std::size_t>(file)]))
+            taps.push_back(t);
+        ParseTaps(taps, o.taps);
+        cases.push_back({"map, then " + content.levelFileNames[static_cast<std::size_t>(file)], o});
+    }
     for (const test::StressLevel& level : test::StressLevels())
         cases.push_back({level.file.substr(level.file.rfind('/') + 1), test::StressMatch(level)});
     for (Case& c : cases) c.options.analyticsFile = events;

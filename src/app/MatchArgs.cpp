@@ -7,6 +7,7 @@
 #include "game/ClickController.h"
 #include "game/GameContent.h"
 #include "game/Replay.h"
+#include "platform/locale/LocalDate.h"
 
 namespace tp::app {
 
@@ -44,6 +45,17 @@ void AddSharedOptions(CLI::App& cmd, SharedArgs& args, const SharedDefaults& def
         ->excludes("--seed");
     cmd.add_flag("--level-picker", args.levelPicker,
                  "Show the debug level picker (top right), whatever game.json says");
+    cmd.add_option("--map-level", args.mapLevel,
+                   "Replay this reached level of the sequence as from the level map, by its id "
+                   "(file name without .json); the counter stays as it is")
+        ->excludes("--level")
+        ->excludes("--replay");
+    cmd.add_option("--daily", args.daily,
+                   "Play the daily level of this date (YYYY-MM-DD), as from the level map; "
+                   "today for its streak")
+        ->excludes("--level")
+        ->excludes("--replay")
+        ->excludes("--map-level");
 }
 
 void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
@@ -115,6 +127,12 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
         options.levelIndex = args.shared.levelIndex;
     }
     if (!args.shared.level.empty()) options.levelFile = args.shared.level;
+    if (!args.shared.mapLevel.empty()) options.mapLevel = args.shared.mapLevel;
+    if (!args.shared.daily.empty()) {
+        if (!ParseDate(args.shared.daily))
+            return "--daily must be a date YYYY-MM-DD, not \"" + args.shared.daily + "\"";
+        options.daily = args.shared.daily;
+    }
     if (!args.shared.prefs.empty()) options.prefsFile = args.shared.prefs;
     if (!args.shared.analytics.empty()) options.analyticsFile = args.shared.analytics;
     if (options.tail < 0 || options.tail > kMaxFrames)

@@ -27,6 +27,8 @@ struct SharedArgs {
     std::optional<std::uint64_t> seed;
     std::string replay;
     bool levelPicker = false;  // show the debug level picker whatever game.json says
+    std::string mapLevel;      // replay this reached level of the sequence, by its id
+    std::string daily;         // play the daily level of this date, YYYY-MM-DD
 };
 struct SharedDefaults {
     const char* prefs;      // help text: where the level counter goes without --prefs

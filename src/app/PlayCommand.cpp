@@ -22,9 +22,11 @@
 #include "game/GameView.h"
 #include "game/Replay.h"
 #include "game/ReplayRecorder.h"
+#include "game/StarTracker.h"
 #include "platform/analytics/FileAnalyticsClient.h"
 #include "platform/audio/OpenAlAudio.h"
 #include "platform/haptics/PlatformHaptics.h"
+#include "platform/locale/LocalDate.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "platform/storage/LogFile.h"
@@ -245,13 +247,26 @@ GameServices PlayServices(Engine& engine, const PlayArgs& args, const DataFiles&
     return services;
 }
 
-SceneOptions PlaySceneOptions(const PlayArgs& args, const PlayContent& c, glm::ivec2 size) {
+SceneOptions PlaySceneOptions(const PlayArgs& args, const PlayContent& c, glm::ivec2 size,
+                              Log& log) {
     SceneOptions sceneOptions;
     sceneOptions.screenWidth = std::max(size.x, 16);
     sceneOptions.screenHeight = std::max(size.y, 16);
     sceneOptions.onlyLevel = c.onlyLevel;
     sceneOptions.levelPicker = args.shared.levelPicker;
     sceneOptions.rotationOnly = c.rotationOnly;
+    if (!args.shared.mapLevel.empty()) {
+        sceneOptions.mapLevel = SequenceIndexOf(c.content, args.shared.mapLevel);
+        if (sceneOptions.mapLevel < 0)
+            log.Warning("--map-level: the sequence has no level \"" + args.shared.mapLevel +
+                        "\"; playing the current level");
+    }
+    if (!args.shared.daily.empty()) {
+        sceneOptions.daily = ParseDate(args.shared.daily);
+        if (!sceneOptions.daily || c.content.daily.empty())
+            log.Warning("--daily: no daily level for \"" + args.shared.daily +
+                        "\"; playing the current level");
+    }
     return sceneOptions;
 }
 
@@ -291,9 +306,9 @@ void LoadGame(Engine& engine, const PlayArgs& args, const PlayContent& c, const 
         GameServices services = PlayServices(engine, args, files);
         // Trying a place in the sequence is not playing on: the saved counter stays the
         // player's.
-        out.scene =
-            BuildGame(engine, c.content, std::move(services), PlaySceneOptions(args, c, size),
-                      GameStart{.levelIndex = args.shared.levelIndex, .keepSaved = true});
+        out.scene = BuildGame(engine, c.content, std::move(services),
+                              PlaySceneOptions(args, c, size, engine.log()),
+                              GameStart{.levelIndex = args.shared.levelIndex, .keepSaved = true});
         out.fonts = baking.get();
     } catch (...) {
         out.failure = std::current_exception();
@@ -306,8 +321,10 @@ void RunFrames(GameWindow& window, Engine& engine, GameScene& scene, GameView& v
                const PlayArgs& args, const MatchOptions& replay) {
     glm::ivec2 size = window.framebufferSize();
     std::size_t nextPress = 0;
-    if (args.shared.replay.empty())
-        window.onPress = [&engine](glm::vec2 p) { engine.input().QueuePress(p); };
+    if (args.shared.replay.empty()) {
+        window.onPress = [&engine](glm::vec2 p) { engine.input().QueueHeldPress(p); };
+        window.onRelease = [&engine](glm::vec2 p) { engine.input().QueueRelease(p); };
+    }
     window.onPointerMove = [&engine](glm::vec2 p) { engine.input().SetPointerPosition(p); };
 
     const int fps = engine.targetFrameRate > 0 ? engine.targetFrameRate : 60;

@@ -92,6 +92,13 @@ void ClickController::Init() {
                 levelCount = static_cast<int>(i);
                 break;
             }
+    if (playPath == PlayPath::Map &&
+        (mapLevel < 0 || mapLevel > std::min(levelCount, static_cast<int>(levels.size()) - 1))) {
+        engine().log().Warning("level " + std::to_string(mapLevel) +
+                               " is not reached yet; playing the current level");
+        playPath = PlayPath::Sequence;
+    }
+    if (playPath == PlayPath::Daily && !dailyLevel) playPath = PlayPath::Sequence;
     onTouch = [this](PlayerPointPlacedType type, TouchIndicatorInfo info) {
         uiManager->OnTouch(type, info);
     };
@@ -178,15 +185,17 @@ void ClickController::ReserveForMatch() {
 
 void ClickController::StartNewLevel() {
     if (levelStartObserver) levelStartObserver();
-    SendAnalyticsEvent("level_start");
+    SendStartEvent();
     allPoints = 0.0f;
     ResetTweens();
     ResetAllPools();
     SelectLevel();
+    if (levelSetUp) levelSetUp();
     ColorDataMap colors = InitPlayersStarts();
     std::vector<TouchIndicatorInfo> touches = InitTUtorialTouches();
-    SessionInfoData info(levelCount, playerColor, colors, playerPointCount, false,
-                         std::move(touches));
+    // A replay shows the number of the level replayed.
+    SessionInfoData info(playPath == PlayPath::Map ? mapLevel : levelCount, playerColor, colors,
+                         playerPointCount, false, std::move(touches));
     uiManager->OnLevelInit(info, colors);
     isListening = true;
     gameOver = false;
@@ -201,7 +210,7 @@ void ClickController::StartNewLevel() {
 
 void ClickController::Restart() {
     if (levelStartObserver) levelStartObserver();
-    SendAnalyticsEvent("level_start");
+    SendStartEvent();
     allPoints = 0.0f;
     ResetTweens();
     updateSpeed = false;
@@ -260,6 +269,32 @@ void ClickController::SendAnalyticsEvent(const std::string& name, const Analytic
     params.emplace_back("level", levelCount);
     if (data)
         for (const auto& entry : *data) params.push_back(entry);
+    AnalyticsClient& client = engine().analytics();
+    client.ReportEvent(name, std::move(params));
+    client.SendBufferedEvents();
+}
+
+void ClickController::SendStartEvent() {
+    if (playPath == PlayPath::Sequence)
+        SendAnalyticsEvent("level_start");
+    else
+        SendPathEvent(false, false);
+}
+
+void ClickController::SendPathEvent(bool finished, bool win) {
+    // Storage reserved at the level's set-up, as for the sequence's events.
+    AnalyticsParams& params = analyticsParams_;
+    params.clear();
+    const char* name = nullptr;
+    if (playPath == PlayPath::Map) {
+        name = finished ? "replay_finish" : "replay_start";
+        params.emplace_back("level", mapLevel);
+    } else {
+        name = finished ? "daily_finish" : "daily_start";
+        params.emplace_back("date", dailyDate);
+    }
+    params.emplace_back("current", levelCount);
+    if (finished) params.emplace_back("win", win);
     AnalyticsClient& client = engine().analytics();
     client.ReportEvent(name, std::move(params));
     client.SendBufferedEvents();

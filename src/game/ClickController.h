@@ -116,6 +116,17 @@ public:
     float allPoints = 0.0f;
     TweenHandle refreshTween;
 
+    // Where the level being played comes from. A replay from the level map (Map) plays
+    // levels[mapLevel] and the daily level (Daily) plays dailyLevel; neither moves or stores
+    // the counter, and each reports events of its own instead of "level_start" and
+    // "level_finish": "replay_start"/"replay_finish" with "level" = mapLevel and "current" =
+    // levelCount, "daily_start"/"daily_finish" with "date" and "current".
+    enum class PlayPath { Sequence, Map, Daily };
+    PlayPath playPath = PlayPath::Sequence;
+    int mapLevel = 0;
+    const Template* dailyLevel = nullptr;
+    std::string dailyDate;  // YYYY-MM-DD
+
     // ---- Observers: told as things happen; nothing of the match depends on what they do ----
     // Sees every touch outcome as it is reported (the headless runner records them).
     TouchCallback touchObserver;
@@ -124,6 +135,12 @@ public:
     std::function<void()> levelStartObserver;
     // Called when a match begins: at the end of StartNewLevel and of Restart (replay recording).
     std::function<void()> matchStarted;
+    // Told when StartNewLevel has made the level live, before the HUD's level start (the stars'
+    // keeper prepares its record there, where allocating is allowed).
+    std::function<void()> levelSetUp;
+    // Told by GameOver once the result is reported and the counter kept, before the result
+    // panel is scheduled (the stars of the match are decided there).
+    std::function<void(bool win, const ColorResultMap& result)> matchFinished;
     // Hears the moments the player should hear and feel (sound, vibration, banners), each as it
     // happens.
     std::function<void(FeedbackEvent)> onFeedback;
@@ -152,6 +169,12 @@ public:
     void SkipLevel();
     // Writes "levelId" for the level at levelCount (0 beyond the sequence).
     void StoreLevelId();
+    // Plays levels[index] again, off the sequence: index at most levelCount (a reached level).
+    void PlayMapLevel(int index);
+    // Plays a daily level, off the sequence.
+    void PlayDailyLevel(const Template* level, const std::string& date);
+    // Back to the sequence's current level (the win panel's continue control).
+    void ContinueSequence();
     // Point placement
     void PlacePlayerPoint();
     // Match result
@@ -182,6 +205,9 @@ private:
     void ResetTweens();
     void ResetAllPools();
     void SendAnalyticsEvent(const std::string& name, const AnalyticsData* data = nullptr);
+    // The start event of the path being played; the events of a path off the sequence.
+    void SendStartEvent();
+    void SendPathEvent(bool finished, bool win);
     void SelectLevel();
     ColorDataMap InitPlayersStarts();
     void ColorBotPoint();
@@ -215,6 +241,10 @@ private:
     AnalyticsData finishData_;
     EncounterGrid encounterGrid_;
     std::vector<std::uint32_t> nearScratch_;
+    // The template of the last level of the sequence, kept while another path is played, so
+    // that the rotation goes on as if nothing had been played in between.
+    const Template* sequencePrefab_ = nullptr;
+    PlayPath selectedPath_ = PlayPath::Sequence;
 
     // ---- Private: what the observers' accessors read ----
     int launchFrame_ = 0;

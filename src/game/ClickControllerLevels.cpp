@@ -16,7 +16,23 @@ namespace tp {
 
 void ClickController::SelectLevel() {
     const int authored = static_cast<int>(levels.size());
-    if (levelCount > authored - 1) {
+    // Entering or leaving a path off the sequence: the sequence's own last template is put
+    // aside and taken back, so the rotation draws as if nothing had been played between.
+    if (playPath != PlayPath::Sequence && selectedPath_ == PlayPath::Sequence)
+        sequencePrefab_ = curLevelPrefab;
+    else if (playPath == PlayPath::Sequence && selectedPath_ != PlayPath::Sequence)
+        curLevelPrefab = sequencePrefab_;
+    selectedPath_ = playPath;
+    if (playPath != PlayPath::Sequence) {
+        const Template* tmpl =
+            playPath == PlayPath::Map ? levels[static_cast<std::size_t>(mapLevel)] : dailyLevel;
+        GameObject& instance = tmpl->Instantiate(engine());
+        if (curLevel) engine().Destroy(curLevel->gameObject());
+        curLevel = instance.GetComponent<Level>();
+        curLevelPrefab = tmpl;
+        // A daily level is never a tutorial; a replayed one is as authored.
+        if (playPath == PlayPath::Daily) curLevel->tutorialLevel = false;
+    } else if (levelCount > authored - 1) {
         std::size_t drawable = randLevels.size();
         if (curLevel &&
             std::find(randLevels.begin(), randLevels.end(), curLevelPrefab) != randLevels.end())
@@ -57,6 +73,7 @@ void ClickController::SelectLevel() {
 }
 
 void ClickController::LoadLevelDebug(int index) {
+    playPath = PlayPath::Sequence;
     levelCount = index;
     engine().prefs().SetInt("level", index);
     StoreLevelId();
@@ -89,6 +106,27 @@ void ClickController::StoreLevelId() {
                             levelCount < static_cast<int>(levelIds.size())
                                 ? LevelIdKey(levelIds[static_cast<std::size_t>(levelCount)])
                                 : 0);
+}
+
+void ClickController::PlayMapLevel(int index) {
+    const int reached = std::min(levelCount, static_cast<int>(levels.size()) - 1);
+    if (index < 0 || index > reached) return;
+    playPath = PlayPath::Map;
+    mapLevel = index;
+    StartNewLevel();
+}
+
+void ClickController::PlayDailyLevel(const Template* level, const std::string& date) {
+    if (!level) return;
+    playPath = PlayPath::Daily;
+    dailyLevel = level;
+    dailyDate = date;
+    StartNewLevel();
+}
+
+void ClickController::ContinueSequence() {
+    playPath = PlayPath::Sequence;
+    StartNewLevel();
 }
 
 ColorDataMap ClickController::InitPlayersStarts() {

@@ -86,16 +86,23 @@ void ClickController::CalculateProgressnew() {
 void ClickController::GameOver(bool win, ColorResultMap winProgressData) {
     lastResult_ = winProgressData;
     lastWin_ = win;
-    AnalyticsData& data = finishData_;
-    data.clear();
-    data.emplace_back("win", win);
-    SendAnalyticsEvent("level_finish", &data);
-    if (win) {
-        finish->OnFinish();
-        if (levelCount < kMaxLevelCount) ++levelCount;
-        engine().prefs().SetInt("level", levelCount);
-        StoreLevelId();
+    if (playPath == PlayPath::Sequence) {
+        AnalyticsData& data = finishData_;
+        data.clear();
+        data.emplace_back("win", win);
+        SendAnalyticsEvent("level_finish", &data);
+        if (win) {
+            finish->OnFinish();
+            if (levelCount < kMaxLevelCount) ++levelCount;
+            engine().prefs().SetInt("level", levelCount);
+            StoreLevelId();
+        }
+    } else {
+        // Off the sequence a win leaves the counter where it is, in memory and stored.
+        SendPathEvent(true, win);
+        if (win) finish->OnFinish();
     }
+    if (matchFinished) matchFinished(win, winProgressData);
     TweenManager& tweens = engine().tweens();
     tweens.Kill(gameOverTween);
     gameOver = true;

@@ -15,12 +15,13 @@ enum class FeedbackEvent {
     MatchEnd,      // the frame the result was decided
     WinPanel,      // the result panel of a win appears
     LosePanel,     // the result panel of a loss appears
+    Star,          // one earned star pops in on the result panel
 };
 
-inline constexpr std::size_t kFeedbackEventCount = 8;
+inline constexpr std::size_t kFeedbackEventCount = 9;
 
 // The sound cue of each event, as named in content/sound.json; nullptr: the event has none.
 inline constexpr std::array<const char*, kFeedbackEventCount> kFeedbackCueNames = {
-    nullptr, "placed", "refused", "launch", "junction", "matchEnd", "win", "lose"};
+    nullptr, "placed", "refused", "launch", "junction", "matchEnd", "win", "lose", "star"};
 
 }  // namespace tp

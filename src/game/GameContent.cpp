@@ -549,6 +549,7 @@ ContentSet LoadContent(const std::string& dir, ContentErrors& errors) {
     };
     for (const auto& f : set.game.levels) set.levels.push_back(add(f));
     for (const auto& f : set.game.randLevels) set.randLevels.push_back(add(f));
+    ReadDailyLevels(dir, set, errors);
     return set;
 }
 

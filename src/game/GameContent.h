@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/content/ContentErrors.h"
 #include "engine/effects/ParticleSystem.h"
 #include "engine/scene/Material.h"
+#include "game/DailyLevels.h"
 #include "game/LevelRecords.h"
 #include "game/SoundContent.h"
 #include "hud/HudContent.h"
@@ -119,6 +121,9 @@ struct ContentSet {
     std::vector<int> randLevels;        // indices into levelFiles
     [[nodiscard]] int FindFile(const std::string& relative) const;
     std::vector<std::string> levelFileNames;  // relative names of levelFiles
+    // The daily levels (daily.json), their files among levelFiles.
+    std::vector<DailyLevel> daily;
+    int dailyEpoch = 0;  // days since 1970-01-01 of the list's first day
 };
 
 // The content directory: a given one, $TRACKPAINT_CONTENT, the installed one next to the

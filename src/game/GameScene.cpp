@@ -21,14 +21,19 @@
 #include "engine/ui/UiInput.h"
 #include "game/ClickController.h"
 #include "game/Coach.h"
+#include "game/DailyLevels.h"
 #include "game/Finish.h"
 #include "game/GameFeedback.h"
 #include "game/LevelRecords.h"
 #include "game/LossHelp.h"
+#include "game/StarTracker.h"
 #include "hud/HudBuilder.h"
+#include "hud/LevelMap.h"
 #include "hud/SoundSwitch.h"
+#include "hud/StarsRow.h"
 #include "hud/UiManager.h"
 #include "painters/ColorBall.h"
+#include "platform/locale/LocalDate.h"
 #include "pools/BallPool.h"
 #include "pools/ModulePools.h"
 #include "pools/StartPointPool.h"
@@ -272,6 +277,7 @@ std::vector<int> SetPlayedLevels(ClickController& c, const ContentSet& content,
         for (int i : content.randLevels) c.randLevels.push_back(templateOf(i));
         playable.insert(playable.end(), content.randLevels.begin(), content.randLevels.end());
     }
+    for (const DailyLevel& d : content.daily) playable.push_back(d.file);
     return playable;
 }
 
@@ -412,6 +418,53 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         coach.OnEvent(e);
     };
     ConnectSoundSwitch(engine, hud_, feedback);
+    if (options.mapLevel >= 0) {
+        c.playPath = ClickController::PlayPath::Map;
+        c.mapLevel = options.mapLevel;
+    }
+    ConnectProgress(engine, options, feedback);
+}
+
+void GameScene::ConnectProgress(Engine& engine, const SceneOptions& options,
+                                GameFeedback& feedback) {
+    ClickController& c = *controller_;
+    const ContentSet& content = content_;
+    stars_ = std::make_unique<StarTracker>(engine, c, *this);
+    if (StarsRow* row = hud_.stars) {
+        row->onStar = [&feedback] { feedback.OnEvent(FeedbackEvent::Star); };
+        stars_->onOutcome = [row](const StarOutcome& o) {
+            row->Show(o.earned, static_cast<float>(o.after.bestHundredths) / 100.0f, o.newBest,
+                      o.newStar);
+        };
+    }
+    daily_ = std::make_unique<DailyCalendar>(content, stars_->book());
+    today_ = options.today ? options.today : [] { return LocalToday(); };
+    if (options.daily && options.onlyLevel < 0) {
+        if (const DailyLevel* d = daily_->LevelOf(*options.daily)) {
+            c.playPath = ClickController::PlayPath::Daily;
+            c.dailyLevel = LevelTemplate(d->file);
+            c.dailyDate = FormatDate(*options.daily);
+            stars_->dailyBestMargin = d->marginPercent;
+        }
+    }
+    if (LevelMap* map = hud_.levelMap) {
+        for (int file : content.levels)
+            mapKeys_.push_back(
+                StarBook::KeyOf(LevelIdOf(content.levelFileNames[static_cast<std::size_t>(file)])));
+        map->starsOf = [this](int i) {
+            return i >= 0 && static_cast<std::size_t>(i) < mapKeys_.size()
+                       ? stars_->book().StarsOf(mapKeys_[static_cast<std::size_t>(i)])
+                       : 0;
+        };
+        map->currentLevel = [&c] { return c.levelCount; };
+        map->streak = [this] { return daily_->Streak(Today()); };
+        map->onPlayLevel = [&c](int i) { c.PlayMapLevel(i); };
+        // Already on the current level: the map only closes.
+        map->onContinue = [&c] {
+            if (c.playPath != ClickController::PlayPath::Sequence) c.ContinueSequence();
+        };
+        map->onDaily = [this] { PlayDaily(Today()); };
+    }
 }
 
 void GameScene::BuildSceneHud(Engine& engine, const SceneOptions& options, int width, int height) {
@@ -419,8 +472,12 @@ void GameScene::BuildSceneHud(Engine& engine, const SceneOptions& options, int w
     hudOptions.levelPicker = content_.game.levelPicker || options.levelPicker;
     if (!options.decimalSeparator.empty()) hudOptions.decimalSeparator = options.decimalSeparator;
     hudOptions.screenSize = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+    // One level played alone has no map.
+    hudOptions.mapLevels = options.onlyLevel >= 0 ? 0 : static_cast<int>(content_.levels.size());
+    hudOptions.mapDaily = !content_.daily.empty();
     // The win panel's continue control plays the next level, the lose panel's replays this one.
-    hudOptions.onWinContinue = [this] { controller_->StartNewLevel(); };
+    // After a replay or a daily level, the next level is the sequence's current one.
+    hudOptions.onWinContinue = [this] { controller_->ContinueSequence(); };
     hudOptions.onLoseContinue = [this] { controller_->Restart(); };
     if (options.allowSkip) hudOptions.onSkip = [this] { controller_->SkipLevel(); };
     hud_ = BuildHud(engine, content_.hud, hudOptions);
@@ -434,6 +491,18 @@ void GameScene::SetScreenSize(int width, int height) {
     camera_->SetScreenSize(width, height);
     if (hud_.canvas)
         hud_.canvas->screenSize = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+}
+
+int GameScene::Today() const {
+    return today_();
+}
+
+bool GameScene::PlayDaily(int day) {
+    const DailyLevel* d = daily_->LevelOf(day);
+    if (!d) return false;
+    stars_->dailyBestMargin = d->marginPercent;
+    controller_->PlayDailyLevel(LevelTemplate(d->file), FormatDate(day));
+    return true;
 }
 
 const Template* GameScene::LevelTemplate(int fileIndex) const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ class Engine;
 class GameFeedback;
 class LossHelp;
 class Coach;
+class DailyCalendar;
+class StarTracker;
 class UiManager;
 
 // The main camera as the content sets it up (place, aim, field of view framed for the reference
@@ -47,6 +51,13 @@ struct SceneOptions {
     // The first-run coach (hud.json inGame.coach), once per install; the headless runner
     // shows it only when asked.
     bool coach = true;
+    // The first level played is levels[mapLevel] replayed from the level map (counter
+    // untouched); -1: the sequence's current level.
+    int mapLevel = -1;
+    // The first level played is the daily level of this day (days since 1970-01-01).
+    std::optional<int> daily;
+    // Today, for the daily level and its streak; empty: the device's clock.
+    std::function<int()> today;
 };
 
 // The main scene built from content: camera, pools, controller, HUD and finish effects, plus the
@@ -67,6 +78,13 @@ public:
     // The hint and the skip offer after losses.
     [[nodiscard]] LossHelp& lossHelp() const { return *lossHelp_; }
     [[nodiscard]] Coach& coach() const { return *coach_; }
+    // The stars of every finished match, kept with the player's progress.
+    [[nodiscard]] StarTracker& stars() const { return *stars_; }
+    [[nodiscard]] DailyCalendar& daily() const { return *daily_; }
+    // Today as the scene sees it (days since 1970-01-01).
+    [[nodiscard]] int Today() const;
+    // Plays the daily level of `day`; false when the content has none.
+    bool PlayDaily(int day);
     // The HUD as built: its canvas, input and panels.
     [[nodiscard]] const Hud& hud() const { return hud_; }
     // Follows a new screen size, in pixels (framebuffer pixels on high-DPI screens): the camera's
@@ -79,6 +97,8 @@ public:
 
 private:
     // The HUD and what its continue controls call on the controller.
+    // The stars' keeper, the daily calendar and the level map's wiring.
+    void ConnectProgress(Engine& engine, const SceneOptions& options, GameFeedback& feedback);
     void BuildSceneHud(Engine& engine, const SceneOptions& options, int width, int height);
 
     const ContentSet& content_;
@@ -92,6 +112,10 @@ private:
     LossHelp* lossHelp_ = nullptr;
     Coach* coach_ = nullptr;
     Hud hud_;
+    std::unique_ptr<StarTracker> stars_;
+    std::unique_ptr<DailyCalendar> daily_;
+    std::function<int()> today_;
+    std::vector<std::string> mapKeys_;  // the record key of each level of the sequence
 };
 
 }  // namespace tp

@@ -45,6 +45,11 @@ struct MatchOptions {
     std::optional<int> losses;
     bool allowSkip = false;
     bool coach = false;  // the first-run coach, as a first run of the game shows it
+    // Play this level of the sequence again, as from the level map (its id: the file name
+    // without ".json"); it must be reached (at most the counter at the start).
+    std::optional<std::string> mapLevel;
+    // Play the daily level of this date (YYYY-MM-DD).
+    std::optional<std::string> daily;
     // Frames will be drawn (shot, tests that look at the picture): trail meshes and particles
     // are computed. The match plays out the same either way.
     bool drawn = false;

@@ -17,6 +17,7 @@
 #include "hud/Dotindicator.h"
 #include "hud/HudBuilder.h"
 #include "hud/InGamePanel.h"
+#include "hud/LevelMap.h"
 #include "hud/ProgressSlider.h"
 #include "hud/SoundSwitch.h"
 #include "hud/UiManager.h"
@@ -83,6 +84,7 @@ ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen)
     options.levelPicker = game.levelPicker;
     options.decimalSeparator = ".";
     options.screenSize = glm::vec2(screen);
+    options.mapLevels = static_cast<int>(content.levels.size());
     const Hud hud = BuildHud(engine, content.hud, options);
     canvasScale_ = hud.canvas->ScaleFactor();
 
@@ -107,6 +109,9 @@ ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen)
     if (hud.coachSkip)
         obstacles_.push_back({"into the coach's skip control",
                               ScreenRectOf(hud.coachSkip->gameObject()), false, true});
+    if (hud.levelMap && hud.levelMap->openButton)
+        obstacles_.push_back(
+            {"into the level map's button", ScreenRectOf(hud.levelMap->openButton->gameObject())});
 
     const float outline = content.hud.inGame.outline.image.outlineWidth * canvasScale_;
     clearScreen_.min = glm::vec2(outline);

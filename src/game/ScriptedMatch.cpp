@@ -9,11 +9,14 @@
 #include "engine/scene/Engine.h"
 #include "engine/spline/Spline.h"
 #include "game/ClickController.h"
+#include "game/DailyLevels.h"
 #include "game/GameBuilder.h"
 #include "game/GameScene.h"
 #include "game/MatchStateJson.h"
+#include "game/StarTracker.h"
 #include "hud/HudSnapshot.h"
 #include "platform/analytics/FileAnalyticsClient.h"
+#include "platform/locale/LocalDate.h"
 #include "platform/storage/FilePreferenceStore.h"
 #include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"
@@ -126,6 +129,50 @@ bool ScriptedMatch::Start() {
         services.analytics = std::move(analytics);
     }
     SceneOptions sceneOptions;
+    if (options_.mapLevel) {
+        if (options_.levelFile) {
+            error_ = "--map-level plays a level of the sequence; it cannot go with --level\n";
+            done_ = true;
+            return false;
+        }
+        const int index = SequenceIndexOf(content_, *options_.mapLevel);
+        std::string ids;
+        for (int file : content_.levels)
+            ids += (ids.empty() ? "" : ", ") +
+                   LevelIdOf(content_.levelFileNames[static_cast<std::size_t>(file)]);
+        // The counter the run starts at: the one given, else the saved one.
+        const int counter =
+            options_.levelIndex.value_or(services.prefs ? services.prefs->GetInt("level", 0) : 0);
+        if (index < 0) {
+            error_ = "--map-level: the sequence has no level \"" + *options_.mapLevel +
+                     "\" (levels: " + ids + ")\n";
+        } else if (index > counter) {
+            error_ = "--map-level: \"" + *options_.mapLevel + "\" is level " +
+                     std::to_string(index) + " of the sequence, not reached yet (the counter is " +
+                     std::to_string(counter) + "; --level-index sets it)\n";
+        }
+        if (!error_.empty()) {
+            done_ = true;
+            return false;
+        }
+        sceneOptions.mapLevel = index;
+    }
+    if (options_.daily) {
+        const std::optional<int> day = ParseDate(*options_.daily);
+        if (!day)
+            error_ = "--daily: \"" + *options_.daily + "\" is no date YYYY-MM-DD\n";
+        else if (content_.daily.empty())
+            error_ = "--daily: the content has no daily levels (daily.json)\n";
+        else if (options_.levelFile)
+            error_ = "--daily plays a daily level; it cannot go with --level\n";
+        if (!error_.empty()) {
+            done_ = true;
+            return false;
+        }
+        sceneOptions.daily = *day;
+        // The run's today is the date played: its streak counts up to it.
+        sceneOptions.today = [d = *day] { return d; };
+    }
     sceneOptions.screenWidth = options_.screenWidth;
     sceneOptions.screenHeight = options_.screenHeight;
     sceneOptions.decimalSeparator = options_.decimalSeparator;
@@ -184,8 +231,12 @@ bool ScriptedMatch::Step() {
     }
     engine.Frame();
     if (startPending_) {
-        // The counter the match was started at: the one its level_start reported.
-        levelIndexAtStart_ = controller.levelCount;
+        // The counter the match was started at: the one its level_start reported (a replay:
+        // the level replayed).
+        levelIndexAtStart_ = controller.playPath == ClickController::PlayPath::Map
+                                 ? controller.mapLevel
+                                 : controller.levelCount;
+        pathAtStart_ = controller.playPath;
         played_ = controller.curLevelPrefab;
         startPending_ = false;
         matchOpen_ = true;
@@ -260,6 +311,49 @@ MatchReport ScriptedMatch::Report() const {
     if (engine.prefs().HasKey("level")) prefs["level"] = engine.prefs().GetInt("level", 0);
     doc["prefs"] = prefs;
     doc["hud"] = HudSnapshot(scene_->ui(), scene_->hud().soundSwitch);
+    // Only runs that ask for a path off the sequence say which was played and what it earned,
+    // so every other document stays as it was.
+    if (options_.mapLevel || options_.daily) {
+        nlohmann::ordered_json path;
+        if (pathAtStart_ == ClickController::PlayPath::Map) {
+            path["kind"] = "map";
+            path["level"] = controller.mapLevel;
+            const int fileIndex = scene_->FileIndexOf(played_);
+            path["id"] =
+                fileIndex >= 0
+                    ? LevelIdOf(content_.levelFileNames[static_cast<std::size_t>(fileIndex)])
+                    : "";
+        } else if (pathAtStart_ == ClickController::PlayPath::Daily) {
+            path["kind"] = "daily";
+            path["date"] = controller.dailyDate;
+            const int fileIndex = scene_->FileIndexOf(played_);
+            path["id"] =
+                fileIndex >= 0
+                    ? LevelIdOf(content_.levelFileNames[static_cast<std::size_t>(fileIndex)])
+                    : "";
+            path["streak"] = scene_->daily().Streak(scene_->Today());
+        } else {
+            path["kind"] = "sequence";
+        }
+        path["current"] = controller.levelCount;
+        doc["path"] = std::move(path);
+        const std::optional<StarOutcome>& stars = scene_->stars().last();
+        if (ended && stars) {
+            const auto percent = [](int hundredths) {
+                return JsonFloat(static_cast<float>(hundredths) / 100.0f);
+            };
+            doc["stars"] = {{"earned", stars->earned},
+                            {"kept", stars->after.stars},
+                            {"best", percent(stars->after.bestHundredths)},
+                            {"newBest", stars->newBest},
+                            {"newStar", stars->newStar},
+                            {"bestMargin", scene_->stars().bestMargin()
+                                               ? JsonFloat(*scene_->stars().bestMargin())
+                                               : nlohmann::ordered_json(nullptr)}};
+        } else {
+            doc["stars"] = nullptr;
+        }
+    }
     if (!matches_.empty()) {
         nlohmann::ordered_json all = matches_;
         all.push_back(std::move(last));

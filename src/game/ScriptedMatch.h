@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/ClickController.h"
 #include "game/GameContent.h"
 #include "game/MatchRunner.h"
 #include "shared/TouchIndicatorInfo.h"
@@ -76,6 +77,7 @@ private:
     bool startPending_ = false;
     int levelIndexAtStart_ = 0;
     const Template* played_ = nullptr;
+    ClickController::PlayPath pathAtStart_ = ClickController::PlayPath::Sequence;
     std::size_t nextTap_ = 0;
     int frame_ = 0;
     bool started_ = false;

@@ -21,10 +21,12 @@
 #include "hud/InGamePanel.h"
 #include "hud/LevelDebugButton.h"
 #include "hud/LevelIntroBanner.h"
+#include "hud/LevelMap.h"
 #include "hud/ProgressSlider.h"
 #include "hud/ResultWording.h"
 #include "hud/SliderObject.h"
 #include "hud/SoundSwitch.h"
+#include "hud/StarsRow.h"
 #include "hud/TouchIndicator.h"
 #include "hud/TouchIndicatorPlane.h"
 #include "hud/TutorialTouchIndicator.h"
@@ -387,6 +389,138 @@ DebugLevelPanel& MakeLevelPicker(Engine& e, Transform* parent, const HudLevelPic
     return picker;
 }
 
+StarsRow& MakeStarsRow(Engine& e, WinPanel& panel, const HudStars& d,
+                       const std::string& separator) {
+    Transform* body = panel.winPanel;
+    GameObject& o = Node(e, "Stars", body, HudRect{});
+    auto& row = o.AddComponent<StarsRow>();
+    GameObject& line = Node(e, "Row", &o.transform(), d.row);
+    for (std::size_t i = 0; i < row.stars.size(); ++i) {
+        HudRect r;
+        r.size = glm::vec2(d.spacing, d.row.size.y);
+        r.position = glm::vec2((static_cast<float>(i) - 1.0f) * d.spacing, 0.0f);
+        row.stars[i] = &AddText(Node(e, "Star" + std::to_string(i), &line.transform(), r), d.star);
+    }
+    row.earnedColor = d.earnedColor;
+    row.emptyColor = d.emptyColor;
+    row.bestText = &Label(e, "Best", &o.transform(), d.best);
+    row.bestLabel = d.best.text.text;
+    row.newsText = &Label(e, "News", &o.transform(), d.news);
+    row.newBestText = d.newBestText;
+    row.newStarText = d.newStarText;
+    row.decimalSeparator = separator;
+    panel.stars = &row;
+    return row;
+}
+
+HudRect TopCentre(glm::vec2 position, glm::vec2 size) {
+    HudRect r;
+    r.anchorMin = r.anchorMax = glm::vec2(0.5f, 1.0f);
+    r.position = position;
+    r.size = size;
+    return r;
+}
+
+std::string WithNumber(const std::string& pattern, int n) {
+    std::string out = pattern;
+    if (const auto at = out.find("{0}"); at != std::string::npos)
+        out.replace(at, 3, std::to_string(n));
+    return out;
+}
+
+// The map's open control goes with the in-game HUD (under the result panels); the panel itself
+// over everything but the level picker.
+Button& MakeMapButton(Engine& e, Transform* parent, const HudLevelMap& d) {
+    return MakeButton(e, "MapButton", parent, d.openButton);
+}
+
+LevelMap& MakeLevelMap(Engine& e, Transform* parent, const HudLevelMap& d, int levels, bool daily,
+                       Hud& hud, Button& open) {
+    GameObject& o = Node(e, "LevelMap", parent, Stretch());
+    auto& map = o.AddComponent<LevelMap>();
+    map.openButton = &open;
+    map.canvas = hud.canvas;
+    map.input = hud.input;
+    GameObject& panel = Node(e, "Panel", &o.transform(), Stretch());
+    AddImage(panel, d.panel, true);
+    map.panel = &panel;
+
+    GameObject& viewport = Node(e, "Viewport", &panel.transform(), d.viewport);
+    map.viewport = viewport.GetComponent<RectTransform>();
+    HudRect listRect;
+    listRect.anchorMin = glm::vec2(0.0f, 1.0f);
+    listRect.anchorMax = glm::vec2(1.0f, 1.0f);
+    listRect.pivot = glm::vec2(0.5f, 1.0f);
+    GameObject& list = Node(e, "List", &viewport.transform(), listRect);
+    map.content = list.GetComponent<RectTransform>();
+
+    const int columns = std::max(d.columns, 1);
+    const int perChapter = std::max(d.chapterSize, 1);
+    const glm::vec2 step = d.cell + d.spacing;
+    float y = 0.0f;
+    for (int first = 0; first < levels; first += perChapter) {
+        LevelMap::Chapter chapter;
+        chapter.first = first;
+        chapter.count = std::min(perChapter, levels - first);
+        const std::string tag = std::to_string(first / perChapter);
+        HudLabel title = d.chapterTitle;
+        title.rect.position.y -= y;
+        title.text.text = WithNumber(d.chapterTitle.text.text, first / perChapter + 1);
+        chapter.title = &Label(e, "Chapter" + tag, &list.transform(), title);
+        HudLabel total = d.chapterTotal;
+        total.rect.position.y -= y;
+        chapter.total = &Label(e, "ChapterTotal" + tag, &list.transform(), total);
+        y += d.chapterHeight;
+        const int rows = (chapter.count + columns - 1) / columns;
+        for (int i = 0; i < chapter.count; ++i) {
+            const int row = i / columns, col = i % columns;
+            const float x =
+                (static_cast<float>(col) - 0.5f * static_cast<float>(columns - 1)) * step.x;
+            const float cy = y + static_cast<float>(row) * step.y + 0.5f * d.cell.y;
+            const int index = first + i;
+            GameObject& cellObject = Node(e, "Level" + std::to_string(index), &list.transform(),
+                                          TopCentre({x, -cy}, d.cell));
+            LevelMap::Cell cell;
+            cell.rect = cellObject.GetComponent<RectTransform>();
+            cell.image = &AddImage(cellObject, d.cellImage);
+            HudLabel number = d.number;
+            number.text.text = std::to_string(index + 1);
+            cell.number = &Label(e, "Number", &cellObject.transform(), number);
+            cell.stars = &Label(e, "Stars", &cellObject.transform(), d.stars);
+            map.cells.push_back(cell);
+        }
+        y += static_cast<float>(rows) * step.y - d.spacing.y + d.chapterGap;
+        map.chapters.push_back(chapter);
+    }
+    map.contentHeight = y;
+    map.content->sizeDelta = glm::vec2(0.0f, y);
+
+    GameObject& top = Node(e, "TopBar", &panel.transform(), d.topBar.rect);
+    AddImage(top, d.topBar.image, true);
+    Label(e, "Title", &panel.transform(), d.title);
+    map.totalText = &Label(e, "Total", &panel.transform(), d.total);
+    Button& close = MakeButton(e, "CloseButton", &panel.transform(), d.closeButton);
+    close.onClick.AddListener([&map] { map.Close(); });
+    GameObject& bottom = Node(e, "BottomBar", &panel.transform(), d.bottomBar.rect);
+    AddImage(bottom, d.bottomBar.image, true);
+    map.continueButton = &MakeButton(e, "ContinueButton", &panel.transform(), d.continueButton);
+    map.dailyButton = &MakeButton(e, "DailyButton", &panel.transform(), d.dailyButton);
+    map.streakText = &Label(e, "Streak", &panel.transform(), d.streak);
+    map.dailyButton->gameObject().SetActive(daily);
+    map.streakText->gameObject().SetActive(daily);
+
+    map.starGlyph = d.starGlyph;
+    map.emptyStarGlyph = d.emptyStarGlyph;
+    map.totalFormat = d.totalText;
+    map.streakFormat = d.streakText;
+    map.reachedColor = d.reachedColor;
+    map.currentColor = d.currentColor;
+    map.lockedColor = d.lockedColor;
+    map.dragSlop = d.dragSlop;
+    map.Init();
+    return map;
+}
+
 }  // namespace
 
 Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& options,
@@ -407,6 +541,9 @@ Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& option
     hud.uiManager->inGamePanel =
         &MakeInGamePanel(engine, &root.transform(), content.inGame, *hud.canvas, separator, hud);
     MakeInGameExtras(engine, &root.transform(), content.inGame, hud);
+    const bool withMap = content.progress.hasMap && options.mapLevels > 0;
+    Button* mapButton =
+        withMap ? &MakeMapButton(engine, &root.transform(), content.progress.map) : nullptr;
     // Only the loss panel offers a skip; a win panel's skip control would never show.
     Hud noSkip;
     hud.uiManager->winPanel =
@@ -415,6 +552,14 @@ Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& option
     hud.uiManager->LosePanel =
         &MakeResultPanel(engine, "LosePanel", &root.transform(), content.lose, content, separator,
                          options.onLoseContinue, options.onSkip, hud);
+    if (content.progress.present) {
+        hud.stars =
+            &MakeStarsRow(engine, *hud.uiManager->winPanel, content.progress.stars, separator);
+        hud.stars->Init();
+    }
+    if (mapButton)
+        hud.levelMap = &MakeLevelMap(engine, &root.transform(), content.progress.map,
+                                     options.mapLevels, options.mapDaily, hud, *mapButton);
     hud.levelPanel =
         &MakeLevelPicker(engine, &root.transform(), content.levelPicker, options.levelPicker);
     return hud;

@@ -18,10 +18,12 @@ class Engine;
 class GameObject;
 class HudNotice;
 class LevelIntroBanner;
+class LevelMap;
 class SoundSwitch;
 class Button;
 class Text;
 class TouchIndicator;
+class StarsRow;
 class Transform;
 class UiInput;
 class UiManager;
@@ -40,6 +42,10 @@ struct HudOptions {
     std::function<void()> onSkip;
     // Pixels of the screen the HUD covers (the window, or the headless runner's screen).
     glm::vec2 screenSize{1080.0f, 1920.0f};
+    // Levels of the sequence on the level map (none: no map).
+    int mapLevels = 0;
+    // Whether the map offers a daily level.
+    bool mapDaily = false;
 };
 
 // The live HUD. Every pointer stays valid while `root` lives.
@@ -60,7 +66,9 @@ struct Hud {
     std::vector<TouchIndicator*> coachMarks;  // hidden
     HudNotice* coachCaption = nullptr;        // hidden
     Text* coachCaptionText = nullptr;
-    Button* coachSkip = nullptr;  // hidden
+    Button* coachSkip = nullptr;   // hidden
+    StarsRow* stars = nullptr;     // on the win panel; none when hud.json has no "progress"
+    LevelMap* levelMap = nullptr;  // closed; none without a map in hud.json or levels
 };
 
 // Builds the whole HUD subtree from `content` under `parent` (nullptr: the scene root), in its

@@ -451,6 +451,71 @@ void ReadLevelPicker(const JsonNode& parent, const Fonts& fonts, HudLevelPicker&
     }
 }
 
+void ReadProgress(const JsonNode& root, const Fonts& fonts, HudProgress& p) {
+    p.present = true;
+    const JsonNode* n = &root;
+    n->KnownMembers({"comment", "stars", "map"});
+    if (auto m = n->Object("map", {.required = false})) {
+        m->KnownMembers(
+            {"openButton",     "panel",        "topBar",        "title",          "total",
+             "closeButton",    "viewport",     "chapterHeight", "chapterGap",     "chapterTitle",
+             "chapterTotal",   "columns",      "cell",          "spacing",        "cellImage",
+             "number",         "stars",        "starGlyph",     "emptyStarGlyph", "totalText",
+             "streakText",     "reachedColor", "currentColor",  "lockedColor",    "bottomBar",
+             "continueButton", "dailyButton",  "streak",        "chapterSize",    "dragSlop"});
+        HudLevelMap& map = p.map;
+        p.hasMap = true;
+        map.openButton = ReadButton(*m, "openButton", fonts);
+        map.panel = ReadImage(*m, "panel");
+        map.topBar = ReadBox(*m, "topBar");
+        map.title = ReadLabel(*m, "title", fonts, {.needsText = true});
+        map.total = ReadLabel(*m, "total", fonts, {});
+        map.closeButton = ReadButton(*m, "closeButton", fonts);
+        map.viewport = ReadRect(*m, "viewport");
+        map.chapterHeight = m->Float("chapterHeight", {.min = 0.0f, .max = 10000.0f});
+        map.chapterGap = m->Float("chapterGap", {.min = 0.0f, .max = 10000.0f});
+        map.chapterTitle = ReadLabel(*m, "chapterTitle", fonts, {.needsText = true});
+        map.chapterTotal = ReadLabel(*m, "chapterTotal", fonts, {});
+        map.columns = m->Int("columns", {.min = 1, .max = 20, .fallback = 5});
+        map.cell = Size2(*m, "cell");
+        map.spacing = OptionalVec2(*m, "spacing", map.spacing);
+        map.cellImage = ReadImage(*m, "cellImage");
+        map.number = ReadLabel(*m, "number", fonts, {});
+        map.stars = ReadLabel(*m, "stars", fonts, {});
+        map.starGlyph = m->String("starGlyph");
+        map.emptyStarGlyph = m->String("emptyStarGlyph");
+        map.totalText = m->String("totalText");
+        map.streakText = m->String("streakText");
+        map.reachedColor =
+            m->Color("reachedColor", {.required = false, .fallback = map.reachedColor});
+        map.currentColor =
+            m->Color("currentColor", {.required = false, .fallback = map.currentColor});
+        map.lockedColor = m->Color("lockedColor", {.required = false, .fallback = map.lockedColor});
+        map.bottomBar = ReadBox(*m, "bottomBar");
+        map.continueButton = ReadButton(*m, "continueButton", fonts);
+        map.dailyButton = ReadButton(*m, "dailyButton", fonts);
+        map.streak = ReadLabel(*m, "streak", fonts, {});
+        map.chapterSize =
+            m->Int("chapterSize", {.required = false, .min = 1, .max = 1000, .fallback = 20});
+        map.dragSlop = m->Float(
+            "dragSlop", {.required = false, .min = 0.0f, .max = 1000.0f, .fallback = 24.0f});
+    }
+    if (auto s = n->Object("stars", {.required = false})) {
+        s->KnownMembers({"row", "star", "spacing", "earnedColor", "emptyColor", "best", "news",
+                         "newBestText", "newStarText"});
+        HudStars& st = p.stars;
+        st.row = ReadRect(*s, "row");
+        st.star = ReadText(*s, "star", fonts, {.needsText = true});
+        st.spacing = s->Float("spacing", {.min = 0.0f, .max = 10000.0f});
+        st.earnedColor = s->Color("earnedColor", {.required = false, .fallback = st.earnedColor});
+        st.emptyColor = s->Color("emptyColor", {.required = false, .fallback = st.emptyColor});
+        st.best = ReadLabel(*s, "best", fonts, {.needsText = true});
+        st.news = ReadLabel(*s, "news", fonts, {.needsText = false});
+        st.newBestText = s->String("newBestText");
+        st.newStarText = s->String("newStarText");
+    }
+}
+
 std::shared_ptr<const Font> ReadFont(const JsonNode& fontsNode, std::string_view key,
                                      const std::string& dir) {
     const std::string rel = fontsNode.String(key);
@@ -532,7 +597,32 @@ HudContent LoadHudContent(const std::string& dir, ContentErrors& errors) {
     const std::string shown = ShownContentFile(dir, "hud.json");
     auto json = ReadJsonFile((fs::path(dir) / "hud.json").string(), shown, errors);
     if (!json) return HudContent{};
-    return ParseHudContent(*json, dir, shown, errors);
+    HudContent c = ParseHudContent(*json, dir, shown, errors);
+    ReadProgressFile(dir, c, errors);
+    return c;
+}
+
+void ReadProgressFile(const std::string& dir, HudContent& hud, ContentErrors& errors) {
+    const fs::path path = fs::path(dir) / "progress.json";
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return;
+    const std::string shown = ShownContentFile(dir, "progress.json");
+    auto json = ReadJsonFile(path.string(), shown, errors);
+    if (!json) return;
+    ParseProgressContent(*json, shown, hud, errors);
+}
+
+void ParseProgressContent(const nlohmann::json& json, const std::string& shownName, HudContent& hud,
+                          ContentErrors& errors) {
+    JsonNode root(json, shownName, errors);
+    if (!root.IsObject()) {
+        root.Error(ContentErrorKind::WrongType, "progress.json holds one JSON object");
+        return;
+    }
+    Fonts fonts;
+    fonts.regular = hud.regularFont;
+    fonts.bold = hud.boldFont;
+    ReadProgress(root, fonts, hud.progress);
 }
 
 }  // namespace tp

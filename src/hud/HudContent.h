@@ -237,6 +237,61 @@ struct HudLevelPicker {
     HudText buttonLabel;
 };
 
+// The stars of a finished match on the win panel (inside its body), the best share and the news.
+struct HudStars {
+    HudRect row;           // the three stars side by side, centred in it
+    HudText star;          // the glyph of one star
+    float spacing = 0.0f;  // centre to centre of two stars
+    glm::vec4 earnedColor{1.0f};
+    glm::vec4 emptyColor{1.0f, 1.0f, 1.0f, 0.2f};
+    HudLabel best;  // its text goes before the share ("Best ")
+    HudLabel news;
+    std::string newBestText;
+    std::string newStarText;
+};
+
+// The level map: a full-screen panel over the game with the sequence's levels in chapters.
+struct HudLevelMap {
+    HudButton openButton;  // on the HUD while playing
+    HudImage panel;        // the backdrop; it takes every press
+    HudBox topBar;         // drawn over the list, under the title and close control
+    HudLabel title;
+    HudLabel total;  // every star earned
+    HudButton closeButton;
+    HudRect viewport;              // where the list scrolls
+    float chapterHeight = 120.0f;  // the chapter's heading, above its levels
+    float chapterGap = 40.0f;      // below a chapter's last row
+    HudLabel chapterTitle;         // its text: "Chapter {0}"
+    HudLabel chapterTotal;         // its stars
+    int columns = 5;
+    glm::vec2 cell{176.0f};
+    glm::vec2 spacing{24.0f};
+    HudImage cellImage;
+    HudLabel number;  // the level's number, inside its cell
+    HudLabel stars;   // its stars, inside its cell
+    std::string starGlyph;
+    std::string emptyStarGlyph;
+    std::string totalText;   // "{0} / {1}": stars earned of the most
+    std::string streakText;  // "{0}": days won in a row
+    glm::vec4 reachedColor{1.0f};
+    glm::vec4 currentColor{1.0f};
+    glm::vec4 lockedColor{1.0f, 1.0f, 1.0f, 0.2f};
+    HudBox bottomBar;
+    HudButton continueButton;
+    HudButton dailyButton;
+    HudLabel streak;
+    int chapterSize = 20;
+    float dragSlop = 24.0f;  // canvas units a press may move and still be a tap
+};
+
+// What the player keeps between levels; absent in hud.json: no stars are shown.
+struct HudProgress {
+    bool present = false;
+    HudStars stars;
+    bool hasMap = false;
+    HudLevelMap map;
+};
+
 struct HudContent {
     std::string file;  // shown name of hud.json
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
@@ -248,6 +303,7 @@ struct HudContent {
     // resultPanels.colorNames: each colour's name as the result panels write it ("Red").
     std::array<std::string, kPlayerColorCount> colorNames;
     HudLevelPicker levelPicker;
+    HudProgress progress;
 };
 
 // Objects of a result panel that its animator's tracks may name, relative to the panel.
@@ -256,6 +312,11 @@ inline constexpr const char* kResultPanelTargets[] = {"Body", "Body/Title", "Bod
 
 // Reads `dir`/hud.json and the fonts it names, reporting every problem with file and JSON path.
 HudContent LoadHudContent(const std::string& dir, ContentErrors& errors);
+// Reads `dir`/progress.json into hud.progress when there is one (LoadHudContent does).
+void ReadProgressFile(const std::string& dir, HudContent& hud, ContentErrors& errors);
+// The same from parsed JSON, with the fonts hud.json named.
+void ParseProgressContent(const nlohmann::json& json, const std::string& shownName, HudContent& hud,
+                          ContentErrors& errors);
 // The same from parsed JSON; fonts are read relative to `dir`.
 HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
                            const std::string& shownName, ContentErrors& errors);

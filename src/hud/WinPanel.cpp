@@ -7,6 +7,7 @@
 #include "engine/ui/UiTweens.h"
 #include "hud/ProgressSlider.h"
 #include "hud/ResultWording.h"
+#include "hud/StarsRow.h"
 
 namespace tp {
 
@@ -24,6 +25,7 @@ void WinPanel::Reset() {
     Fader->color.a = 0.0f;
     Fader->raycastTarget = false;
     winProgressSlider->Reset();
+    if (stars != nullptr) stars->Reset();
 }
 
 void WinPanel::InitonLevel(const ColorDataMap& playerProgress) {
@@ -47,6 +49,7 @@ void WinPanel::OnWin(const ColorResultMap& playersProgress) {
 void WinPanel::CalculateSliders(const ColorResultMap& playersProgress) {
     if (anim != nullptr) anim->Play("Appear");
     winProgressSlider->CalculateSliders(playersProgress);
+    if (stars != nullptr) stars->Play();
     // Real time, as the result display's own delay is.
     nextDelay_ = engine().tweens().DelayedCall(
         0.4f,

@@ -10,6 +10,7 @@ class Animator;
 class Image;
 class ProgressSlider;
 class ResultWording;
+class StarsRow;
 class Transform;
 
 // A result panel: backdrop fade, a body that grows into view, the final bars with counting
@@ -27,6 +28,7 @@ public:
     Transform* nextButton = nullptr;              // the continue control
     Animator* anim = nullptr;                     // plays "Appear" when the bars start
     ResultWording* words = nullptr;               // may be null: the title stays as authored
+    StarsRow* stars = nullptr;  // the match's stars, entering with the bars; may be none
 
     void Init();
     void InitonLevel(const ColorDataMap& playerProgress);

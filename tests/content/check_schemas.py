@@ -36,6 +36,8 @@ def files(*patterns):
 checks = {
     "game": files("content/game.json", "tests/fixtures/game.json", "bench/game.json"),
     "hud": files("content/hud.json", "tests/fixtures/hud.json"),
+    "progress": files("content/progress.json", "tests/fixtures/progress.json"),
+    "daily": files("content/daily.json", "tests/fixtures/daily.json"),
     "level": files("content/levels/*.json", "tests/fixtures/levels/*.json", "docs/examples/*.json",
                    "bench/levels/stress-*.json", "content/levels/gen/*.json",
                    "tests/golden/generator/*.json"),

@@ -21,6 +21,7 @@
 #include "game/Finish.h"
 #include "game/GameScene.h"
 #include "game/ScriptedMatch.h"
+#include "game/StarTracker.h"
 #include "hud/HudNotice.h"
 #include "hud/HudSnapshot.h"
 #include "hud/InGamePanel.h"
@@ -82,7 +83,16 @@ TEST(GameFeedback, EachCuePlaysOnTheFrameOfItsEvent) {
                                                             {5, "launch"},
                                                             {c.gameOverFrame(), "matchEnd"},
                                                             {c.resultShownFrame(), panel}};
-    EXPECT_EQ(Played(match), expected);
+    std::vector<std::pair<int, std::string>> played = Played(match);
+    // After a win's panel, one cue per star as it pops in, one after the other.
+    const int stars = panel == "win" ? match.scene().stars().last()->earned : 0;
+    ASSERT_EQ(played.size(), expected.size() + static_cast<std::size_t>(stars));
+    for (std::size_t i = expected.size(); i < played.size(); ++i) {
+        EXPECT_EQ(played[i].second, "star");
+        EXPECT_GT(played[i].first, played[i - 1].first);
+    }
+    played.resize(expected.size());
+    EXPECT_EQ(played, expected);
     // The refused press pulsed once.
     EXPECT_EQ(Haptic(match).count() - (panel == "win" ? 1 : 0), 1);
 }

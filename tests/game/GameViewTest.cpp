@@ -207,7 +207,8 @@ TEST(GameView, TheHudIsDrawnLastAndAHiddenPanelSendsNothing) {
                 << "nothing of the scene is drawn over the HUD";
     }
     EXPECT_EQ(uiDraws, static_cast<int>(view.ui().segments().size()));
-    EXPECT_LE(uiDraws, 12) << "a few runs (opaque and translucent flat quads apart)";
+    // The level map's button adds a rounded image and a label of its own.
+    EXPECT_LE(uiDraws, 15) << "a few runs (opaque and translucent flat quads apart)";
     EXPECT_GT(labelGlyphs(), 4 * 6) << "\"Level 1\": six glyphs at least";
     for (const std::string& e : gpu.errors()) ADD_FAILURE() << e;
 

@@ -78,7 +78,8 @@ TEST(ScreenFit, MeasuresAgainstEveryHudElementShownWhilePlacing) {
                                                 "into the hint",
                                                 "into the level picker's button",
                                                 "into the sound switch",
-                                                "into the coach's skip control"};
+                                                "into the coach's skip control",
+                                                "into the level map's button"};
         EXPECT_EQ(names, expected);
         EXPECT_TRUE(whole.Encloses(fit.clearScreen()));
         EXPECT_GT(fit.clearScreen().min.x, 0.0f) << "the outline is not clear space";

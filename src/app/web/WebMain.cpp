@@ -14,7 +14,10 @@
 #include "engine/math/FloatText.h"
 #include "engine/render/GlBackend.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/spline/Spline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ClickController.h"
 #include "game/Coach.h"
 #include "game/GameBuilder.h"
@@ -25,6 +28,7 @@
 #include "game/MatchStateJson.h"
 #include "hud/HudNotice.h"
 #include "hud/HudSnapshot.h"
+#include "hud/LevelMap.h"
 #include "hud/TouchIndicator.h"
 #include "platform/analytics/BrowserAnalyticsClient.h"
 #include "platform/audio/OpenAlAudio.h"
@@ -172,12 +176,13 @@ int Start() {
     WebGame* g = game.get();
     game->window->onPress = [g](glm::vec2 p) {
         // The frame is known only when the press lands (one press per frame, in order).
-        g->engine.input().QueuePress(std::function<glm::vec2()>([g, p] {
+        g->engine.input().QueueHeldPress(std::function<glm::vec2()>([g, p] {
             g->presses.push_back({g->engine.time().frameCount, p});
             return p;
         }));
     };
     game->window->onPointerMove = [g](glm::vec2 p) { g->engine.input().SetPointerPosition(p); };
+    game->window->onRelease = [g](glm::vec2 p) { g->engine.input().QueueRelease(p); };
     // Back from a hidden tab the game goes on where it stopped, owing no frames.
     game->window->onHidden = [g](bool hidden) {
         if (!hidden) g->pacer.Restart();
@@ -258,6 +263,25 @@ nlohmann::ordered_json State() {
         {"caption", hud.coachCaption && hud.coachCaption->shown() && hud.coachCaptionText
                         ? hud.coachCaptionText->text
                         : std::string()}};
+    // The level map: where its controls are, what each level shows, the path being played.
+    nlohmann::ordered_json map;
+    map["path"] = controller.playPath == ClickController::PlayPath::Map     ? "map"
+                  : controller.playPath == ClickController::PlayPath::Daily ? "daily"
+                                                                            : "sequence";
+    map["counter"] = controller.levelCount;
+    if (const LevelMap* m = gGame->scene->hud().levelMap) {
+        const auto centre = [](const GameObject& o) {
+            const glm::vec2 c = o.GetComponent<RectTransform>()->ScreenRect().center();
+            return nlohmann::ordered_json::array({JsonFloat(c.x), JsonFloat(c.y)});
+        };
+        map["open"] = m->isOpen();
+        map["button"] = centre(m->openButton->gameObject());
+        nlohmann::ordered_json cells = nlohmann::ordered_json::array();
+        for (const LevelMap::Cell& c : m->cells)
+            cells.push_back({{"screen", centre(c.rect->gameObject())}, {"stars", c.stars->text}});
+        map["cells"] = cells;
+    }
+    doc["map"] = map;
     const WebGame::Timing& t = gGame->timing;
     doc["timing"] = {{"draws", t.draws},
                      {"frames", t.frames},

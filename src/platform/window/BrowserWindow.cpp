@@ -73,6 +73,7 @@ std::unique_ptr<BrowserWindow> BrowserWindow::Open(const std::string& canvasSele
     emscripten_set_touchcancel_callback(target, self, EM_TRUE, OnTouch);
     emscripten_set_touchmove_callback(target, self, EM_TRUE, OnTouch);
     emscripten_set_mousedown_callback(target, self, EM_TRUE, OnMouse);
+    emscripten_set_mouseup_callback(target, self, EM_TRUE, OnMouse);
     emscripten_set_mousemove_callback(target, self, EM_TRUE, OnMouse);
     emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
     EmscriptenVisibilityChangeEvent visibility;
@@ -88,6 +89,7 @@ BrowserWindow::~BrowserWindow() {
     emscripten_set_touchcancel_callback(target, nullptr, EM_TRUE, nullptr);
     emscripten_set_touchmove_callback(target, nullptr, EM_TRUE, nullptr);
     emscripten_set_mousedown_callback(target, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(target, nullptr, EM_TRUE, nullptr);
     emscripten_set_mousemove_callback(target, nullptr, EM_TRUE, nullptr);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
@@ -119,10 +121,12 @@ void BrowserWindow::HandleTouch(int eventType, long identifier, double x, double
         return;
     }
     if (identifier != primaryTouch_) return;
+    const glm::vec2 p = CanvasToBacking({x, y}, css_, backing_);
     if (eventType == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-        if (onPointerMove) onPointerMove(CanvasToBacking({x, y}, css_, backing_));
+        if (onPointerMove) onPointerMove(p);
     } else {
         primaryTouch_ = -1;
+        if (onRelease) onRelease(p);
     }
 }
 
@@ -131,6 +135,7 @@ void BrowserWindow::HandleMouse(int eventType, int button, double x, double y) {
     const glm::vec2 p = CanvasToBacking({x, y}, css_, backing_);
     if (onPointerMove) onPointerMove(p);
     if (eventType == EMSCRIPTEN_EVENT_MOUSEDOWN && button == 0 && onPress) onPress(p);
+    if (eventType == EMSCRIPTEN_EVENT_MOUSEUP && button == 0 && onRelease) onRelease(p);
 }
 
 void BrowserWindow::HandleVisibility(bool hidden) {

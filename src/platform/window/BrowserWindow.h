@@ -38,6 +38,8 @@ public:
 
     // A press of the primary pointer, in backing pixels (origin bottom-left).
     std::function<void(glm::vec2)> onPress;
+    // Its release (finger lifted or button up), in the same pixels.
+    std::function<void(glm::vec2)> onRelease;
     // The pointer moved, in backing pixels.
     std::function<void(glm::vec2)> onPointerMove;
     // The page was hidden (true) or shown again (false).

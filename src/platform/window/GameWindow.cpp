@@ -76,11 +76,13 @@ glm::vec2 GameWindow::ToFramebuffer(glm::dvec2 cursor, glm::ivec2 windowSize,
 
 void GameWindow::OnMouseButton(void* native, int button, int action, int) {
     auto* self = static_cast<GameWindow*>(glfwGetWindowUserPointer(Native(native)));
-    if (!self || button != GLFW_MOUSE_BUTTON_LEFT || action != GLFW_PRESS) return;
+    if (!self || button != GLFW_MOUSE_BUTTON_LEFT) return;
+    if (action != GLFW_PRESS && action != GLFW_RELEASE) return;
     double x = 0.0, y = 0.0;
     glfwGetCursorPos(Native(native), &x, &y);
     self->pointer_ = ToFramebuffer({x, y}, self->windowSize(), self->framebufferSize());
-    if (self->onPress) self->onPress(self->pointer_);
+    if (action == GLFW_PRESS && self->onPress) self->onPress(self->pointer_);
+    if (action == GLFW_RELEASE && self->onRelease) self->onRelease(self->pointer_);
 }
 
 void GameWindow::OnCursor(void* native, double x, double y) {

@@ -45,6 +45,8 @@ public:
 
     // A press of the primary pointer, in framebuffer pixels (origin bottom-left).
     std::function<void(glm::vec2)> onPress;
+    // Its release, in the same pixels.
+    std::function<void(glm::vec2)> onRelease;
     // The pointer moved, in framebuffer pixels.
     std::function<void(glm::vec2)> onPointerMove;
 
