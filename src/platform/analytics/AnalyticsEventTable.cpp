@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "platform/locale/LocalDate.h"
 namespace tp {
 
 namespace {
@@ -20,10 +21,34 @@ constexpr std::array kLevelFinishParams = {
 constexpr std::array kLevelSkipParams = {
     AnalyticsParamRule{"level", AnalyticsParamType::kInt, 0, kLevelMax},
 };
+// Replays from the level map and daily levels: "level" is the level replayed, "current" the
+// sequence's counter, which they never move.
+constexpr std::array kReplayStartParams = {
+    AnalyticsParamRule{"level", AnalyticsParamType::kInt, 0, kLevelMax},
+    AnalyticsParamRule{"current", AnalyticsParamType::kInt, 0, kLevelMax},
+};
+constexpr std::array kReplayFinishParams = {
+    AnalyticsParamRule{"level", AnalyticsParamType::kInt, 0, kLevelMax},
+    AnalyticsParamRule{"current", AnalyticsParamType::kInt, 0, kLevelMax},
+    AnalyticsParamRule{"win", AnalyticsParamType::kBool},
+};
+constexpr std::array kDailyStartParams = {
+    AnalyticsParamRule{"date", AnalyticsParamType::kDate},
+    AnalyticsParamRule{"current", AnalyticsParamType::kInt, 0, kLevelMax},
+};
+constexpr std::array kDailyFinishParams = {
+    AnalyticsParamRule{"date", AnalyticsParamType::kDate},
+    AnalyticsParamRule{"current", AnalyticsParamType::kInt, 0, kLevelMax},
+    AnalyticsParamRule{"win", AnalyticsParamType::kBool},
+};
 const std::array kRules = {
     AnalyticsEventRule{"level_start", kLevelStartParams},
     AnalyticsEventRule{"level_finish", kLevelFinishParams},
     AnalyticsEventRule{"level_skip", kLevelSkipParams},
+    AnalyticsEventRule{"replay_start", kReplayStartParams},
+    AnalyticsEventRule{"replay_finish", kReplayFinishParams},
+    AnalyticsEventRule{"daily_start", kDailyStartParams},
+    AnalyticsEventRule{"daily_finish", kDailyFinishParams},
 };
 
 }  // namespace
@@ -47,6 +72,11 @@ std::string CheckAnalyticsEvent(std::string_view name, const nlohmann::json& par
         if (it == params.end()) return "params." + std::string(p.name) + " is missing";
         if (p.type == AnalyticsParamType::kBool) {
             if (!it->is_boolean()) return "params." + std::string(p.name) + " is not a bool";
+            continue;
+        }
+        if (p.type == AnalyticsParamType::kDate) {
+            if (!it->is_string() || !ParseDate(it->get<std::string>()))
+                return "params." + std::string(p.name) + " is not a date YYYY-MM-DD";
             continue;
         }
         if (!it->is_number_integer()) return "params." + std::string(p.name) + " is not an integer";

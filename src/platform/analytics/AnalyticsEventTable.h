@@ -12,7 +12,8 @@ namespace tp {
 // The analytics events the game sends, with their parameters: the one list the game's sender
 // and the collector's validation share. An event the game starts to send is added here, or the
 // collector refuses it (a test plays matches and checks every event it reports).
-enum class AnalyticsParamType { kInt, kBool };
+// kDate: a calendar date as text, YYYY-MM-DD.
+enum class AnalyticsParamType { kInt, kBool, kDate };
 
 struct AnalyticsParamRule {
     std::string_view name;

@@ -100,7 +100,9 @@ std::string ParseCollectBody(std::string_view body, CollectedEvent& out) {
     if (!reason.empty()) return "event." + reason;
     out.time = time->get<std::string>();
     out.name = name->get<std::string>();
-    out.level = (*params)["level"].get<int>();
+    // A daily level has no index of its own: it counts under the sequence's current one.
+    const auto level = params->find("level");
+    out.level = level != params->end() ? level->get<int>() : params->at("current").get<int>();
     const auto win = params->find("win");
     out.win = win != params->end() ? std::optional<bool>(win->get<bool>()) : std::nullopt;
     out.params = params->dump();

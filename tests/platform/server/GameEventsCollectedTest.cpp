@@ -97,5 +97,44 @@ TEST(GameEventsCollected, ASkipIsAccepted) {
     EXPECT_TRUE(skipped);
 }
 
+// The events of a replay from the level map and of a daily level are taken too.
+TEST(GameEventsCollected, ReplaysAndDailyLevelsAreAccepted) {
+    const test::TempFolder dir;
+    std::set<std::string> names;
+    int event = 0;
+    for (const bool daily : {false, true}) {
+        const std::string file = (dir / (daily ? "daily.jsonl" : "replay.jsonl")).string();
+        MatchOptions o;
+        o.contentDir = TP_SOURCE_CONTENT_DIR;
+        o.analyticsFile = file;
+        o.tail = 20;
+        if (daily) {
+            o.daily = "2027-01-01";  // two lanes
+            ASSERT_EQ(ParseTaps({{true, "top:2.26@2"}, {true, "bottom:2.26@3"}}, o.taps), "");
+        } else {
+            o.levelIndex = 3;
+            o.mapLevel = "two-taps";
+            ASSERT_EQ(ParseTaps({{true, "ring:5@2"}, {true, "ring:13.5@3"}}, o.taps), "");
+        }
+        ASSERT_EQ(RunMatch(o).exitCode, 0);
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            char id[33];
+            std::snprintf(id, sizeof id, "%032x", ++event);
+            CollectedEvent e;
+            EXPECT_EQ(
+                ParseCollectBody(CollectEnvelopeJson(std::string(32, 'a'), id, std::string(16, 'b'),
+                                                     std::string(16, 'c'), line),
+                                 e),
+                "")
+                << line;
+            names.insert(e.name);
+            EXPECT_EQ(e.level, daily ? 0 : 1) << line;
+        }
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"replay_start", "replay_finish", "daily_start",
+                                            "daily_finish"}));
+}
+
 }  // namespace
 }  // namespace tp
