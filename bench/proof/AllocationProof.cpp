@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         ParseTaps(test::PlacingTaps(content.levelFiles[i]), o.taps);
         cases.push_back({content.levelFileNames[i], o});
     }
-    // The sequence's fourth level with the level map opened (its button, top left) and closed
+    // The sequence's fourth level with the level map opened (its button, bottom right) and closed
     // again before the points go down: the map's frames, drawn, allocate nothing either.
     {
         const int index = 3;
@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
         MatchOptions o;
         o.contentDir = TP_SOURCE_CONTENT_DIR;
         o.levelIndex = index;
-        std::vector<TapSpec> taps{{false, "98,1820@2"}, {false, "962,1820@8"}};
+        std::vector<TapSpec> taps{{false, "982,108@2"}, {false, "962,1820@8"}};
         for (const TapSpec& t :
              test::PlacingTaps(content.levelFiles[static_cast<std::size_t>(file)]))
             taps.push_back(t);

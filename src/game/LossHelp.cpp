@@ -34,7 +34,9 @@ void LossHelp::OnEvent(FeedbackEvent event) {
             losses_ = controller->lastWin() ? 0 : losses_ + 1;
             break;
         case FeedbackEvent::LosePanel:
-            if (skipButton != nullptr && skipAfterLosses > 0 && losses_ >= skipAfterLosses)
+            // A skip moves the sequence on: never offered on a replay or a daily level.
+            if (skipButton != nullptr && skipAfterLosses > 0 && losses_ >= skipAfterLosses &&
+                controller->playPath == ClickController::PlayPath::Sequence)
                 skipButton->SetActive(true);
             break;
         default:

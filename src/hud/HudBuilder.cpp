@@ -392,7 +392,8 @@ DebugLevelPanel& MakeLevelPicker(Engine& e, Transform* parent, const HudLevelPic
 StarsRow& MakeStarsRow(Engine& e, WinPanel& panel, const HudStars& d,
                        const std::string& separator) {
     Transform* body = panel.winPanel;
-    GameObject& o = Node(e, "Stars", body, HudRect{});
+    // Fills the body: the row and the labels are placed in it.
+    GameObject& o = Node(e, "Stars", body, Stretch());
     auto& row = o.AddComponent<StarsRow>();
     GameObject& line = Node(e, "Row", &o.transform(), d.row);
     for (std::size_t i = 0; i < row.stars.size(); ++i) {

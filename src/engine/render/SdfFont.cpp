@@ -25,6 +25,22 @@ namespace {
 constexpr int kPadding = 6;
 constexpr int kAtlasWidth = 1024;
 constexpr char32_t kLastCodepoint = 255;
+// Beyond Latin-1, the few symbols the game draws (the stars of a win), in slots after 255.
+constexpr char32_t kExtraCodepoints[] = {U'\u2605', U'\u2606'};
+constexpr std::size_t kSlots = kLastCodepoint + 1 + std::size(kExtraCodepoints);
+
+// The slot of a code point in the glyph tables, or kSlots when it has none.
+std::size_t SlotOf(char32_t c) {
+    if (c <= kLastCodepoint) return c;
+    for (std::size_t i = 0; i < std::size(kExtraCodepoints); ++i)
+        if (kExtraCodepoints[i] == c) return kLastCodepoint + 1 + i;
+    return kSlots;
+}
+
+char32_t CodepointOf(std::size_t slot) {
+    return slot <= kLastCodepoint ? static_cast<char32_t>(slot)
+                                  : kExtraCodepoints[slot - kLastCodepoint - 1];
+}
 // Baking is bounded whatever the font: each glyph's field fits the atlas's width with room to
 // spare, and the fields' samples times the outline's edges (the work of a distance field) stay
 // within a few times what the shipped fonts need (6 to 7 million each).
@@ -34,7 +50,7 @@ constexpr double kMaxBakeWork = 16e6;
 std::atomic<std::uint64_t> gNextFontId{1};
 
 bool Baked(char32_t c) {
-    return (c >= 32 && c <= 126) || (c >= 160 && c <= kLastCodepoint);
+    return (c >= 32 && c <= 126) || (c >= 160 && c <= kLastCodepoint) || SlotOf(c) < kSlots;
 }
 
 // Cache files: this tag, the key, the atlas size, then per code point its glyph (nine floats)
@@ -53,7 +69,7 @@ std::uint64_t CacheKey(const std::vector<std::uint8_t>& ttf) {
         for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
     };
     const float base = SdfFont::kBaseSize;
-    const int settings[3] = {kPadding, kAtlasWidth, static_cast<int>(kLastCodepoint)};
+    const int settings[3] = {kPadding, kAtlasWidth, static_cast<int>(kSlots)};
     mix(&base, sizeof(base));
     mix(settings, sizeof(settings));
     mix(ttf.data(), ttf.size());
@@ -77,7 +93,8 @@ std::string Named(char32_t c) {
 // What makes the font too large or too detailed to bake at `scale`, or "".
 std::string CheckBakeWork(const stbtt_fontinfo& info, float scale) {
     double work = 0.0;
-    for (char32_t c = 0; c <= kLastCodepoint; ++c) {
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        const char32_t c = CodepointOf(slot);
         if (!Baked(c)) continue;
         const int glyph = stbtt_FindGlyphIndex(&info, static_cast<int>(c));
         if (glyph == 0) continue;
@@ -161,8 +178,8 @@ bool SdfFont::ReadCache(const std::filesystem::path& file, std::uint64_t key) {
     if (!in || std::memcmp(tag, kCacheTag, sizeof(tag)) != 0 || stored != key ||
         size[0] != kAtlasWidth || size[1] < 64 || size[1] > 8192)
         return false;
-    std::vector<Glyph> glyphs(kLastCodepoint + 1);
-    std::vector<bool> present(kLastCodepoint + 1);
+    std::vector<Glyph> glyphs(kSlots);
+    std::vector<bool> present(kSlots);
     for (std::size_t c = 0; c < glyphs.size(); ++c) {
         float f[9];
         char has = 0;
@@ -257,17 +274,18 @@ bool SdfFont::Bake(std::string& error, const std::filesystem::path& cacheFolder,
         int x = 0, y = 0;  // place in the atlas
     };
     std::vector<Bitmap> bitmaps;
-    glyphs_.assign(kLastCodepoint + 1, Glyph{});
-    present_.assign(kLastCodepoint + 1, false);
+    glyphs_.assign(kSlots, Glyph{});
+    present_.assign(kSlots, false);
     const unsigned char onEdge = 128;
     const float distanceScale = 128.0f / static_cast<float>(kPadding);
-    for (char32_t c = 0; c <= kLastCodepoint; ++c) {
+    for (std::size_t slot = 0; slot < kSlots; ++slot) {
+        const char32_t c = CodepointOf(slot);
         if (!Baked(c)) continue;
         if (stbtt_FindGlyphIndex(&impl.info, static_cast<int>(c)) == 0) continue;
-        present_[c] = true;
+        present_[slot] = true;
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&impl.info, static_cast<int>(c), &advance, &bearing);
-        glyphs_[c].advance = static_cast<float>(advance) * impl.scale;
+        glyphs_[slot].advance = static_cast<float>(advance) * impl.scale;
         Bitmap b{c, 0, 0, 0, 0, nullptr};
         b.pixels =
             stbtt_GetCodepointSDF(&impl.info, impl.scale, static_cast<int>(c), kPadding, onEdge,
@@ -305,7 +323,7 @@ bool SdfFont::Bake(std::string& error, const std::filesystem::path& cacheFolder,
                                     static_cast<std::size_t>(atlasWidth_) +
                                 static_cast<std::size_t>(b.x)],
                         b.pixels + row * b.width, static_cast<std::size_t>(b.width));
-        Glyph& g = glyphs_[b.codepoint];
+        Glyph& g = glyphs_[SlotOf(b.codepoint)];
         // Bitmap rows run top-down from the glyph's top; the quad is y up.
         g.offset = {static_cast<float>(b.xoff), -static_cast<float>(b.yoff + b.height)};
         g.size = {static_cast<float>(b.width), static_cast<float>(b.height)};
@@ -318,11 +336,12 @@ bool SdfFont::Bake(std::string& error, const std::filesystem::path& cacheFolder,
 }
 
 bool SdfFont::Has(char32_t c) const {
-    return c <= kLastCodepoint && present_[c];
+    const std::size_t slot = SlotOf(c);
+    return slot < present_.size() && present_[slot];
 }
 
 const SdfFont::Glyph& SdfFont::Find(char32_t c) const {
-    return Has(c) ? glyphs_[c] : glyphs_['?'];
+    return Has(c) ? glyphs_[SlotOf(c)] : glyphs_['?'];
 }
 
 float SdfFont::Kerning(char32_t left, char32_t right) const {

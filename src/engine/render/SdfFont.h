@@ -14,7 +14,8 @@ namespace tp {
 class Font;
 
 // A TrueType font baked once into a signed-distance-field atlas, so one atlas draws crisp text
-// at every size. Covers printable ASCII and Latin-1; other characters draw as '?'.
+// at every size. Covers printable ASCII, Latin-1 and the stars ★ ☆; other characters draw as
+// '?'.
 // Metrics are in pixels for the requested pixel size (the font's ascent minus descent).
 class SdfFont {
 public:
@@ -84,8 +85,8 @@ private:
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
-    std::vector<Glyph> glyphs_;  // by code point 0..255
-    std::vector<bool> present_;  // by code point 0..255
+    std::vector<Glyph> glyphs_;  // by slot: code points 0..255, then the few symbols beyond
+    std::vector<bool> present_;  // by slot
     std::vector<std::uint8_t> atlas_;
     int atlasWidth_ = 0;
     int atlasHeight_ = 0;
