@@ -109,8 +109,8 @@ TEST(GameEventsCollected, ReplaysAndDailyLevelsAreAccepted) {
         o.analyticsFile = file;
         o.tail = 20;
         if (daily) {
-            o.daily = "2027-01-01";  // two lanes
-            ASSERT_EQ(ParseTaps({{true, "top:2.26@2"}, {true, "bottom:2.26@3"}}, o.taps), "");
+            o.daily = "2027-01-01";  // the first of the daily list
+            ASSERT_EQ(ParseTaps({{true, "b:1.65@2"}}, o.taps), "");
         } else {
             o.levelIndex = 3;
             o.mapLevel = "two-taps";
