@@ -7,16 +7,12 @@
 
 namespace tp {
 
-namespace {
-
-using Values = std::map<std::string, int, std::less<>>;
-
-int GetFrom(const Values& values, std::string_view key, int defaultValue) {
+int PreferenceValueOr(const PreferenceValues& values, std::string_view key, int defaultValue) {
     const auto it = values.find(key);
     return it == values.end() ? defaultValue : it->second;
 }
 
-void SetIn(Values& values, std::string_view key, int value) {
+void SetPreferenceValue(PreferenceValues& values, std::string_view key, int value) {
     const auto it = values.find(key);
     if (it != values.end()) {
         it->second = value;
@@ -24,8 +20,6 @@ void SetIn(Values& values, std::string_view key, int value) {
         values.emplace(std::string(key), value);
     }
 }
-
-}  // namespace
 
 std::optional<int> ParseStoredInt(std::string_view text) {
     std::size_t i = text.size() > 0 && text[0] == '-' ? 1 : 0;
@@ -41,11 +35,11 @@ std::optional<int> ParseStoredInt(std::string_view text) {
 }
 
 int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-    return GetFrom(values_, key, defaultValue);
+    return PreferenceValueOr(values_, key, defaultValue);
 }
 
 void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
-    SetIn(values_, key, value);
+    SetPreferenceValue(values_, key, value);
 }
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) const {

@@ -28,6 +28,12 @@ public:
 // range. Empty otherwise (stores without types, such as a browser's localStorage, read by it).
 [[nodiscard]] std::optional<int> ParseStoredInt(std::string_view text);
 
+// Preferences by key, as the stores keep them in memory.
+using PreferenceValues = std::map<std::string, int, std::less<>>;
+[[nodiscard]] int PreferenceValueOr(const PreferenceValues& values, std::string_view key,
+                                    int defaultValue);
+void SetPreferenceValue(PreferenceValues& values, std::string_view key, int value);
+
 // Keeps the values in memory only: for tests and headless runs.
 class MemoryPreferenceStore final : public PreferenceStore {
 public:

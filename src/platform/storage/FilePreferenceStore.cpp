@@ -22,21 +22,7 @@ namespace tp {
 
 namespace {
 
-using Values = std::map<std::string, int, std::less<>>;
-
-int GetFrom(const Values& values, std::string_view key, int defaultValue) {
-    const auto it = values.find(key);
-    return it == values.end() ? defaultValue : it->second;
-}
-
-void SetIn(Values& values, std::string_view key, int value) {
-    const auto it = values.find(key);
-    if (it != values.end()) {
-        it->second = value;
-    } else {
-        values.emplace(std::string(key), value);
-    }
-}
+using Values = PreferenceValues;
 
 std::string ErrnoText(int error) {
     return std::generic_category().message(error);
@@ -154,11 +140,11 @@ std::filesystem::path FilePreferenceStore::DefaultDirectory() {
 }
 
 int FilePreferenceStore::GetInt(std::string_view key, int defaultValue) const {
-    return GetFrom(values_, key, defaultValue);
+    return PreferenceValueOr(values_, key, defaultValue);
 }
 
 void FilePreferenceStore::SetInt(std::string_view key, int value) {
-    SetIn(values_, key, value);
+    SetPreferenceValue(values_, key, value);
     Save();
 }
 
