@@ -409,6 +409,42 @@ try {
     await context.close();
   }
 
+  // A phone held sideways in a tab: the level in the full height, the HUD in a column beside it,
+  // and everything shown big enough to hit and read, while placing and on the result panel.
+  console.log("844x390@3 (landscape):");
+  {
+    const ratio = 3;
+    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: ratio,
+                                               isMobile: true, hasTouch: true });
+    const page = await context.newPage();
+    page.on("pageerror", (e) => failures.push("landscape: page error: " + e.message));
+    await page.goto(url);
+    await waitForGame(page);
+    const s = await state(page);
+    check(s.screen.width === 2532 && s.screen.height === 1170, `the game's screen is 2532x1170 (got ${s.screen.width}x${s.screen.height})`);
+    const [hx, hy, hw, hh] = s.hudRegion;
+    check(hx > 0 && hx + hw === s.screen.width && hy === 0 && hh === s.screen.height,
+          `the HUD is a full-height column at the right (${s.hudRegion.join(", ")})`);
+    const points = await candidatePoints(page, s);
+    check(points.length > 0 && points.every(([x, y]) => x > 0 && x < hx && y > 0 && y < s.screen.height),
+          `the level lies beside the HUD (${JSON.stringify(points.map(([x, y]) => [Math.round(x), Math.round(y)]))})`);
+    const sizesHold = (when, sizes) => {
+      const small = sizes.filter((w) => w.kind === "control"
+        ? Math.min(w.size[0], w.size[1]) / ratio < 44 - 0.01 : w.size[1] / ratio < 14 - 0.01);
+      check(sizes.length > 0 && small.length === 0,
+            `${when}, every control is at least 44x44 CSS px and every text at least 14 CSS px` +
+            (small.length ? ": " + small.map((w) => `${w.widget} ${w.size.map((v) => (v / ratio).toFixed(1)).join("x")}`).join(", ") : ""));
+    };
+    sizesHold("while placing", s.hudSizes);
+    const played = await playLevel(page);
+    check(played.hud.resultPanel !== "none", "a level plays to its result in landscape");
+    sizesHold("on the result panel", played.hudSizes);
+    await page.screenshot({ path: path.join(out, "result-844x390@3.png") });
+    await context.close();
+    const manifest = JSON.parse(fs.readFileSync(path.join(site, "manifest.webmanifest"), "utf8"));
+    check(manifest.orientation === "portrait", `the installed app keeps portrait (${manifest.orientation})`);
+  }
+
   // The collector busy (503, then 429) and then refusing (400): the page keeps a busy answer's
   // event and sends it again after a wait, and drops a refused one.
   console.log("collector busy, then refusing:");

@@ -130,6 +130,13 @@ std::size_t LongestTrailRings(const std::vector<LevelFile>& files, const std::ve
     return most;
 }
 
+// With the HUD in a column at the right, the level sits in the middle of the rest.
+void CentreViewBesideHud(Camera& camera, const Canvas& canvas) {
+    camera.viewCentre = glm::vec2(0.5f);
+    if (canvas.InColumn() && canvas.screenSize.x > 0.0f)
+        camera.viewCentre.x = canvas.ScreenRegion().min.x * 0.5f / canvas.screenSize.x;
+}
+
 }  // namespace
 
 void SetUpCamera(Camera& camera, const GameContent& game) {
@@ -481,6 +488,7 @@ void GameScene::BuildSceneHud(Engine& engine, const SceneOptions& options, int w
     hudOptions.onLoseContinue = [this] { controller_->Restart(); };
     if (options.allowSkip) hudOptions.onSkip = [this] { controller_->SkipLevel(); };
     hud_ = BuildHud(engine, content_.hud, hudOptions);
+    CentreViewBesideHud(*camera_, *hud_.canvas);
     ui_ = hud_.uiManager;
 }
 
@@ -489,8 +497,9 @@ GameScene::~GameScene() = default;
 void GameScene::SetScreenSize(int width, int height) {
     if (width < 1 || height < 1) return;
     camera_->SetScreenSize(width, height);
-    if (hud_.canvas)
-        hud_.canvas->screenSize = glm::vec2(static_cast<float>(width), static_cast<float>(height));
+    if (!hud_.canvas) return;
+    SetHudScreenSize(hud_, glm::vec2(static_cast<float>(width), static_cast<float>(height)));
+    CentreViewBesideHud(*camera_, *hud_.canvas);
 }
 
 int GameScene::Today() const {

@@ -1,7 +1,9 @@
 #include "hud/HudBuilder.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/animation/Animator.h"
 #include "engine/scene/Engine.h"
@@ -358,6 +360,12 @@ void MakeInGameExtras(Engine& e, Transform* parent, const HudInGame& d, Hud& hud
     hud.soundSwitch = &sw;
 }
 
+Transform* ChildNamed(const Transform& t, std::string_view name) {
+    for (std::size_t i = 0; i < t.childCount(); ++i)
+        if (t.GetChild(i)->gameObject().name() == name) return t.GetChild(i);
+    return nullptr;
+}
+
 DebugLevelPanel& MakeLevelPicker(Engine& e, Transform* parent, const HudLevelPicker& d,
                                  bool showOpenControl) {
     GameObject& o = Node(e, "LevelPicker", parent, Stretch());
@@ -534,7 +542,8 @@ Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& option
     hud.root = &root;
     hud.canvas = &root.AddComponent<Canvas>();
     hud.canvas->referenceResolution = content.referenceResolution;
-    hud.canvas->screenSize = options.screenSize;
+    hud.canvas->columnResolution = content.columnResolution;
+    hud.canvas->columnMinAspect = content.columnMinAspect;
     hud.input = &root.AddComponent<UiInput>();
     hud.input->canvas = hud.canvas;
     hud.uiManager = &root.AddComponent<UiManager>();
@@ -563,7 +572,41 @@ Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& option
                                      options.mapLevels, options.mapDaily, hud, *mapButton);
     hud.levelPanel =
         &MakeLevelPicker(engine, &root.transform(), content.levelPicker, options.levelPicker);
+    for (const HudColumnRect& c : content.columnRects) {
+        Transform* t = &root.transform();
+        for (std::size_t start = 0; t != nullptr && start <= c.path.size();) {
+            const std::size_t end = std::min(c.path.find('/', start), c.path.size());
+            t = ChildNamed(*t, std::string_view(c.path).substr(start, end - start));
+            start = end + 1;
+        }
+        auto* rt = t != nullptr ? t->gameObject().GetComponent<RectTransform>() : nullptr;
+        if (rt == nullptr) continue;
+        HudRect normal;
+        normal.anchorMin = rt->anchorMin;
+        normal.anchorMax = rt->anchorMax;
+        normal.pivot = rt->pivot;
+        normal.position = rt->anchoredPosition;
+        normal.size = rt->sizeDelta;
+        hud.columnRects.push_back({rt, normal, c.rect});
+    }
+    SetHudScreenSize(hud, options.screenSize);
     return hud;
+}
+
+void SetHudScreenSize(Hud& hud, glm::vec2 screenSize) {
+    hud.canvas->screenSize = screenSize;
+    const bool column = hud.canvas->InColumn();
+    if (column == hud.inColumn) return;
+    hud.inColumn = column;
+    for (Hud::ColumnRect& c : hud.columnRects) {
+        const HudRect& r = column ? c.column : c.normal;
+        c.rect->anchorMin = r.anchorMin;
+        c.rect->anchorMax = r.anchorMax;
+        c.rect->pivot = r.pivot;
+        c.rect->anchoredPosition = r.position;
+        c.rect->sizeDelta = r.size;
+        // Scale is left alone: a result panel's body grows into view by it.
+    }
 }
 
 }  // namespace tp

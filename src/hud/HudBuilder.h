@@ -21,6 +21,7 @@ class LevelIntroBanner;
 class LevelMap;
 class SoundSwitch;
 class Button;
+class RectTransform;
 class Text;
 class TouchIndicator;
 class StarsRow;
@@ -69,6 +70,15 @@ struct Hud {
     Button* coachSkip = nullptr;   // hidden
     StarsRow* stars = nullptr;     // on the win panel; none when hud.json has no "progress"
     LevelMap* levelMap = nullptr;  // closed; none without a map in hud.json or levels
+
+    // Widgets laid out anew in the landscape column, each with both of its places.
+    struct ColumnRect {
+        RectTransform* rect = nullptr;
+        HudRect normal;
+        HudRect column;
+    };
+    std::vector<ColumnRect> columnRects;
+    bool inColumn = false;  // which of the places they have now
 };
 
 // Builds the whole HUD subtree from `content` under `parent` (nullptr: the scene root), in its
@@ -76,5 +86,9 @@ struct Hud {
 // The caller then runs uiManager->Init() and levelPanel->Init(levelCount, loader) at start-up.
 Hud BuildHud(Engine& engine, const HudContent& content, const HudOptions& options,
              Transform* parent = nullptr);
+
+// Tells the HUD the screen's new pixel size: it moves into the landscape column, or back out of
+// it, when the size calls for that. Allocates nothing.
+void SetHudScreenSize(Hud& hud, glm::vec2 screenSize);
 
 }  // namespace tp

@@ -546,12 +546,35 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
     }
     root.KnownMembers({"comment", "canvas", "fonts", "inGame", "resultPanels", "levelPicker"});
     if (auto canvas = root.Object("canvas")) {
-        canvas->KnownMembers({"referenceResolution"});
+        canvas->KnownMembers({"referenceResolution", "column"});
         c.referenceResolution = Size2(*canvas, "referenceResolution");
         if (c.referenceResolution.x <= 0.0f || c.referenceResolution.y <= 0.0f) {
             canvas->ErrorAt("referenceResolution", ContentErrorKind::OutOfRange,
                             "the reference resolution needs a width and a height above 0");
             c.referenceResolution = glm::vec2(1080.0f, 1920.0f);
+        }
+        if (auto column = canvas->Object("column", {.required = false})) {
+            column->KnownMembers({"comment", "resolution", "minAspect", "rects"});
+            c.columnResolution = Size2(*column, "resolution");
+            if (c.columnResolution.x <= 0.0f || c.columnResolution.y <= 0.0f) {
+                column->ErrorAt("resolution", ContentErrorKind::OutOfRange,
+                                "the column needs a width and a height above 0");
+                c.columnResolution = glm::vec2(0.0f);
+            }
+            c.columnMinAspect = column->Float("minAspect", {.min = 1.0f, .max = 10.0f});
+            if (auto rects = column->Object("rects", {.required = false})) {
+                for (const auto& [path, node] : rects->Members()) {
+                    bool known = false;
+                    for (const char* target : kColumnRectTargets) known = known || path == target;
+                    if (!known) {
+                        rects->ErrorAt(path, ContentErrorKind::UnknownReference,
+                                       "only the result panels' bodies and bars can be laid out "
+                                       "anew in the column");
+                        continue;
+                    }
+                    c.columnRects.push_back({path, ReadRect(*rects, path)});
+                }
+            }
         }
     }
     Fonts fonts;

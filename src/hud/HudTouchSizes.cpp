@@ -46,6 +46,12 @@ std::string Px(float v) {
 // Sizes are measured through float transforms: a hair below the limit is the limit.
 constexpr float kSlack = 0.01f;
 
+// Screen pixels per local unit of a rectangle's plane, upwards.
+float PixelsPerUnit(const RectTransform& rect) {
+    return glm::length(rect.LocalToScreen(glm::vec2(0.0f, 1.0f)) -
+                       rect.LocalToScreen(glm::vec2(0.0f)));
+}
+
 struct Smallest {
     float measure = 0.0f;  // the smaller side of a control, a text's em size
     std::string message;
@@ -93,9 +99,7 @@ std::vector<HudSizeWarning> HudSizeWarnings(const HudContent& hud, bool levelPic
             }
             const auto* text = t.gameObject().GetComponent<Text>();
             if (rect != nullptr && text != nullptr && text->font != nullptr) {
-                const float perUnit = glm::length(rect->LocalToScreen(glm::vec2(0.0f, 1.0f)) -
-                                                  rect->LocalToScreen(glm::vec2(0.0f)));
-                const float css = text->fontSize * perUnit / shape.pixelRatio;
+                const float css = text->fontSize * PixelsPerUnit(*rect) / shape.pixelRatio;
                 if (css < kMinTextCssPx - kSlack)
                     note(PathOf(t), css, "a text of " + Px(css) + " CSS px" + where + ", below 14");
             }
@@ -106,6 +110,26 @@ std::vector<HudSizeWarning> HudSizeWarnings(const HudContent& hud, bool levelPic
     std::vector<HudSizeWarning> out;
     out.reserve(order.size());
     for (const std::string& widget : order) out.push_back({widget, worst[widget].message});
+    return out;
+}
+
+std::vector<HudShownSize> ShownHudSizes(const Transform& root) {
+    std::vector<HudShownSize> out;
+    const auto visit = [&](auto&& self, const Transform& t) -> void {
+        if (!t.gameObject().activeInHierarchy()) return;
+        if (const auto* rect = t.gameObject().GetComponent<RectTransform>()) {
+            // Something shrunk to nothing (a notice before it pops up) is not shown.
+            const glm::vec2 size = rect->ScreenRect().size;
+            if (t.gameObject().GetComponent<Button>() != nullptr && size.x > 0.0f && size.y > 0.0f)
+                out.push_back({PathOf(t), true, size});
+            const auto* text = t.gameObject().GetComponent<Text>();
+            const float em = text != nullptr ? text->fontSize * PixelsPerUnit(*rect) : 0.0f;
+            if (text != nullptr && text->font != nullptr && !text->text.empty() && em > 0.0f)
+                out.push_back({PathOf(t), false, glm::vec2(em)});
+        }
+        for (std::size_t i = 0; i < t.childCount(); ++i) self(self, *t.GetChild(i));
+    };
+    visit(visit, root);
     return out;
 }
 

@@ -3,9 +3,13 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec2.hpp>
+
 #include "hud/HudContent.h"
 
 namespace tp {
+
+class Transform;
 
 // A browser window the HUD has to work in: its size in CSS pixels and its device pixel ratio.
 struct BrowserShape {
@@ -14,9 +18,11 @@ struct BrowserShape {
     float pixelRatio = 1.0f;
 };
 
-// The portrait phone and tablet shapes the HUD is checked on, smallest first.
-inline constexpr BrowserShape kBrowserShapes[] = {
-    {360, 640, 2.0f}, {360, 800, 3.0f}, {390, 844, 3.0f}, {412, 915, 2.625f}, {820, 1180, 2.0f}};
+// The shapes the HUD is checked on: portrait phones and a tablet, smallest first, then a phone
+// held sideways (the HUD in its column).
+inline constexpr BrowserShape kBrowserShapes[] = {{360, 640, 2.0f},  {360, 800, 3.0f},
+                                                  {390, 844, 3.0f},  {412, 915, 2.625f},
+                                                  {820, 1180, 2.0f}, {844, 390, 3.0f}};
 
 // What a finger and an eye need, in CSS pixels.
 inline constexpr float kMinControlCssPx = 44.0f;
@@ -35,5 +41,15 @@ struct HudSizeWarning {
     const HudContent& hud, bool levelPicker,
     const std::vector<BrowserShape>& shapes = {std::begin(kBrowserShapes),
                                                std::end(kBrowserShapes)});
+
+// A control or text of the HUD as it shows now, screen pixels: a control's size, a text's em.
+struct HudShownSize {
+    std::string widget;
+    bool control = false;
+    glm::vec2 size{0.0f};  // a text's em size in both
+};
+
+// Every control and every non-empty text below `root` that is active now.
+[[nodiscard]] std::vector<HudShownSize> ShownHudSizes(const Transform& root);
 
 }  // namespace tp

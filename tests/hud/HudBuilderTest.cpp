@@ -166,6 +166,36 @@ TEST(HudBuilder, TheInGameLayoutFitsThePortraitScreen) {
     }
 }
 
+// Held sideways, the HUD moves into its column at the right, the result panels take their column
+// places there, and upright again everything is where it was.
+TEST(HudBuilder, TurningTheScreenMovesTheHudIntoItsColumnAndBack) {
+    hudtest::HudScene scene;
+    const SessionInfoData data = Session(0, Colors({PlayerColor::ORANGE, PlayerColor::RED}), 2);
+    scene.ui().OnLevelInit(data, data.playerProgress);
+    scene.engine.Frame();
+    const auto rectOf = [](const GameObject& o) {
+        return o.GetComponent<RectTransform>()->ScreenRect();
+    };
+    const GameObject& label = scene.ui().inGamePanel->levelText->gameObject();
+    const RectTransform& body =
+        *scene.ui().LosePanel->winPanel->gameObject().GetComponent<RectTransform>();
+    const UiRect uprightLabel = rectOf(label);
+    const glm::vec2 uprightBody = body.rect().size;
+
+    SetHudScreenSize(scene.hud, glm::vec2(2532.0f, 1170.0f));
+    const UiRect column = scene.hud.canvas->ScreenRegion();
+    EXPECT_FLOAT_EQ(column.min.x, 2532.0f - 1080.0f);
+    EXPECT_TRUE(column.Encloses(rectOf(label)));
+    EXPECT_FLOAT_EQ(body.rect().size.y, 1150.0f);
+    EXPECT_EQ(body.transform().localScale.x, 0.0f);  // still hidden
+
+    SetHudScreenSize(scene.hud, glm::vec2(1080.0f, 1920.0f));
+    EXPECT_FALSE(scene.hud.canvas->InColumn());
+    EXPECT_FLOAT_EQ(rectOf(label).min.x, uprightLabel.min.x);
+    EXPECT_FLOAT_EQ(rectOf(label).min.y, uprightLabel.min.y);
+    EXPECT_FLOAT_EQ(body.rect().size.y, uprightBody.y);
+}
+
 // The error message stays on screen wherever the touch is, on tall phones and wide tablets.
 TEST(HudBuilder, AnErrorMessageIsNeverCutOffAtAnEdge) {
     const glm::vec2 screens[] = {

@@ -117,6 +117,14 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
         {"sound switch without off text",
          [](json& j) { j["inGame"]["soundSwitch"].erase("offText"); }, ContentErrorKind::Missing,
          "/inGame/soundSwitch/offText"},
+        {"column rect of a widget it cannot move",
+         [](json& j) { j["canvas"]["column"]["rects"]["InGamePanel/Dots"] = json::object(); },
+         ContentErrorKind::UnknownReference, "/canvas/column/rects/InGamePanel~1Dots"},
+        {"column without a height",
+         [](json& j) {
+             j["canvas"]["column"]["resolution"] = {1080, 0};
+         },
+         ContentErrorKind::OutOfRange, "/canvas/column/resolution"},
         {"backing colour as a word",
          [](json& j) {
              j["resultPanels"]["win"]["bars"]["bar"]["percentBacking"]["dark"] = "black";

@@ -37,6 +37,17 @@ TEST(HudTouchSizes, SmallControlsAndTextsAreNamedAtTheirSmallest) {
     EXPECT_EQ(Find(tablet, "Hud/InGamePanel/TouchPlane/ErrorMarker/MessageBox/Bubble/Message"), "");
 }
 
+// Held sideways without its column, the HUD is laid out over 1920 units of a 1170-pixel height:
+// far too small. The column brings it back to size.
+TEST(HudTouchSizes, ALandscapePhoneNeedsTheColumn) {
+    const std::vector<BrowserShape> sideways{{844, 390, 3.0f}};
+    HudContent hud = hudtest::ShippedHud();
+    EXPECT_TRUE(HudSizeWarnings(hud, false, sideways).empty());
+    hud.columnResolution = glm::vec2(0.0f);
+    EXPECT_EQ(Find(HudSizeWarnings(hud, false, sideways), "Hud/SoundSwitch"),
+              "a control of 60.9x27.6 CSS px on 844x390@3, below 44x44");
+}
+
 // The level picker is checked only where it is offered.
 TEST(HudTouchSizes, TheLevelPickerCountsOnlyWhenShown) {
     HudContent hud = hudtest::ShippedHud();

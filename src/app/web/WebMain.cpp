@@ -18,6 +18,7 @@
 #include "engine/spline/Spline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Canvas.h"
 #include "game/ClickController.h"
 #include "game/Coach.h"
 #include "game/GameBuilder.h"
@@ -29,6 +30,7 @@
 #include "hud/HudNotice.h"
 #include "hud/HudSnapshot.h"
 #include "hud/LevelMap.h"
+#include "hud/HudTouchSizes.h"
 #include "hud/TouchIndicator.h"
 #include "platform/analytics/BrowserAnalyticsClient.h"
 #include "platform/audio/OpenAlAudio.h"
@@ -255,6 +257,16 @@ nlohmann::ordered_json State() {
     doc["hud"] = HudSnapshot(gGame->scene->ui());
     // The first-run coach as the player sees it now.
     const Hud& hud = gGame->scene->hud();
+    // Where the HUD lies and how big its shown controls and texts are, screen pixels.
+    const UiRect region = hud.canvas->ScreenRegion();
+    doc["hudRegion"] = {JsonFloat(region.min.x), JsonFloat(region.min.y), JsonFloat(region.size.x),
+                        JsonFloat(region.size.y)};
+    nlohmann::ordered_json sizes = nlohmann::ordered_json::array();
+    for (const HudShownSize& s : ShownHudSizes(hud.root->transform()))
+        sizes.push_back({{"widget", s.widget},
+                         {"kind", s.control ? "control" : "text"},
+                         {"size", {JsonFloat(s.size.x), JsonFloat(s.size.y)}}});
+    doc["hudSizes"] = sizes;
     int marks = 0;
     for (const TouchIndicator* m : hud.coachMarks) marks += m->isActivated ? 1 : 0;
     doc["coach"] = {

@@ -76,15 +76,23 @@ void Camera::LookAt(glm::vec3 target, glm::vec3 up) {
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
     const glm::vec3 local = glm::conjugate(rotation()) * (world - position());
     const float tanHalf = TanHalfFov();
-    const float ndcX = local.x / (local.z * tanHalf * aspect());
-    const float ndcY = local.y / (local.z * tanHalf);
+    float ndcX = local.x / (local.z * tanHalf * aspect());
+    float ndcY = local.y / (local.z * tanHalf);
+    if (viewCentre != glm::vec2(0.5f)) {
+        ndcX += viewCentre.x * 2.0f - 1.0f;
+        ndcY += viewCentre.y * 2.0f - 1.0f;
+    }
     return {(ndcX + 1.0f) * 0.5f * static_cast<float>(width_),
             (ndcY + 1.0f) * 0.5f * static_cast<float>(height_), local.z};
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(glm::vec3 screen) const {
-    const float ndcX = screen.x / static_cast<float>(width_) * 2.0f - 1.0f;
-    const float ndcY = screen.y / static_cast<float>(height_) * 2.0f - 1.0f;
+    float ndcX = screen.x / static_cast<float>(width_) * 2.0f - 1.0f;
+    float ndcY = screen.y / static_cast<float>(height_) * 2.0f - 1.0f;
+    if (viewCentre != glm::vec2(0.5f)) {
+        ndcX -= viewCentre.x * 2.0f - 1.0f;
+        ndcY -= viewCentre.y * 2.0f - 1.0f;
+    }
     const float tanHalf = TanHalfFov();
     const glm::vec3 local(ndcX * tanHalf * aspect() * screen.z, ndcY * tanHalf * screen.z,
                           screen.z);
@@ -109,6 +117,9 @@ glm::mat4 Camera::ProjectionMatrix() const {
     glm::mat4 m(0.0f);
     m[0][0] = 1.0f / (aspect() * tanHalf);
     m[1][1] = 1.0f / tanHalf;
+    // Clip w is the depth, so this adds the same shift to every point after the divide.
+    m[2][0] = viewCentre.x * 2.0f - 1.0f;
+    m[2][1] = viewCentre.y * 2.0f - 1.0f;
     m[2][2] = (f + n) / (f - n);
     m[2][3] = 1.0f;
     m[3][2] = -(2.0f * f * n) / (f - n);

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Ray.h"
@@ -28,6 +29,9 @@ public:
     // vertical field widens so that the view keeps the reference's horizontal extent; on a wider
     // one the vertical field holds and the sides show more.
     float referenceAspect = 0.0f;
+    // Where on the screen the view's axis lands, fractions of its size from the bottom-left
+    // corner: the view shifts across the screen without turning (an off-centre lens).
+    glm::vec2 viewCentre{0.5f};
     float nearClipPlane = 0.3f;    // world units in front of the camera, > 0
     float farClipPlane = 1000.0f;  // world units in front of the camera, > nearClipPlane
     // Read when it is enabled: it then becomes its engine's main camera until disabled (the

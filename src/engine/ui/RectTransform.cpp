@@ -58,7 +58,8 @@ glm::vec2 RectTransform::LocalToCanvas(glm::vec2 local) const {
 
 glm::vec2 RectTransform::LocalToScreen(glm::vec2 local) const {
     const Canvas* c = rootCanvas();
-    return LocalToCanvas(local) * (c ? c->ScaleFactor() : 1.0f);
+    const glm::vec2 p = LocalToCanvas(local) * (c ? c->ScaleFactor() : 1.0f);
+    return c != nullptr && c->InColumn() ? p + c->ScreenRegion().min : p;
 }
 
 bool RectTransform::CanvasToLocal(glm::vec2 canvasPoint, glm::vec2& local) const {
@@ -77,6 +78,7 @@ bool RectTransform::CanvasToLocal(glm::vec2 canvasPoint, glm::vec2& local) const
 
 bool RectTransform::ScreenToLocal(glm::vec2 screen, glm::vec2& local) const {
     const Canvas* c = rootCanvas();
+    if (c != nullptr && c->InColumn()) screen -= c->ScreenRegion().min;
     return CanvasToLocal(screen / (c ? c->ScaleFactor() : 1.0f), local);
 }
 

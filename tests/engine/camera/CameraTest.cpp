@@ -167,6 +167,29 @@ TEST(Camera, MatricesAgreeWithTheProjection) {
     }
 }
 
+// An off-centre view: the axis lands where viewCentre says, and rays, projection and matrices
+// all shift alike.
+TEST(Camera, AViewCentreShiftsTheViewAcrossTheScreen) {
+    Engine engine;
+    Camera& camera = MakeCamera(engine, {0, 0, -10});
+    camera.LookAt({0, 0, 0});
+    const glm::vec3 centred = camera.WorldToScreenPoint({1, 2, 0});
+    camera.viewCentre = glm::vec2(0.25f, 0.5f);
+    ExpectVec(camera.WorldToScreenPoint({0, 0, 0}), {270, 960, 10}, kPixelTol);
+    ExpectVec(camera.WorldToScreenPoint({1, 2, 0}), centred - glm::vec3(270, 0, 0), kPixelTol);
+    for (const glm::vec3 screen : {glm::vec3(10, 20, 1), glm::vec3(900, 1500, 12)})
+        ExpectVec(camera.WorldToScreenPoint(camera.ScreenToWorldPoint(screen)), screen, kPixelTol);
+    const Ray ray = camera.ScreenPointToRay({270, 960, 0});
+    ExpectVec(ray.direction, camera.forward(), kWorldTol);
+    const glm::mat4 clipFromWorld = camera.ProjectionMatrix() * camera.ViewMatrix();
+    for (const glm::vec3 world : {glm::vec3(2, -1, 8), glm::vec3(-4, 2, 1)}) {
+        const glm::vec4 clip = clipFromWorld * glm::vec4(world, 1.0f);
+        const glm::vec3 screen = camera.WorldToScreenPoint(world);
+        EXPECT_NEAR((clip.x / clip.w + 1) * 0.5f * kWidth, screen.x, kPixelTol);
+        EXPECT_NEAR((clip.y / clip.w + 1) * 0.5f * kHeight, screen.y, kPixelTol);
+    }
+}
+
 // Framed for 1080 x 1920: every screen keeps the reference's width, taller ones show more
 // height, wider ones more width.
 TEST(Camera, KeepsTheReferenceWidthOnNarrowerScreensAndTheHeightOnWiderOnes) {
