@@ -554,7 +554,8 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
             c.referenceResolution = glm::vec2(1080.0f, 1920.0f);
         }
         if (auto column = canvas->Object("column", {.required = false})) {
-            column->KnownMembers({"comment", "resolution", "minAspect", "rects"});
+            column->KnownMembers(
+                {"comment", "resolution", "minAspect", "resultBody", "resultBars"});
             c.columnResolution = Size2(*column, "resolution");
             if (c.columnResolution.x <= 0.0f || c.columnResolution.y <= 0.0f) {
                 column->ErrorAt("resolution", ContentErrorKind::OutOfRange,
@@ -562,18 +563,13 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
                 c.columnResolution = glm::vec2(0.0f);
             }
             c.columnMinAspect = column->Float("minAspect", {.min = 1.0f, .max = 10.0f});
-            if (auto rects = column->Object("rects", {.required = false})) {
-                for (const auto& [path, node] : rects->Members()) {
-                    bool known = false;
-                    for (const char* target : kColumnRectTargets) known = known || path == target;
-                    if (!known) {
-                        rects->ErrorAt(path, ContentErrorKind::UnknownReference,
-                                       "only the result panels' bodies and bars can be laid out "
-                                       "anew in the column");
-                        continue;
-                    }
-                    c.columnRects.push_back({path, ReadRect(*rects, path)});
-                }
+            // Both result panels take the same places in the column.
+            for (const auto& [key, widget] :
+                 {std::pair{"resultBody", "Body"}, std::pair{"resultBars", "Body/Bars"}}) {
+                if (!column->Has(key)) continue;
+                const HudRect rect = ReadRect(*column, key);
+                for (const char* panel : {"WinPanel/", "LosePanel/"})
+                    c.columnRects.push_back({std::string(panel) + widget, rect});
             }
         }
     }

@@ -293,19 +293,16 @@ struct HudProgress {
 };
 // A widget laid out anew when the HUD takes a column of a landscape screen.
 struct HudColumnRect {
-    std::string path;  // below the HUD's root, one of kColumnRectTargets
+    std::string path;  // below the HUD's root: "WinPanel/Body"
     HudRect rect;
 };
-
-// Widgets whose place canvas.column.rects may change.
-inline constexpr const char* kColumnRectTargets[] = {"WinPanel/Body", "WinPanel/Body/Bars",
-                                                     "LosePanel/Body", "LosePanel/Body/Bars"};
 
 struct HudContent {
     std::string file;  // shown name of hud.json
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
     // canvas.column: on a screen at least minAspect wide for its height, the HUD covers a column
-    // of these canvas units at the right edge, the world the rest. Resolution 0: never.
+    // of these canvas units at the right edge, the world the rest. Resolution 0: never. The
+    // result panels' bodies and bars may take other places there (resultBody, resultBars).
     glm::vec2 columnResolution{0.0f};
     float columnMinAspect = 0.0f;
     std::vector<HudColumnRect> columnRects;

@@ -117,9 +117,8 @@ TEST(HudContent, ABrokenCopyIsReportedWithFileAndPath) {
         {"sound switch without off text",
          [](json& j) { j["inGame"]["soundSwitch"].erase("offText"); }, ContentErrorKind::Missing,
          "/inGame/soundSwitch/offText"},
-        {"column rect of a widget it cannot move",
-         [](json& j) { j["canvas"]["column"]["rects"]["InGamePanel/Dots"] = json::object(); },
-         ContentErrorKind::UnknownReference, "/canvas/column/rects/InGamePanel~1Dots"},
+        {"column without its aspect", [](json& j) { j["canvas"]["column"].erase("minAspect"); },
+         ContentErrorKind::Missing, "/canvas/column/minAspect"},
         {"column without a height",
          [](json& j) {
              j["canvas"]["column"]["resolution"] = {1080, 0};
