@@ -38,8 +38,33 @@ int MemoryPreferenceStore::GetInt(std::string_view key, int defaultValue) const 
     return PreferenceValueOr(values_, key, defaultValue);
 }
 
+namespace {
+constexpr std::size_t kSpareKeys = 8;
+constexpr std::size_t kSpareKeyLength = 48;
+}  // namespace
+
+MemoryPreferenceStore::MemoryPreferenceStore() {
+    spare_.reserve(kSpareKeys);
+    for (std::size_t i = 0; i < kSpareKeys; ++i) {
+        PreferenceValues made;
+        std::string key;
+        key.reserve(kSpareKeyLength);
+        made.emplace(std::move(key), 0);
+        spare_.push_back(made.extract(made.begin()));
+    }
+}
+
 void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
-    SetPreferenceValue(values_, key, value);
+    const auto it = values_.find(key);
+    if (it != values_.end() || spare_.empty() || key.size() > kSpareKeyLength) {
+        SetPreferenceValue(values_, key, value);
+        return;
+    }
+    PreferenceValues::node_type entry = std::move(spare_.back());
+    spare_.pop_back();
+    entry.key().assign(key);
+    entry.mapped() = value;
+    values_.insert(std::move(entry));
 }
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) const {

@@ -37,12 +37,16 @@ void SetPreferenceValue(PreferenceValues& values, std::string_view key, int valu
 // Keeps the values in memory only: for tests and headless runs.
 class MemoryPreferenceStore final : public PreferenceStore {
 public:
+    MemoryPreferenceStore();
     [[nodiscard]] int GetInt(std::string_view key, int defaultValue) const override;
     void SetInt(std::string_view key, int value) override;
     [[nodiscard]] bool HasKey(std::string_view key) const override;
 
 private:
     std::map<std::string, int, std::less<>> values_;
+    // Entries made ahead, so that a key first set in a frame (the counter after a first win)
+    // allocates nothing.
+    std::vector<std::map<std::string, int, std::less<>>::node_type> spare_;
 };
 
 // Keeps some keys in memory and hands every other key to an underlying store: a play of one
