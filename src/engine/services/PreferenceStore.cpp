@@ -55,9 +55,12 @@ MemoryPreferenceStore::MemoryPreferenceStore() {
 }
 
 void MemoryPreferenceStore::SetInt(std::string_view key, int value) {
-    const auto it = values_.find(key);
-    if (it != values_.end() || spare_.empty() || key.size() > kSpareKeyLength) {
-        SetPreferenceValue(values_, key, value);
+    if (const auto it = values_.find(key); it != values_.end()) {
+        it->second = value;
+        return;
+    }
+    if (spare_.empty() || key.size() > kSpareKeyLength) {
+        values_.emplace(std::string(key), value);
         return;
     }
     PreferenceValues::node_type entry = std::move(spare_.back());
