@@ -110,8 +110,8 @@ ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen)
         obstacles_.push_back({"into the coach's skip control",
                               ScreenRectOf(hud.coachSkip->gameObject()), false, true});
     if (hud.levelMap && hud.levelMap->openButton)
-        obstacles_.push_back(
-            {"into the level map's button", ScreenRectOf(hud.levelMap->openButton->gameObject())});
+        obstacles_.push_back({"into the level map's button",
+                              ScreenRectOf(hud.levelMap->openButton->gameObject()), false, true});
 
     const float outline = content.hud.inGame.outline.image.outlineWidth * canvasScale_;
     clearScreen_.min = glm::vec2(outline);

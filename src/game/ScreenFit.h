@@ -47,7 +47,8 @@ struct FitOverreach {
 // Whether the tracks of a level fit one screen: seen through the game's camera, every point of
 // every shown track with a running ball's radius around it, plus kFitMargin, must lie on screen,
 // inside the outline and clear of every HUD element shown while placing (level label, bars,
-// dots, the first level's hint, the level picker's button, the sound switch).
+// dots, the first level's hint, the level picker's button, the sound switch, the coach's skip
+// control, the level map's button).
 class ScreenFit {
 public:
     // Builds the camera and the HUD of `content` at `screen` in a scratch engine.

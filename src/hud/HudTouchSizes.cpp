@@ -78,6 +78,9 @@ std::vector<HudSizeWarning> HudSizeWarnings(const HudContent& hud, bool levelPic
         HudOptions options;
         options.levelPicker = levelPicker;
         options.decimalSeparator = ".";
+        // One whole chapter on the map, with its daily level: every control and text it has.
+        options.mapLevels = std::max(hud.progress.map.chapterSize, 1);
+        options.mapDaily = true;
         options.screenSize = glm::vec2(static_cast<float>(shape.width) * shape.pixelRatio,
                                        static_cast<float>(shape.height) * shape.pixelRatio);
         const Hud built = BuildHud(engine, hud, options);

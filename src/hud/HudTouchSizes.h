@@ -35,8 +35,9 @@ struct HudSizeWarning {
 
 // Every HUD control smaller than 44 x 44 CSS px and every text whose em size is below 14 CSS px
 // on any of `shapes`, each widget named once, at its smallest. Everything that can show is
-// measured as it shows (result panels grown, notices and markers up); the level picker only
-// when `levelPicker` is on, as it is a designer's tool otherwise.
+// measured as it shows (result panels grown, notices and markers up, the level map open with a
+// chapter and its daily level); the level picker only when `levelPicker` is on, as it is a
+// designer's tool otherwise.
 [[nodiscard]] std::vector<HudSizeWarning> HudSizeWarnings(
     const HudContent& hud, bool levelPicker,
     const std::vector<BrowserShape>& shapes = {std::begin(kBrowserShapes),

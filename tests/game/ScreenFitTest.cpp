@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/camera/Camera.h"
 #include "engine/physics/Physics.h"
@@ -63,23 +65,25 @@ TEST(ScreenFit, MeasuresAgainstEveryHudElementShownWhilePlacing) {
     for (const glm::ivec2 screen : kFitScreens) {
         SCOPED_TRACE(Shape(screen));
         const ScreenFit fit(content, screen);
-        std::vector<std::string> names;
+        std::vector<std::pair<std::string, bool>> names;
         const UiRect whole{glm::vec2(0.0f), glm::vec2(screen)};
         for (const ScreenFit::Obstacle& o : fit.obstacles()) {
-            names.push_back(o.name);
+            names.emplace_back(o.name, o.control);
             EXPECT_GT(o.rect.size.x, 0.0f) << o.name;
             EXPECT_GT(o.rect.size.y, 0.0f) << o.name;
             EXPECT_TRUE(whole.Encloses(o.rect)) << o.name << " is on screen";
             EXPECT_EQ(o.firstLevelOnly, o.name == "into the hint") << o.name;
         }
-        const std::vector<std::string> expected{"into the level label",
-                                                "into the bars",
-                                                "into the dots",
-                                                "into the hint",
-                                                "into the level picker's button",
-                                                "into the sound switch",
-                                                "into the coach's skip control",
-                                                "into the level map's button"};
+        // Each with whether it takes presses (then a track's touch band keeps clear of it).
+        const std::vector<std::pair<std::string, bool>> expected{
+            {"into the level label", false},
+            {"into the bars", false},
+            {"into the dots", false},
+            {"into the hint", false},
+            {"into the level picker's button", true},
+            {"into the sound switch", true},
+            {"into the coach's skip control", true},
+            {"into the level map's button", true}};
         EXPECT_EQ(names, expected);
         EXPECT_TRUE(whole.Encloses(fit.clearScreen()));
         EXPECT_GT(fit.clearScreen().min.x, 0.0f) << "the outline is not clear space";

@@ -48,6 +48,32 @@ TEST(HudTouchSizes, ALandscapePhoneNeedsTheColumn) {
               "a control of 60.9x27.6 CSS px on 844x390@3, below 44x44");
 }
 
+// The level map's button at 84 x 84 canvas units, on each shape alone: the narrowest phone and
+// the landscape column (sized as on that phone) give it 28 CSS px, the tablet's bigger canvas
+// unit is enough. The map's own controls are measured too, opened.
+TEST(HudTouchSizes, TheLevelMapsControlsAreMeasuredOnEveryShape) {
+    HudContent hud = hudtest::ShippedHud();
+    ASSERT_TRUE(hud.progress.hasMap);
+    hud.progress.map.openButton.rect.size = glm::vec2(84.0f);
+    hud.progress.map.closeButton.rect.size = glm::vec2(84.0f, 60.0f);
+    const struct {
+        BrowserShape shape;
+        const char* open;  // "": big enough
+    } cases[] = {
+        {{360, 640, 2.0f}, "a control of 28.0x28.0 CSS px on 360x640@2, below 44x44"},
+        {{390, 844, 3.0f}, "a control of 30.3x30.3 CSS px on 390x844@3, below 44x44"},
+        {{412, 915, 2.625f}, "a control of 32.0x32.0 CSS px on 412x915@2.625, below 44x44"},
+        {{820, 1180, 2.0f}, ""},
+        {{844, 390, 3.0f}, "a control of 28.0x28.0 CSS px on 844x390@3, below 44x44"},
+    };
+    for (const auto& c : cases) {
+        const auto warnings = HudSizeWarnings(hud, false, {c.shape});
+        SCOPED_TRACE(c.open);
+        EXPECT_EQ(Find(warnings, "Hud/MapButton"), c.open);
+        EXPECT_NE(Find(warnings, "Hud/LevelMap/Panel/CloseButton"), "");
+    }
+}
+
 // The level picker is checked only where it is offered.
 TEST(HudTouchSizes, TheLevelPickerCountsOnlyWhenShown) {
     HudContent hud = hudtest::ShippedHud();
