@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/content/ShownName.h"
 #include "game/ClickController.h"
 #include "game/GameContent.h"
 #include "game/Replay.h"
@@ -130,7 +131,8 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
     if (!args.shared.mapLevel.empty()) options.mapLevel = args.shared.mapLevel;
     if (!args.shared.daily.empty()) {
         if (!ParseDate(args.shared.daily))
-            return "--daily must be a date YYYY-MM-DD, not \"" + args.shared.daily + "\"";
+            return "--daily must be a date YYYY-MM-DD, not \"" + ShownValue(args.shared.daily) +
+                   "\"";
         options.daily = args.shared.daily;
     }
     if (!args.shared.prefs.empty()) options.prefsFile = args.shared.prefs;
@@ -152,7 +154,7 @@ std::string ResolveMatchOptions(const CLI::App& cmd, const MatchArgs& args, Matc
                 options.decimalSeparator =
                     std::string(1, std::use_facet<std::numpunct<char>>(named).decimal_point());
             } catch (const std::runtime_error&) {
-                return "unknown locale \"" + args.locale + "\"";
+                return "unknown locale \"" + ShownValue(args.locale) + "\"";
             }
         }
     }

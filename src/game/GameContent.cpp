@@ -507,8 +507,8 @@ int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPat
 }  // namespace
 
 int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors) {
-    const std::string shown = ShownFile(diskPath);
-    return AddLevel(set, shown, diskPath, shown, errors);
+    return AddLevel(set, fs::path(diskPath).lexically_normal().string(), diskPath,
+                    ShownFile(diskPath), errors);
 }
 
 int FindOrAddLevelFile(ContentSet& set, const std::string& nameOrPath, ContentErrors& errors) {

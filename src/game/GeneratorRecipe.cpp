@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/content/JsonNode.h"
+#include "engine/content/ShownName.h"
 #include "game/GameContent.h"
 
 namespace tp {
@@ -188,10 +189,11 @@ GeneratorRecipe ParseGeneratorRecipe(const nlohmann::json& json, const std::stri
             nameOk = nameOk && ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-');
         if (f.Has("name") && !nameOk)
             f.ErrorAt("name", ContentErrorKind::OutOfRange,
-                      "a family's name is lowercase letters, digits and '-': \"" + fam.name + "\"");
+                      "a family's name is lowercase letters, digits and '-': \"" +
+                          ShownValue(fam.name) + "\"");
         if (nameOk && r.FindFamily(fam.name))
             f.ErrorAt("name", ContentErrorKind::Duplicate,
-                      "two families are named \"" + fam.name + "\"");
+                      "two families are named \"" + ShownValue(fam.name) + "\"");
         fam.title = f.String("title", {.required = false, .fallback = fam.name});
         fam.weight = f.Int("weight", {.required = false, .min = 1, .max = 1000, .fallback = 1});
         const std::string join = f.String("join");
@@ -201,7 +203,7 @@ GeneratorRecipe ParseGeneratorRecipe(const nlohmann::json& json, const std::stri
             fam.join = j->second;
         else if (f.Has("join"))
             f.ErrorAt("join", ContentErrorKind::OutOfRange,
-                      "unknown join \"" + join + "\" (joins: " + Names(kJoins) + ")");
+                      "unknown join \"" + ShownValue(join) + "\" (joins: " + Names(kJoins) + ")");
         for (const JsonNode& s : f.Array("shapes", {.maxSize = 16})) {
             const auto name = s.AsString();
             if (!name) continue;

@@ -89,7 +89,7 @@ LevelRecords ParseLevelRecords(const nlohmann::json& json, const std::string& sh
         r.hash = node.String("hash");
         if (node.Has("hash") && !IsHash(r.hash))
             node.ErrorAt("hash", ContentErrorKind::OutOfRange,
-                         "a hash is 16 lowercase hex digits, found \"" + r.hash + "\"");
+                         "a hash is 16 lowercase hex digits, found \"" + ShownValue(r.hash) + "\"");
         for (const JsonNode& tap : node.Array("best", {.maxSize = 64})) {
             if (!tap.IsObject()) {
                 tap.Error(ContentErrorKind::WrongType,
@@ -217,9 +217,9 @@ void WarnStaleRecords(const ContentSet& content, const LevelRecords& records,
         const LevelRecord* r = records.Find(id);
         if (!r) {
             if (listed[i] && records.present)
-                warnings.Warn(
-                    ContentErrorKind::Missing, records.file, "/levels/" + id,
-                    "no record for \"" + id + "\" (" + file.file + "): run scripts/levels.sh");
+                warnings.Warn(ContentErrorKind::Missing, records.file, "/levels/" + id,
+                              "no record for \"" + ShownValue(id) + "\" (" + file.file +
+                                  "): run scripts/levels.sh");
             continue;
         }
         const auto level = ReadJson(LevelDiskPath(content, name));
@@ -227,7 +227,7 @@ void WarnStaleRecords(const ContentSet& content, const LevelRecords& records,
         const std::string hash = LevelMatchHash(*game, *level);
         if (hash != r->hash)
             warnings.Warn(ContentErrorKind::Inconsistent, records.file, "/levels/" + id + "/hash",
-                          "the record of \"" + id + "\" is stale: " + file.file +
+                          "the record of \"" + ShownValue(id) + "\" is stale: " + file.file +
                               " or the tuning, mesh settings or pools of " + content.game.file +
                               " changed since it was made (hash " + r->hash + ", now " + hash +
                               "): run scripts/levels.sh");

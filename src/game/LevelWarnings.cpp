@@ -8,6 +8,7 @@
 #include <glm/trigonometric.hpp>
 
 #include "engine/content/ContentErrors.h"
+#include "engine/content/ShownName.h"
 #include "engine/math/FloatText.h"
 #include "engine/spline/SplineCurve.h"
 #include "game/GameContent.h"
@@ -76,7 +77,8 @@ void WarnLevel(const ContentSet& content, const LevelFile& level, ContentErrors&
         if (!t.active || std::max(t.width, t.hitWidth) + 1e-4f >= finger) continue;
         warnings.Warn(
             ContentErrorKind::Geometry, level.file, "/tracks/" + std::to_string(a) + "/hitWidth",
-            "track \"" + t.id + "\" takes touches " + Rounded(std::max(t.width, t.hitWidth)) +
+            "track \"" + ShownValue(t.id) + "\" takes touches " +
+                Rounded(std::max(t.width, t.hitWidth)) +
                 " world units across, less than a finger (" + FormatFloat(kFingerPoints) +
                 " points on a " + FormatFloat(kReferencePhonePoints) + "-point-wide phone, " +
                 Rounded(finger) + " world units): give it a wider hitWidth");

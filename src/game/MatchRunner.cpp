@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/content/JsonWriter.h"
+#include "engine/content/ShownName.h"
 #include "engine/math/FloatText.h"
 #include "game/ScriptedMatch.h"
 
@@ -55,14 +56,14 @@ std::string ParseTaps(const std::vector<TapSpec>& specs, std::vector<ScriptedTap
         int frame = 0;
         if (auto at = text.rfind('@'); at != std::string_view::npos) {
             if (!ParseInt(text.substr(at + 1), frame))
-                return "bad frame in tap \"" + spec.text + "\"";
+                return "bad frame in tap \"" + ShownValue(spec.text) + "\"";
             text = text.substr(0, at);
         } else {
             // No frame after the last one there is: the same refusal as a frame that does not
             // increase.
             frame = previous < std::numeric_limits<int>::max() ? previous + 1 : previous;
         }
-        if (frame < 1) return "tap frames start at 1: \"" + spec.text + "\"";
+        if (frame < 1) return "tap frames start at 1: \"" + ShownValue(spec.text) + "\"";
         if (frame <= previous)
             return "tap frames must increase (one press per frame): \"" + spec.text +
                    "\" after frame " + std::to_string(previous);
@@ -70,12 +71,13 @@ std::string ParseTaps(const std::vector<TapSpec>& specs, std::vector<ScriptedTap
             const auto colon = text.rfind(':');
             float d = 0.0f;
             if (colon == std::string_view::npos || colon == 0)
-                return "expected ID:D[@F] in \"" + spec.text + "\"";
+                return "expected ID:D[@F] in \"" + ShownValue(spec.text) + "\"";
             if (!ParseFiniteFloat(text.substr(colon + 1), d))
                 return NumberLike(text.substr(colon + 1))
                            ? "the distance in \"" + spec.text + "\" is not a finite 32-bit number"
-                           : "expected ID:D[@F] in \"" + spec.text + "\"";
-            if (d < 0.0f) return "distances along a track start at 0: \"" + spec.text + "\"";
+                           : "expected ID:D[@F] in \"" + ShownValue(spec.text) + "\"";
+            if (d < 0.0f)
+                return "distances along a track start at 0: \"" + ShownValue(spec.text) + "\"";
             tap.track = std::string(text.substr(0, colon));
             tap.distance = d;
         } else {
@@ -83,7 +85,7 @@ std::string ParseTaps(const std::vector<TapSpec>& specs, std::vector<ScriptedTap
             glm::vec2 p;
             if (comma == std::string_view::npos || !ParseFiniteFloat(text.substr(0, comma), p.x) ||
                 !ParseFiniteFloat(text.substr(comma + 1), p.y))
-                return "expected X,Y[@F] in \"" + spec.text + "\"";
+                return "expected X,Y[@F] in \"" + ShownValue(spec.text) + "\"";
             tap.screen = p;
         }
         tap.frame = frame;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/camera/Camera.h"
+#include "engine/content/ShownName.h"
 #include "engine/scene/Engine.h"
 #include "engine/spline/SplineCurve.h"
 #include "engine/ui/Button.h"
@@ -58,10 +59,10 @@ float Into(const UiRect& rect, glm::vec2 p, float r) {
 
 std::string FitOverreach::ToString() const {
     if (pixels <= 0.0f)
-        return "track \"" + track + "\" lies " + reaches + " at " + std::to_string(screen.x) + "x" +
-               std::to_string(screen.y) + ", near (" + Format(at.x, 2) + ", " + Format(at.y, 2) +
-               ")";
-    return "track \"" + track + "\" reaches " + Format(pixels, 0) + " px (" +
+        return "track \"" + ShownValue(track) + "\" lies " + reaches + " at " +
+               std::to_string(screen.x) + "x" + std::to_string(screen.y) + ", near (" +
+               Format(at.x, 2) + ", " + Format(at.y, 2) + ")";
+    return "track \"" + ShownValue(track) + "\" reaches " + Format(pixels, 0) + " px (" +
            Format(worldUnits, 2) + " world units) " + reaches + " at " + std::to_string(screen.x) +
            "x" + std::to_string(screen.y) + ", near (" + Format(at.x, 2) + ", " + Format(at.y, 2) +
            ")";

@@ -5,6 +5,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/content/JsonWriter.h"
+#include "engine/content/ShownName.h"
 #include "engine/math/FloatText.h"
 #include "engine/scene/Engine.h"
 #include "engine/spline/Spline.h"
@@ -67,7 +68,8 @@ std::optional<glm::vec2> TrackScreenPoint(Engine& engine, ClickController& contr
             for (const SplineContainer* t : *controller.splineContainers)
                 tracks += (tracks.empty() ? "" : ", ") +
                           t->gameObject().name().substr(TrackObjectName("").size());
-        error = "--tap-track: the level has no track \"" + id + "\" (tracks: " + tracks + ")";
+        error = "--tap-track: the level has no track \"" + ShownValue(id) +
+                "\" (tracks: " + tracks + ")";
         return std::nullopt;
     }
     const SplineCurve& curve = c->spline->curve();

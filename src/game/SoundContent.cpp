@@ -55,7 +55,8 @@ void ReadCue(const JsonNode& n, SoundCueContent& cue) {
                                 [&](auto& p) { return wave == p.first; });
     if (w == std::end(kWaves))
         n.ErrorAt("wave", ContentErrorKind::OutOfRange,
-                  "unknown wave \"" + wave + "\" (waves: sine, triangle, square, saw, noise)");
+                  "unknown wave \"" + ShownValue(wave) +
+                      "\" (waves: sine, triangle, square, saw, noise)");
     else
         cue.tone.wave = w->second;
     for (const JsonNode& e : n.Array("notes", {.maxSize = kMaxCueNotes})) {
@@ -106,7 +107,7 @@ SoundContent ParseSoundContent(const nlohmann::json& json, const std::string& sh
                                            [&](const char* k) { return k && name == k; });
             if (!known) {
                 node.Error(ContentErrorKind::UnknownReference,
-                           "unknown cue \"" + name + "\" (cues: " + CueList() + ")");
+                           "unknown cue \"" + ShownValue(name) + "\" (cues: " + CueList() + ")");
                 continue;
             }
             if (!node.IsObject()) {

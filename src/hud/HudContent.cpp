@@ -95,7 +95,7 @@ HudImage ReadImageNode(const JsonNode& n) {
         img.shape = ImageShape::RoundedRectangle;
     } else {
         n.ErrorAt("shape", ContentErrorKind::OutOfRange,
-                  "unknown shape \"" + shape + "\" (shapes: rectangle, rounded)");
+                  "unknown shape \"" + ShownValue(shape) + "\" (shapes: rectangle, rounded)");
     }
     img.cornerRadius = n.Float("cornerRadius", {.required = false, .min = 0.0f});
     img.outlineWidth = n.Float("outlineWidth", {.required = false, .min = 0.0f});
@@ -128,7 +128,7 @@ HudText ReadText(const JsonNode& parent, std::string_view key, const Fonts& font
         t.font = fonts.bold;
     } else if (font != "regular") {
         n->ErrorAt("font", ContentErrorKind::UnknownReference,
-                   "unknown font \"" + font + "\" (fonts: regular, bold)");
+                   "unknown font \"" + ShownValue(font) + "\" (fonts: regular, bold)");
     }
     t.size = n->Float("size", {.required = false, .min = 1.0f, .max = 1000.0f, .fallback = t.size});
     t.color = n->Color("color", {.required = false, .fallback = t.color});
@@ -139,7 +139,7 @@ HudText ReadText(const JsonNode& parent, std::string_view key, const Fonts& font
         t.align = TextAlign::Right;
     } else if (align != "center") {
         n->ErrorAt("align", ContentErrorKind::OutOfRange,
-                   "unknown alignment \"" + align + "\" (left, center, right)");
+                   "unknown alignment \"" + ShownValue(align) + "\" (left, center, right)");
     }
     const std::string valign =
         n->String("verticalAlign", {.required = false, .fallback = "middle"});
@@ -148,8 +148,9 @@ HudText ReadText(const JsonNode& parent, std::string_view key, const Fonts& font
     } else if (valign == "bottom") {
         t.verticalAlign = TextVerticalAlign::Bottom;
     } else if (valign != "middle") {
-        n->ErrorAt("verticalAlign", ContentErrorKind::OutOfRange,
-                   "unknown vertical alignment \"" + valign + "\" (top, middle, bottom)");
+        n->ErrorAt(
+            "verticalAlign", ContentErrorKind::OutOfRange,
+            "unknown vertical alignment \"" + ShownValue(valign) + "\" (top, middle, bottom)");
     }
     t.wrap = n->Bool("wrap", {.required = false});
     t.lineSpacing =
@@ -599,7 +600,7 @@ HudContent ParseHudContent(const nlohmann::json& json, const std::string& dir,
                 const std::optional<std::string> name = node.AsString();
                 if (!color)
                     names->ErrorAt(key, ContentErrorKind::UnknownReference,
-                                   "\"" + key + "\" is not a colour");
+                                   "\"" + ShownValue(key) + "\" is not a colour");
                 else if (!name || name->empty())
                     names->ErrorAt(key, ContentErrorKind::WrongType,
                                    "a colour's name is a text that is not empty");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/BoundedFile.h"
+#include "engine/content/ShownName.h"
 #include "engine/ui/Font.h"
 
 namespace tp {
@@ -42,7 +43,7 @@ struct Checker {
             if (c >= 0x21 && c < 0x7f) glyph = std::string("'") + static_cast<char>(c) + "' ";
             errors.Warn(ContentErrorKind::UnknownReference, hud.file, path,
                         "the " + fontName + " font has no glyph for " + glyph + "(" +
-                            CodepointName(c) + ") in \"" + text + "\"");
+                            CodepointName(c) + ") in \"" + ShownValue(text) + "\"");
         }
     }
 

@@ -56,10 +56,14 @@ bool WithinBounds(const JsonNode& node, glm::vec3 v) {
 }
 
 std::string TrackList(const LevelFile& level) {
+    // A list that reads at a glance, however many and long the ids.
+    constexpr std::size_t kShownList = 256;
     std::string out;
     for (const auto& t : level.tracks) {
+        if (out.size() > kShownList)
+            return out + ", … (" + std::to_string(level.tracks.size()) + " tracks)";
         if (!out.empty()) out += ", ";
-        out += t.id;
+        out += ShownValue(t.id);
     }
     return out;
 }
@@ -166,7 +170,8 @@ void ReadTrack(const JsonNode& t, const std::string& shownName,
     if (t.Has("id") && track.id.empty())
         t.ErrorAt("id", ContentErrorKind::OutOfRange, "track id is empty");
     if (!track.id.empty() && !trackIds.insert(track.id).second)
-        t.ErrorAt("id", ContentErrorKind::Duplicate, "track id \"" + track.id + "\" is used twice");
+        t.ErrorAt("id", ContentErrorKind::Duplicate,
+                  "track id \"" + ShownValue(track.id) + "\" is used twice");
     track.closed = t.Bool("closed", {.required = false});
     track.active = t.Bool("active", {.required = false, .fallback = true});
     track.width =
@@ -177,7 +182,7 @@ void ReadTrack(const JsonNode& t, const std::string& shownName,
     track.paintable = t.Bool("paintable", {.required = false});
     if (track.shape != "round" && track.shape != "flat")
         t.ErrorAt("shape", ContentErrorKind::UnknownReference,
-                  "unknown shape \"" + track.shape + "\" (shapes: round, flat)");
+                  "unknown shape \"" + ShownValue(track.shape) + "\" (shapes: round, flat)");
     auto points = t.Array("points", {.maxSize = kMaxTrackPoints});
     for (const JsonNode& p : points) {
         auto v = p.AsVec3();

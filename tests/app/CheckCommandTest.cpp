@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -14,11 +15,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A copy of the shipped content in a folder of this run's own.
+// A copy of the shipped content in a folder of this run's own; checked from that folder as
+// "content", which messages then name it.
 struct ContentCopy {
     test::TempFolder folder;
     ContentCopy() { fs::copy(TP_SOURCE_CONTENT_DIR, content(), fs::copy_options::recursive); }
     fs::path content() const { return folder / "content"; }
+    [[nodiscard]] test::ProgramRun Check() const {
+        return test::RunTrackpaint("check --content content",
+                                   "cd '" + folder.path().string() + "' &&");
+    }
 };
 
 TEST(CheckCommand, ShippedContentFitsEveryScreenWithoutWarnings) {
@@ -41,8 +47,7 @@ TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
     nlohmann::json j = nlohmann::json::parse(std::ifstream(level));
     for (auto& p : j["tracks"][0]["points"]) p[0] = p[0].get<double>() * 1.5;  // "top", to x ±4.8
     std::ofstream(level) << j.dump(2);
-    const test::ProgramRun run =
-        test::RunTrackpaint("check --content '" + copy.content().string() + "'");
+    const test::ProgramRun run = copy.Check();
     EXPECT_EQ(run.exitCode, 0) << run.output;
     for (const char* shape : {"1080x1920", "1080x2340", "1080x2400", "1170x2532", "1440x3200"}) {
         const std::string line =
@@ -70,8 +75,7 @@ TEST(CheckCommand, WarnsOfAStaleLevelRecord) {
     nlohmann::json j = nlohmann::json::parse(std::ifstream(level));
     j["name"] = "First steps, renamed";  // any change of the file counts
     std::ofstream(level) << j.dump(2);
-    const test::ProgramRun run =
-        test::RunTrackpaint("check --content '" + copy.content().string() + "'");
+    const test::ProgramRun run = copy.Check();
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(
         run.output.find("warning: content/records.json: /levels/first-steps/hash: the "
@@ -81,7 +85,7 @@ TEST(CheckCommand, WarnsOfAStaleLevelRecord) {
     EXPECT_NE(run.output.find("0 errors, 1 warning\n"), std::string::npos) << run.output;
 }
 
-// A copy of the fixture content to break.
+// A copy of the fixture content to break, checked from its folder as "content".
 struct FixtureCopy {
     test::TempFolder folder;
     fs::path dir = folder / "content";
@@ -89,7 +93,10 @@ struct FixtureCopy {
     void Write(const std::string& relative, const std::string& text) const {
         std::ofstream(dir / relative) << text;
     }
-    [[nodiscard]] std::string Args() const { return "check --content '" + dir.string() + "'"; }
+    [[nodiscard]] std::string Args() const { return "check --content content"; }
+    [[nodiscard]] test::ProgramRun Run(const std::string& arguments) const {
+        return test::RunTrackpaint(arguments, "cd '" + folder.path().string() + "' &&");
+    }
 };
 
 const char* kLineWithWarning = R"({"name": "Line", "playerColor": "ORANGE", "playerPointCount": 1,
@@ -102,7 +109,7 @@ const char* kBrokenLine = R"({"name": "Line", "playerColor": "ORANGE", "playerPo
 TEST(CheckCommand, WarningsArePrintedButNeverFail) {
     FixtureCopy content;
     content.Write("levels/line.json", kLineWithWarning);
-    const test::ProgramRun run = test::RunTrackpaint(content.Args());
+    const test::ProgramRun run = content.Run(content.Args());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find(
                   "warning: content/levels/line.json: /startPoints/0/color: start point in the "
@@ -120,7 +127,7 @@ TEST(CheckCommand, ErrorsComeFirstThenWarningsThenTheSummary) {
     content.Write("levels/tutorial.json",
                   R"({"name": "T", "playerColor": "ORANGE", "playerPointCount": 1,
       "tracks": [{"id": "a", "points": [[0, 0, 0], [1, 0, 0]], "widht": 0.3}], "startPoints": []})");
-    const test::ProgramRun run = test::RunTrackpaint(content.Args());
+    const test::ProgramRun run = content.Run(content.Args());
     EXPECT_EQ(run.exitCode, 2) << run.output;
     const auto warning = run.output.find("warning: content/levels/line.json: /startPoints/0/color");
     const auto summary = run.output.find("1 error, 1 warning\n");
@@ -143,7 +150,7 @@ TEST(CheckCommand, FilesAreCheckedAloneAgainstTheContentsGameAndHud) {
     content.Write("levels/tutorial.json", R"({"name": "broken but not asked for"})");
     content.Write("new.json", kBrokenLine);
     const test::ProgramRun broken =
-        test::RunTrackpaint(content.Args() + " '" + (content.dir / "new.json").string() + "'");
+        content.Run(content.Args() + " '" + (content.dir / "new.json").string() + "'");
     EXPECT_EQ(broken.exitCode, 2) << broken.output;
     EXPECT_NE(
         broken.output.find(
@@ -154,7 +161,7 @@ TEST(CheckCommand, FilesAreCheckedAloneAgainstTheContentsGameAndHud) {
 
     content.Write("new.json", kLineWithWarning);
     const std::string line = (content.dir / "levels/line.json").string();
-    const test::ProgramRun fine = test::RunTrackpaint(
+    const test::ProgramRun fine = content.Run(
         content.Args() + " '" + (content.dir / "new.json").string() + "' '" + line + "'");
     EXPECT_EQ(fine.exitCode, 0) << fine.output;
     EXPECT_NE(fine.output.find("/new.json: \"Line\", 1 track"), std::string::npos) << fine.output;
@@ -165,7 +172,7 @@ TEST(CheckCommand, FilesAreCheckedAloneAgainstTheContentsGameAndHud) {
 
     // What the file needs from game.json counts: a colour without a look.
     content.Write("game.json", "{}");
-    const test::ProgramRun noGame = test::RunTrackpaint(content.Args() + " '" + line + "'");
+    const test::ProgramRun noGame = content.Run(content.Args() + " '" + line + "'");
     EXPECT_EQ(noGame.exitCode, 2) << noGame.output;
     EXPECT_NE(
         noGame.output.find("error: content/game.json: /controller: required member is missing"),
@@ -173,17 +180,22 @@ TEST(CheckCommand, FilesAreCheckedAloneAgainstTheContentsGameAndHud) {
         << noGame.output;
 }
 
+// The content folder as typed, with one separator before the file's name, whether typed with a
+// trailing slash or not, absolute or relative.
 TEST(CheckCommand, EveryFileIsNamedTheSameWayWithOrWithoutATrailingSlash) {
     FixtureCopy content;
     content.Write("game.json", "{\"levels\": 1}");
     content.Write("hud.json", "[]");
-    for (const std::string& dir :
-         {content.dir.string(), content.dir.string() + "/", content.dir.string() + "/."}) {
-        const test::ProgramRun run = test::RunTrackpaint("check --content '" + dir + "'");
-        EXPECT_NE(run.output.find("error: content/game.json: /levels: expected an array"),
+    const std::string abs = content.dir.string();
+    const std::pair<std::string, std::string> cases[] = {
+        {"content", "content"},     {"content/", "content"}, {"content/.", "content/."},
+        {"./content", "./content"}, {"'" + abs + "'", abs},  {"'" + abs + "/'", abs}};
+    for (const auto& [dir, shown] : cases) {
+        const test::ProgramRun run = content.Run("check --content " + dir);
+        EXPECT_NE(run.output.find("error: " + shown + "/game.json: /levels: expected an array"),
                   std::string::npos)
             << run.output;
-        EXPECT_NE(run.output.find("error: content/hud.json: hud.json holds one JSON object"),
+        EXPECT_NE(run.output.find("error: " + shown + "/hud.json: hud.json holds one JSON object"),
                   std::string::npos)
             << run.output;
     }
@@ -199,7 +211,7 @@ TEST(CheckCommand, FilesystemTroubleIsAnErrorNotACrash) {
     std::ofstream(content.dir / "game.json") << game.dump(2);
     fs::remove(content.dir / "fonts/DejaVuSans.ttf");
     fs::create_directory(content.dir / "fonts/DejaVuSans.ttf");
-    const test::ProgramRun run = test::RunTrackpaint(content.Args());
+    const test::ProgramRun run = content.Run(content.Args());
     EXPECT_EQ(run.exitCode, 2) << run.output;
     for (const std::string& expected :
          {"error: content/game.json: /levels/1: cannot reach level file \"" + longName +

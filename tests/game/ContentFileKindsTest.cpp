@@ -49,7 +49,7 @@ const Attack kAttacks[] = {
 struct ContentKind {
     const char* file;  // inside the content folder
     std::size_t limit;
-    const char* errorFile;  // the file the error names
+    const char* errorFile;  // the file the error names, in the folder of the content
 };
 
 // A level is checked where game.json names it, before it is read.
@@ -72,11 +72,13 @@ TEST(ContentFileKinds, EveryContentFileInPlaceOfItsFileIsAClearError) {
             ContentErrors errors;
             EXPECT_NO_THROW(LoadContent(dir.string(), errors));
             bool named = false;
+            // Named as the folder was given, then the file in it.
+            const std::string errorFile = (folder / kind.errorFile).string();
             // A font's error stands where hud.json names it, and names the font.
             for (const ContentError& e : errors.all())
-                named = named || ((e.file == kind.errorFile ||
-                                   e.message.find(kind.errorFile) != std::string::npos) &&
-                                  e.message.find(attack.expected) != std::string::npos);
+                named = named ||
+                        ((e.file == errorFile || e.message.find(errorFile) != std::string::npos) &&
+                         e.message.find(attack.expected) != std::string::npos);
             EXPECT_TRUE(named) << errors.ToString();
         }
     }

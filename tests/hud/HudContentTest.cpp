@@ -33,7 +33,7 @@ TEST(HudContent, TheShippedFileLoadsWithoutErrors) {
     ContentErrors errors;
     const HudContent c = LoadHudContent(TP_SOURCE_CONTENT_DIR, errors);
     EXPECT_TRUE(errors.empty()) << errors.ToString();
-    EXPECT_EQ(c.file, "content/hud.json");
+    EXPECT_EQ(c.file, std::string(TP_SOURCE_CONTENT_DIR) + "/hud.json");
     EXPECT_TRUE(c.regularFont && c.boldFont);
     EXPECT_EQ(c.referenceResolution, glm::vec2(1080.0f, 1920.0f));
     EXPECT_GE(c.inGame.dots.count, 5);
@@ -158,7 +158,7 @@ TEST(HudContent, UnreadableOrMalformedFilesAreErrorsNotCrashes) {
         ContentErrors errors;
         LoadHudContent(dir.string(), errors);
         ASSERT_TRUE(errors.Has(ContentErrorKind::Syntax)) << errors.ToString();
-        EXPECT_EQ(errors.all()[0].file, dir.filename().string() + "/hud.json");
+        EXPECT_EQ(errors.all()[0].file, dir.string() + "/hud.json");
     }
 
     ContentErrors errors;

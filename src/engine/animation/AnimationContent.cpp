@@ -1,4 +1,5 @@
 #include "engine/animation/AnimationContent.h"
+#include "engine/content/ShownName.h"
 
 #include <string>
 
@@ -97,9 +98,9 @@ std::vector<AnimationState> ReadAnimationStates(const JsonNode& statesObject) {
             if (auto e = EaseFromName(ease)) {
                 track.ease = *e;
             } else {
-                t.ErrorAt(
-                    "ease", ContentErrorKind::OutOfRange,
-                    "unknown ease \"" + ease + "\" (eases: linear, sineInOut, circOut, circIn)");
+                t.ErrorAt("ease", ContentErrorKind::OutOfRange,
+                          "unknown ease \"" + ShownValue(ease) +
+                              "\" (eases: linear, sineInOut, circOut, circIn)");
             }
             state.tracks.push_back(std::move(track));
         }

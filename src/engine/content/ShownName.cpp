@@ -1,17 +1,14 @@
 #include "engine/content/ShownName.h"
 
-#include <filesystem>
-
 namespace tp {
 
-namespace fs = std::filesystem;
-
 std::string ShownContentFile(const std::string& contentDir, const std::string& relative) {
-    fs::path dir = fs::path(contentDir).lexically_normal();
-    if (dir.filename().empty()) dir = dir.parent_path();  // "content/" -> "content"
-    const std::string shownDir = dir.filename().empty() ? dir.string() : dir.filename().string();
-    const std::string file = fs::path(relative).lexically_normal().string();
-    return shownDir.empty() ? file : shownDir + "/" + file;
+    if (contentDir.empty()) return relative;
+    // "content/" and "content" name the same directory: one separator either way.
+    std::size_t end = contentDir.size();
+    while (end > 1 && contentDir[end - 1] == '/') --end;
+    const std::string_view dir(contentDir.data(), end);
+    return std::string(dir) + (dir == "/" ? "" : "/") + relative;
 }
 
 std::string ShownValue(std::string_view value) {
@@ -24,7 +21,7 @@ std::string ShownValue(std::string_view value) {
 }
 
 std::string ShownFile(const std::string& path) {
-    return fs::path(path).lexically_normal().string();
+    return path;
 }
 
 }  // namespace tp

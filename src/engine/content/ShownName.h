@@ -5,10 +5,11 @@
 
 namespace tp {
 
-// How errors name a file: a file of the content directory by the directory's own name and the
-// file's path inside it ("content/levels/loop.json", whatever path led to the directory, with
-// or without a trailing slash); any other file by its path as given, tidied ("a/../b.json" is
-// "b.json").
+// How errors name a file: as the user gave it, so the name leads back to the file from where
+// they typed it. A file of the content directory is the directory as given joined with the
+// file's name inside it ("/srv/content" and "levels/loop.json" give
+// "/srv/content/levels/loop.json", "content/" gives "content/levels/loop.json"); any other
+// file is its path as given, untouched ("a/../b.json" stays so: "a" may be a symlink).
 [[nodiscard]] std::string ShownContentFile(const std::string& contentDir,
                                            const std::string& relative);
 [[nodiscard]] std::string ShownFile(const std::string& path);
