@@ -5,7 +5,9 @@
 // the next level, plays offline from the service worker's cache and with a localStorage that
 // throws, asks Chromium whether the game is installable, and checks the HUD against an emulated
 // notch; it sums what a first visit downloads against its budget, and deploys a new build
-// over the one being played to see it served after a reload. Screenshots go to OUT.
+// over the one being played to see it served after a reload, and another that the page finds
+// by its own check when it loads, taking over only after the match has started. Screenshots go
+// to OUT.
 //
 //   node web/browser-test.mjs SITE_DIR TRACKPAINT_BIN OUT_DIR
 // Chromium is /usr/bin/chromium, or found on PATH, or $TP_CHROMIUM.
@@ -198,9 +200,12 @@ async function cachedBuild(page, build) {
 }
 
 // A new build deployed while the old one is played: the page looks for it when it comes back to
-// the foreground (as at every start), caches it, is not restarted mid-match, and is served the
-// new build after a reload. Served from a copy of the site of its own, beside the other checks
-// (it waits for Chromium's update check); returns its lines of output.
+// the foreground, caches it, is not restarted mid-match, and is served the new build after a
+// reload. Then a third build deployed while nobody plays: the page's own check at its next load
+// finds it; the new worker's files are held back until that page's match has started, so the
+// takeover comes mid-match, which must not restart the page; the reload after serves the third
+// build. Served from a copy of the site of its own, beside the other checks (it waits for
+// Chromium's update check); returns its lines of output.
 async function checkNewBuild(browser) {
   const lines = [];
   const checkHere = (condition, what) => {
@@ -212,6 +217,15 @@ async function checkNewBuild(browser) {
   const { server, url } = await serve(served);
   const context = await browser.newContext({ viewport: phones[0].viewport, deviceScaleFactor: 1, isMobile: true,
                                              hasTouch: true });
+  // Counts the page's own update checks (before any script of the page runs).
+  await context.addInitScript(() => {
+    window.tpUpdateChecks = 0;
+    const update = ServiceWorkerRegistration.prototype.update;
+    ServiceWorkerRegistration.prototype.update = function () {
+      window.tpUpdateChecks += 1;
+      return update.call(this);
+    };
+  });
   try {
     const page = await context.newPage();
     await page.goto(url);
@@ -228,6 +242,29 @@ async function checkNewBuild(browser) {
     await page.reload();
     await waitForGame(page);
     checkHere(await scriptOf(page) === next.script, `after a reload the new build is served (${await scriptOf(page)})`);
+
+    const third = deployNewBuild(served, "a third build");
+    const thirdFiles = JSON.parse(fs.readFileSync(path.join(served, "page.js"), "utf8")
+      .match(/const gameFiles = (\{[^}]*\});/)[1]);
+    let held = false, release;
+    const started = new Promise((resolve) => { release = resolve; });
+    await context.route((u) => u.pathname.endsWith("/" + thirdFiles["trackpaint.wasm"]), async (route) => {
+      held = true;
+      await started;
+      await route.continue();
+    });
+    await page.reload();
+    await waitForGame(page);
+    await page.evaluate(() => { window.tpSamePage = true; });
+    release();
+    checkHere(await page.evaluate(() => window.tpUpdateChecks) >= 1, "the page looks for a new build when it loads");
+    checkHere(await cachedBuild(page, third.build), "the build deployed before that load is found and cached");
+    checkHere(held, "the new worker's files were held back until the page had started");
+    checkHere(await page.evaluate(() => window.tpSamePage === true) && await scriptOf(page) === next.script,
+              "the page that had started keeps its build when the one found on load takes over");
+    await page.reload();
+    await waitForGame(page);
+    checkHere(await scriptOf(page) === third.script, `after the next reload the third build is served (${await scriptOf(page)})`);
   } finally {
     await context.close();
     server.kill();
