@@ -127,7 +127,7 @@ void AddCheckCommand(CLI::App& app) {
                     errors.Warn(ContentErrorKind::Geometry, file.file,
                                 "/tracks/" + std::to_string(file.TrackIndex(o.track)),
                                 o.ToString());
-                WarnLevel(content, file, errors);
+                WarnLevel(content, file, errors, FramedFingerWorldUnits(content, file));
             }
             WarnStaleRecords(content, content.records, errors);
         }

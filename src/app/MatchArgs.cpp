@@ -79,6 +79,9 @@ void AddMatchOptions(CLI::App& cmd, MatchArgs& args) {
         ->check(CLI::Range(0, 1000));
     cmd.add_flag("--coach", args.options.coach,
                  "Show the first-run coach on the first levels, as a first run of the game does");
+    cmd.add_flag("--frame", args.options.frame,
+                 "Frame each level to fill the screen less the HUD, as the game does (game.json "
+                 "camera.frame); screen pixels of --tap then land as in the game");
     cmd.add_flag("--allow-skip", args.options.allowSkip,
                  "Let the loss panel offer to skip the level after the losses game.json's "
                  "lossHelp names");

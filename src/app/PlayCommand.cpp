@@ -255,6 +255,8 @@ SceneOptions PlaySceneOptions(const PlayArgs& args, const PlayContent& c, glm::i
     sceneOptions.onlyLevel = c.onlyLevel;
     sceneOptions.levelPicker = args.shared.levelPicker;
     sceneOptions.rotationOnly = c.rotationOnly;
+    // A replay is shown through the view its presses were made in.
+    if (!args.shared.replay.empty()) sceneOptions.frameLevels = c.replay.frame;
     if (!args.shared.mapLevel.empty()) {
         sceneOptions.mapLevel = SequenceIndexOf(c.content, args.shared.mapLevel);
         if (sceneOptions.mapLevel < 0)

@@ -310,7 +310,7 @@ void ReadFinishEffects(const JsonNode& root, GameContent& g) {
 
 void ReadCamera(const JsonNode& root, GameContent& g) {
     if (auto c = root.Object("camera")) {
-        c->KnownMembers({"position", "lookAt", "fieldOfView", "near", "far"});
+        c->KnownMembers({"position", "lookAt", "fieldOfView", "near", "far", "frame"});
         g.camera.position = c->Vec3("position");
         g.camera.lookAt = c->Vec3("lookAt");
         g.camera.fieldOfView =
@@ -324,6 +324,17 @@ void ReadCamera(const JsonNode& root, GameContent& g) {
         if (g.camera.position == g.camera.lookAt)
             c->ErrorAt("lookAt", ContentErrorKind::Inconsistent,
                        "the camera cannot look at its own position");
+        if (auto f = c->Object("frame", {.required = false})) {
+            f->KnownMembers({"margin", "fill", "maxZoom"});
+            GameContent::Camera::Frame frame;
+            frame.margin =
+                f->Float("margin", {.min = 0.0f, .max = 400.0f, .fallback = frame.margin});
+            frame.fill = f->Float("fill", {.min = 0.1f, .max = 1.0f, .fallback = frame.fill});
+            frame.maxZoom =
+                f->Float("maxZoom",
+                         {.required = false, .min = 1.0f, .max = 20.0f, .fallback = frame.maxZoom});
+            g.camera.frame = frame;
+        }
     }
 }
 

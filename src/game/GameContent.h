@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,14 @@ struct GameContent {
         float fieldOfView = 40.0f;  // vertical, degrees
         float nearClip = 0.3f;
         float farClip = 200.0f;
+        // How each level is framed to fill the screen less the HUD; none keeps the authored
+        // placement for every level.
+        struct Frame {
+            float margin = 16.0f;  // clear space around the balls, canvas units
+            float fill = 0.9f;     // share of the binding free width or height the level spans
+            float maxZoom = 3.0f;  // the camera comes at most this many times closer
+        };
+        std::optional<Frame> frame;
     };
     // A place in the camera's view: fractions of the screen from its bottom-left corner, at a
     // depth in front of the camera, so it follows the screen's shape and the camera.

@@ -130,13 +130,6 @@ std::size_t LongestTrailRings(const std::vector<LevelFile>& files, const std::ve
     return most;
 }
 
-// With the HUD in a column at the right, the level sits in the middle of the rest.
-void CentreViewBesideHud(Camera& camera, const Canvas& canvas) {
-    camera.viewCentre = glm::vec2(0.5f);
-    if (canvas.InColumn() && canvas.screenSize.x > 0.0f)
-        camera.viewCentre.x = canvas.ScreenRegion().min.x * 0.5f / canvas.screenSize.x;
-}
-
 }  // namespace
 
 void SetUpCamera(Camera& camera, const GameContent& game) {
@@ -391,7 +384,7 @@ void ConnectSoundSwitch(Engine& engine, const Hud& hud, GameFeedback& feedback) 
 }  // namespace
 
 GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptions& options)
-    : content_(content) {
+    : content_(content), frameLevels_(options.frameLevels) {
     const GameContent& game = content.game;
     meshSettings_.resolution = game.meshSettings.resolution;
     meshSettings_.ScaleX = game.meshSettings.ScaleX;
@@ -430,6 +423,29 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         c.mapLevel = options.mapLevel;
     }
     ConnectProgress(engine, options, feedback);
+    // Before anything else hears of the live level: the tutorial marks are projected after.
+    c.levelSetUp = [this, next = std::move(c.levelSetUp)] {
+        FrameLevel();
+        if (next) next();
+    };
+}
+
+void GameScene::FrameLevel() {
+    const ClickController& c = *controller_;
+    const int file = FileIndexOf(c.curLevelPrefab);
+    if (!frameLevels_ || file < 0) {
+        FrameCamera(*camera_, content_.game, frameSpace_, {}, false, 0.0f);
+        return;
+    }
+    if (file != framedFile_) {
+        framePoints_ = FramePointsOf(content_.levelFiles[static_cast<std::size_t>(file)]);
+        framedFile_ = file;
+    }
+    // The first level's hint shows while its points are placed (the counter the HUD is told).
+    const bool firstLevel =
+        (c.playPath == ClickController::PlayPath::Map ? c.mapLevel : c.levelCount) == 0;
+    FrameCamera(*camera_, content_.game, frameSpace_, framePoints_, firstLevel,
+                content_.game.ballPool.radius * ColorBall::kMovingScale);
 }
 
 void GameScene::ConnectProgress(Engine& engine, const SceneOptions& options,
@@ -488,7 +504,8 @@ void GameScene::BuildSceneHud(Engine& engine, const SceneOptions& options, int w
     hudOptions.onLoseContinue = [this] { controller_->Restart(); };
     if (options.allowSkip) hudOptions.onSkip = [this] { controller_->SkipLevel(); };
     hud_ = BuildHud(engine, content_.hud, hudOptions);
-    CentreViewBesideHud(*camera_, *hud_.canvas);
+    frameSpace_ = FrameSpaceOf(hud_, content_.hud);
+    FrameCamera(*camera_, content_.game, frameSpace_, {}, false, 0.0f);
     ui_ = hud_.uiManager;
 }
 
@@ -499,7 +516,11 @@ void GameScene::SetScreenSize(int width, int height) {
     camera_->SetScreenSize(width, height);
     if (!hud_.canvas) return;
     SetHudScreenSize(hud_, glm::vec2(static_cast<float>(width), static_cast<float>(height)));
-    CentreViewBesideHud(*camera_, *hud_.canvas);
+    frameSpace_ = FrameSpaceOf(hud_, content_.hud);
+    if (controller_ && controller_->curLevel)
+        FrameLevel();
+    else
+        FrameCamera(*camera_, content_.game, frameSpace_, {}, false, 0.0f);
 }
 
 int GameScene::Today() const {

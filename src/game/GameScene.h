@@ -8,6 +8,7 @@
 
 #include "engine/scene/Template.h"
 #include "game/GameContent.h"
+#include "game/LevelFraming.h"
 #include "hud/HudBuilder.h"
 #include "track/MeshSettings.h"
 
@@ -51,6 +52,9 @@ struct SceneOptions {
     // The first-run coach (hud.json inGame.coach), once per install; the headless runner
     // shows it only when asked.
     bool coach = true;
+    // Each level framed to fill the screen less the HUD (game.json camera.frame); the headless
+    // runner keeps the authored camera unless asked, so its screen pixels stay as they were.
+    bool frameLevels = true;
     // The first level played is levels[mapLevel] replayed from the level map (counter
     // untouched); -1: the sequence's current level.
     int mapLevel = -1;
@@ -91,6 +95,8 @@ public:
     // projection and the HUD canvas. Sizes below 1 are ignored.
     void SetScreenSize(int width, int height);
     [[nodiscard]] const ContentSet& content() const { return content_; }
+    // Whether each level is framed to fill the screen (SceneOptions::frameLevels).
+    [[nodiscard]] bool framesLevels() const { return frameLevels_; }
     // The level template made from levelFiles[i].
     [[nodiscard]] const Template* LevelTemplate(int fileIndex) const;
     [[nodiscard]] int FileIndexOf(const Template* t) const;
@@ -100,6 +106,8 @@ private:
     // The stars' keeper, the daily calendar and the level map's wiring.
     void ConnectProgress(Engine& engine, const SceneOptions& options, GameFeedback& feedback);
     void BuildSceneHud(Engine& engine, const SceneOptions& options, int width, int height);
+    // Places the camera for the live level on the current screen.
+    void FrameLevel();
 
     const ContentSet& content_;
     MeshSettings meshSettings_;
@@ -107,6 +115,10 @@ private:
     std::vector<std::unique_ptr<Template>> poolTemplates_;
     ClickController* controller_ = nullptr;
     Camera* camera_ = nullptr;
+    bool frameLevels_ = true;
+    FrameSpace frameSpace_;                // where levels may lie on the current screen
+    std::vector<FramePoint> framePoints_;  // of the live level
+    int framedFile_ = -1;                  // the level file framePoints_ are of
     UiManager* ui_ = nullptr;
     GameFeedback* feedback_ = nullptr;
     LossHelp* lossHelp_ = nullptr;

@@ -7,11 +7,15 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 
+#include "engine/camera/Camera.h"
 #include "engine/content/ContentErrors.h"
 #include "engine/content/ShownName.h"
 #include "engine/math/FloatText.h"
 #include "engine/spline/SplineCurve.h"
 #include "game/GameContent.h"
+#include "game/LevelFraming.h"
+#include "game/ScreenFit.h"
+#include "hud/HudTouchSizes.h"
 #include "track/LevelFile.h"
 
 namespace tp {
@@ -43,7 +47,30 @@ float FingerWorldUnits(const GameContent& game) {
            unitsPerPixel;
 }
 
-void WarnLevel(const ContentSet& content, const LevelFile& level, ContentErrors& warnings) {
+float FramedFingerWorldUnits(const ContentSet& content, const LevelFile& level) {
+    glm::ivec2 phone(1170, 2532);
+    for (const BrowserShape& s : kBrowserShapes)
+        if (static_cast<float>(s.width) == kReferencePhonePoints && s.width < s.height)
+            phone = {static_cast<int>(std::lround(static_cast<float>(s.width) * s.pixelRatio)),
+                     static_cast<int>(std::lround(static_cast<float>(s.height) * s.pixelRatio))};
+    const ScreenFit fit(content, phone, ScreenFit::View::Framed);
+    const bool first =
+        !content.levels.empty() &&
+        &content.levelFiles[static_cast<std::size_t>(content.levels.front())] == &level;
+    fit.Frame(level, first);
+    const Camera& camera = fit.camera();
+    // Pixels per world unit at the level's own depth, through its middle.
+    const std::vector<FramePoint> points = FramePointsOf(level);
+    if (points.empty()) return FingerWorldUnits(content.game);
+    float depth = 0.0f;
+    for (const FramePoint& p : points) depth += camera.WorldToScreenPoint(p.at).z;
+    depth /= static_cast<float>(points.size());
+    const float perUnit = static_cast<float>(phone.y) * 0.5f / (depth * camera.TanHalfFov());
+    return kFingerPoints * static_cast<float>(phone.x) / kReferencePhonePoints / perUnit;
+}
+
+void WarnLevel(const ContentSet& content, const LevelFile& level, ContentErrors& warnings,
+               std::optional<float> fingerOf) {
     const GameContent& game = content.game;
     const float reach = game.controller.CheckToWpDistangce;
     std::vector<SplineCurve> curves;
@@ -71,7 +98,10 @@ void WarnLevel(const ContentSet& content, const LevelFile& level, ContentErrors&
         }
     }
 
-    const float finger = FingerWorldUnits(game);
+    const float finger = fingerOf ? *fingerOf : FingerWorldUnits(game);
+    // Around a meeting, tracks come together by design: that stretch is the level's own and
+    // does not shrink when a framing brings the level nearer, so a nearer view never warns more.
+    const float meetingReach = 2.0f * std::max(finger, FingerWorldUnits(game));
     for (std::size_t a = 0; a < level.tracks.size(); ++a) {
         const auto& t = level.tracks[a];
         if (!t.active || std::max(t.width, t.hitWidth) + 1e-4f >= finger) continue;
@@ -121,7 +151,7 @@ void WarnLevel(const ContentSet& content, const LevelFile& level, ContentErrors&
                 if (s.apart >= finger) continue;
                 bool nearMeeting = false;
                 for (const glm::vec3& m : meetings)
-                    if (glm::length(glm::vec2(s.at - m)) <= 2.0f * finger) nearMeeting = true;
+                    if (glm::length(glm::vec2(s.at - m)) <= meetingReach) nearMeeting = true;
                 if (!nearMeeting && (!worst || s.apart < worst->apart)) worst = &s;
             }
             if (!worst) continue;

@@ -45,6 +45,9 @@ struct MatchOptions {
     std::optional<int> losses;
     bool allowSkip = false;
     bool coach = false;  // the first-run coach, as a first run of the game shows it
+    // Each level framed as the game frames it (game.json camera.frame); off, the authored
+    // camera, so screen pixels stay where they always were.
+    bool frame = false;
     // Play this level of the sequence again, as from the level map (its id: the file name
     // without ".json"); it must be reached (at most the counter at the start).
     std::optional<std::string> mapLevel;

@@ -72,6 +72,8 @@ nlohmann::ordered_json ReplayToJson(const Replay& r) {
                     {"fromRotation", r.fromRotation},
                     {"alone", r.alone}};
     doc["seed"] = r.seed;
+    // Left out when false, so replays of the authored view read as they always did.
+    if (r.framed) doc["framed"] = true;
     nlohmann::ordered_json presses = nlohmann::ordered_json::array();
     for (const ReplayPress& p : r.presses)
         presses.push_back({{"frame", p.frame},
@@ -125,7 +127,8 @@ std::string ReplayFromJson(const nlohmann::json& json, Replay& out, const std::s
     Replay r;
     const JsonNode root(json, shownName, errors);
     if (!root.IsObject()) return shownName + ": a replay is a JSON object";
-    root.KnownMembers({"format", "rulesVersion", "contentHash", "level", "seed", "presses"});
+    root.KnownMembers(
+        {"format", "rulesVersion", "contentHash", "level", "seed", "framed", "presses"});
     const int format = root.Int("format");
     if (errors.empty() && format != kReplayFormat)
         root.ErrorAt("format", ContentErrorKind::OutOfRange,
@@ -140,6 +143,7 @@ std::string ReplayFromJson(const nlohmann::json& json, Replay& out, const std::s
         else
             r.seed = seed->json().get<std::uint64_t>();
     }
+    r.framed = root.Bool("framed", {.required = false, .fallback = false});
     if (const auto level = root.Object("level")) {
         level->KnownMembers({"file", "index", "fromRotation", "alone"});
         r.levelFile = level->String("file");
@@ -260,6 +264,7 @@ std::string ReplayMatchOptions(const Replay& replay, const ContentSet& content,
         }
     }
     options.seed = replay.seed;
+    options.frame = replay.framed;
     options.taps.clear();
     for (const ReplayPress& p : replay.presses) {
         ScriptedTap tap;

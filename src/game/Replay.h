@@ -37,6 +37,9 @@ struct Replay {
     std::string contentHash;    // ContentHash of the content the match was played with
     int rulesVersion = kRulesVersion;
     std::uint64_t seed = 0;
+    // Played with each level framed to fill the screen (the game), not through the authored
+    // camera (the headless runner's default): the presses' pixels belong to that view.
+    bool framed = false;
     std::vector<ReplayPress> presses;
 };
 

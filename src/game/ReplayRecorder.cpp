@@ -49,6 +49,7 @@ void ReplayRecorder::OnMatchStarted() {
     r.fromRotation = !alone_ && c.levelCount > static_cast<int>(c.levels.size()) - 1;
     r.contentHash = ContentHash(content, r.levelFile);
     r.seed = seed_;
+    r.framed = scene_.framesLevels();
     current_ = std::move(r);
     startFrame_ = now;
 }

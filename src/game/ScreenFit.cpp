@@ -17,6 +17,7 @@
 #include "hud/DebugLevelPanel.h"
 #include "hud/Dotindicator.h"
 #include "hud/HudBuilder.h"
+#include "hud/HudTouchSizes.h"
 #include "hud/InGamePanel.h"
 #include "hud/LevelMap.h"
 #include "hud/ProgressSlider.h"
@@ -36,11 +37,6 @@ std::string Format(float v, int decimals) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
     return buf;
-}
-
-UiRect ScreenRectOf(const GameObject& o) {
-    const RectTransform* rect = o.GetComponent<RectTransform>();
-    return rect ? rect->ScreenRect() : UiRect{};
 }
 
 // How far a disc at `p` of radius `r` must move to leave `rect`; 0 when it is clear of it.
@@ -68,8 +64,17 @@ std::string FitOverreach::ToString() const {
            ")";
 }
 
-ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen)
-    : screen_(screen), engine_(std::make_unique<Engine>()) {
+std::vector<glm::ivec2> CheckScreens() {
+    std::vector<glm::ivec2> out;
+    for (const BrowserShape& shape : kBrowserShapes)
+        out.emplace_back(
+            static_cast<int>(std::lround(static_cast<float>(shape.width) * shape.pixelRatio)),
+            static_cast<int>(std::lround(static_cast<float>(shape.height) * shape.pixelRatio)));
+    return out;
+}
+
+ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen, View view)
+    : screen_(screen), view_(view), game_(&content.game), engine_(std::make_unique<Engine>()) {
     Engine& engine = *engine_;
     engine.log().SetEchoToStderr(false);
     const GameContent& game = content.game;
@@ -87,43 +92,28 @@ ScreenFit::ScreenFit(const ContentSet& content, glm::ivec2 screen)
     options.screenSize = glm::vec2(screen);
     options.mapLevels = static_cast<int>(content.levels.size());
     const Hud hud = BuildHud(engine, content.hud, options);
-    canvasScale_ = hud.canvas->ScaleFactor();
-
-    const InGamePanel& panel = *hud.uiManager->inGamePanel;
-    obstacles_.push_back({"into the level label", ScreenRectOf(panel.levelText->gameObject())});
-    obstacles_.push_back({"into the bars", ScreenRectOf(panel.progressSlider->gameObject())});
-    if (!panel.dotsIndicator.empty()) {
-        const Transform* row = panel.dotsIndicator.front()->transform().parent();
-        if (row) obstacles_.push_back({"into the dots", ScreenRectOf(row->gameObject())});
-    }
-    obstacles_.push_back(
-        {"into the hint", ScreenRectOf(panel.firstTutorialText->gameObject()), true});
-    // The picker's button is measured even where game.json hides it: designers turn it on
-    // (play --level-picker) and play the same levels.
-    if (hud.levelPanel && hud.levelPanel->openButton)
-        obstacles_.push_back({"into the level picker's button",
-                              ScreenRectOf(hud.levelPanel->openButton->gameObject()), false, true});
-    if (hud.soundSwitch)
-        obstacles_.push_back(
-            {"into the sound switch", ScreenRectOf(hud.soundSwitch->gameObject()), false, true});
-    // The coach's skip control shows only on the first levels, but a level may move.
-    if (hud.coachSkip)
-        obstacles_.push_back({"into the coach's skip control",
-                              ScreenRectOf(hud.coachSkip->gameObject()), false, true});
-    if (hud.levelMap && hud.levelMap->openButton)
-        obstacles_.push_back({"into the level map's button",
-                              ScreenRectOf(hud.levelMap->openButton->gameObject()), false, true});
-
-    const float outline = content.hud.inGame.outline.image.outlineWidth * canvasScale_;
-    clearScreen_.min = glm::vec2(outline);
-    clearScreen_.size = glm::max(glm::vec2(screen) - 2.0f * outline, glm::vec2(0.0f));
+    space_ = FrameSpaceOf(hud, content.hud);
+    // The authored view as the game shows it without a frame: beside a HUD column.
+    FrameCamera(*camera_, game, space_, {}, false, ballRadius_);
 }
 
 ScreenFit::~ScreenFit() = default;
 
+FrameMeasure ScreenFit::Frame(const LevelFile& level, bool firstLevel) const {
+    const std::vector<FramePoint> points = FramePointsOf(level);
+    if (view_ == View::Framed)
+        FrameCamera(*camera_, *game_, space_, points, firstLevel, ballRadius_);
+    return MeasureFrame(*camera_, space_, points, firstLevel, ballRadius_);
+}
+
 std::vector<FitOverreach> ScreenFit::Check(const LevelFile& level, bool firstLevel) const {
     std::vector<FitOverreach> out;
-    const float margin = kFitMargin * canvasScale_;
+    if (view_ == View::Framed)
+        FrameCamera(*camera_, *game_, space_, FramePointsOf(level), firstLevel, ballRadius_);
+    const float margin = kFitMargin * space_.canvasScale;
+    const UiRect& clearScreen_ = space_.clear;
+    const float canvasScale_ = space_.canvasScale;
+    const std::vector<Obstacle>& obstacles_ = space_.obstacles;
     const float pixelsPerUnitAtDepth1 =
         static_cast<float>(screen_.y) * 0.5f / camera_->TanHalfFov();
     for (const LevelFile::Track& track : level.tracks) {
@@ -173,8 +163,8 @@ std::vector<FitOverreach> CheckLevelFit(const ContentSet& content, int fileIndex
     if (fileIndex < 0 || static_cast<std::size_t>(fileIndex) >= content.levelFiles.size())
         return out;
     const bool first = !content.levels.empty() && content.levels.front() == fileIndex;
-    for (const glm::ivec2 screen : kFitScreens) {
-        const ScreenFit fit(content, screen);
+    for (const glm::ivec2 screen : CheckScreens()) {
+        const ScreenFit fit(content, screen, ScreenFit::View::Framed);
         for (FitOverreach& o :
              fit.Check(content.levelFiles[static_cast<std::size_t>(fileIndex)], first))
             out.push_back(std::move(o));

@@ -9,6 +9,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/ui/UiRect.h"
+#include "game/LevelFraming.h"
 
 namespace tp {
 
@@ -17,17 +18,18 @@ class Engine;
 struct ContentSet;
 struct LevelFile;
 
-// The screens every level must fit, pixels: the 9:16 reference, today's phones from 19.5:9 to
-// 20:9 and a 4:3 tablet. The 9:16 phone and the tablet are the tight ones (the camera keeps the
-// reference width on the taller phones, the tablet has the least height).
+// The screens the level generator fits its levels to through the authored camera, pixels: the
+// 9:16 reference, today's phones from 19.5:9 to 20:9 and a 4:3 tablet. The 9:16 phone and the
+// tablet are the tight ones (the camera keeps the reference width on the taller phones, the
+// tablet has the least height).
 inline constexpr std::array<glm::ivec2, 6> kFitScreens{
     {{1080, 1920}, {1080, 2340}, {1080, 2400}, {1170, 2532}, {1440, 3200}, {1536, 2048}}};
 
 // Clear space kept between a ball and the HUD or the screen's outline, canvas units.
 inline constexpr float kFitMargin = 16.0f;
-// Clear space kept between a HUD control and a track's touch band, canvas units: 8 CSS px on the
-// narrowest phone (1080 units over 360 CSS px), so a press meant for one never lands on the other.
-inline constexpr float kControlGap = 24.0f;
+// The browser windows `trackpaint check` fits every level to, through the camera as the game
+// frames it there: portrait phones, a tablet and a phone held sideways, in device pixels.
+[[nodiscard]] std::vector<glm::ivec2> CheckScreens();
 
 // A track that reaches out of view or under the HUD on one screen: its worst spot.
 struct FitOverreach {
@@ -51,29 +53,32 @@ struct FitOverreach {
 // control, the level map's button).
 class ScreenFit {
 public:
+    // The authored camera for every level, or the camera framed for each level as the game
+    // frames it (when the content has a frame).
+    enum class View { Authored, Framed };
     // Builds the camera and the HUD of `content` at `screen` in a scratch engine.
-    ScreenFit(const ContentSet& content, glm::ivec2 screen);
+    ScreenFit(const ContentSet& content, glm::ivec2 screen, View view = View::Authored);
     ~ScreenFit();
     ScreenFit(const ScreenFit&) = delete;
     ScreenFit& operator=(const ScreenFit&) = delete;
 
     // One entry per track that does not fit, its worst spot; empty when the level fits.
-    // `firstLevel`: the level is played first (counter 0) and shows the hint.
+    // `firstLevel`: the level is played first (counter 0) and shows the hint. A framed fit
+    // frames its camera for the level first.
     [[nodiscard]] std::vector<FitOverreach> Check(const LevelFile& level, bool firstLevel) const;
+    // Frames the camera for `level` as the game does (a framed fit only; the authored view
+    // otherwise) and returns how the level then sits on the screen.
+    FrameMeasure Frame(const LevelFile& level, bool firstLevel) const;
 
     // What the checks measure against, for tests and tools.
-    struct Obstacle {
-        std::string name;  // as in FitOverreach::reaches
-        UiRect rect;       // screen pixels
-        bool firstLevelOnly = false;
-        // A control that takes presses: a track's whole touch band keeps kControlGap from it.
-        bool control = false;
-    };
-    [[nodiscard]] const std::vector<Obstacle>& obstacles() const { return obstacles_; }
+    using Obstacle = HudObstacle;  // `name` as in FitOverreach::reaches
+    [[nodiscard]] const std::vector<Obstacle>& obstacles() const { return space_.obstacles; }
     // The screen inside the outline, pixels.
-    [[nodiscard]] UiRect clearScreen() const { return clearScreen_; }
+    [[nodiscard]] UiRect clearScreen() const { return space_.clear; }
+    [[nodiscard]] const FrameSpace& space() const { return space_; }
     // Screen pixels per canvas unit.
-    [[nodiscard]] float canvasScale() const { return canvasScale_; }
+    [[nodiscard]] float canvasScale() const { return space_.canvasScale; }
+    // As the last Check or Frame left it.
     [[nodiscard]] const Camera& camera() const { return *camera_; }
     [[nodiscard]] glm::ivec2 screen() const { return screen_; }
     // World units around a track point that must stay in the clear area: a running ball.
@@ -81,15 +86,16 @@ public:
 
 private:
     glm::ivec2 screen_;
+    View view_;
+    const GameContent* game_ = nullptr;
     std::unique_ptr<Engine> engine_;
     Camera* camera_ = nullptr;
-    std::vector<Obstacle> obstacles_;
-    UiRect clearScreen_;
-    float canvasScale_ = 1.0f;
+    FrameSpace space_;
     float ballRadius_ = 0.0f;
 };
 
-// Every track of levelFiles[fileIndex] that does not fit one of kFitScreens.
+// Every track of levelFiles[fileIndex] that does not fit one of CheckScreens(), framed as the
+// game frames it.
 [[nodiscard]] std::vector<FitOverreach> CheckLevelFit(const ContentSet& content, int fileIndex);
 
 }  // namespace tp

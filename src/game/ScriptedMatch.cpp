@@ -185,6 +185,7 @@ bool ScriptedMatch::Start() {
     sceneOptions.startingLosses = options_.losses.value_or(0);
     sceneOptions.allowSkip = options_.allowSkip;
     sceneOptions.coach = options_.coach;
+    sceneOptions.frameLevels = options_.frame;
     scene_ = BuildGame(engine, content_, std::move(services), sceneOptions,
                        GameStart{options_.levelIndex});
     // Every press makes at most one touch outcome.

@@ -79,7 +79,7 @@ void RunCheckCommandChecks(const ContentSet& content, ContentErrors& errors) {
         for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i)))
             errors.Warn(ContentErrorKind::Geometry, file.file,
                         "/tracks/" + std::to_string(file.TrackIndex(o.track)), o.ToString());
-        WarnLevel(content, file, errors);
+        WarnLevel(content, file, errors, FramedFingerWorldUnits(content, file));
     }
 }
 
