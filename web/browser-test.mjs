@@ -157,7 +157,7 @@ async function playLevel(page) {
 
 // The same taps, frame by frame, through the native simulator at the same screen size.
 function replayNatively(s) {
-  const args = ["sim", "--json", "--screen", `${s.screen.width}x${s.screen.height}`, "--level-index",
+  const args = ["sim", "--json", "--frame", "--screen", `${s.screen.width}x${s.screen.height}`, "--level-index",
                 String(s.level.index)];
   for (const p of s.presses) args.push("--tap", p.tap);
   const doc = JSON.parse(execFileSync(trackpaint, args, { encoding: "utf8" }));

@@ -72,6 +72,8 @@ private:
 // Plays one match; frame 1 sets the level up and is not counted.
 bool Play(MatchOptions options, bool drawn, bool watch, Tally& tally, std::string& error) {
     options.drawn = drawn;
+    // Drawn as `play` draws: each level framed to fill the screen.
+    options.frame = drawn;
     options.tail = kIdleFrames;
     ScriptedMatch match(options);
     if (!match.Start()) {

@@ -49,7 +49,7 @@ void ReplayRecorder::OnMatchStarted() {
     r.fromRotation = !alone_ && c.levelCount > static_cast<int>(c.levels.size()) - 1;
     r.contentHash = ContentHash(content, r.levelFile);
     r.seed = seed_;
-    r.framed = scene_.framesLevels();
+    r.framed = scene_.framesLevels() && content.game.camera.frame.has_value();
     current_ = std::move(r);
     startFrame_ = now;
 }

@@ -35,8 +35,10 @@ TEST(CheckCommand, ShippedContentFitsEveryScreenWithoutWarnings) {
     EXPECT_NE(run.output.find("\n0 errors, 0 warnings\n"), std::string::npos) << run.output;
 }
 
-// A level stretched past the reference screen's sides is still valid content: check warns, once
-// per track and screen, naming the track, the screen and how far it reaches, and exits 0.
+// The shipped framing brings a level widened past the authored view back onto every screen;
+// through the authored camera (no frame in game.json) the same level reaches out of view on the
+// phones, which keep the reference width, and on the tablet, and check says so once per track
+// and screen, naming the track, the screen and how far it reaches, and still passes.
 TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
     ContentCopy copy;
     // A level of its own at the end of the rotation.
@@ -47,9 +49,23 @@ TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
     nlohmann::json j = nlohmann::json::parse(std::ifstream(level));
     for (auto& p : j["tracks"][0]["points"]) p[0] = p[0].get<double>() * 1.5;  // "top", to x ±4.8
     std::ofstream(level) << j.dump(2);
+    // The level checked alone, as the shipped game.json frames it.
+    const test::ProgramRun framed = test::RunTrackpaint(
+        "check --content content content/levels/two-lanes.json", "cd '" + copy.folder.path().string() + "' &&");
+    EXPECT_EQ(framed.exitCode, 0) << framed.output;
+    EXPECT_EQ(framed.output.find(" reaches "), std::string::npos) << framed.output;
+    // Shown smaller, its touch bands are narrower than a finger now.
+    EXPECT_NE(framed.output.find("track \"top\" takes touches 1 world units across, less than a "
+                                 "finger"),
+              std::string::npos)
+        << framed.output;
+
+    ASSERT_TRUE(game["camera"].contains("frame"));
+    game["camera"].erase("frame");
+    std::ofstream(copy.content() / "game.json") << game.dump(2);
     const test::ProgramRun run = copy.Check();
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    for (const char* shape : {"1080x1920", "1080x2340", "1080x2400", "1170x2532", "1440x3200"}) {
+    for (const char* shape : {"720x1280", "1080x2400", "1170x2532", "1082x2402", "1640x2360"}) {
         const std::string line =
             "warning: content/levels/two-lanes.json: /tracks/0: track \"top\" reaches ";
         const std::size_t at = run.output.find(std::string(shape) + ", near");
@@ -59,8 +75,8 @@ TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
         EXPECT_NE(text.find(line), std::string::npos) << text;
         EXPECT_NE(text.find(" edge at "), std::string::npos) << text;
     }
-    // The tablet is wider than the reference: ±4.8 fits there.
-    EXPECT_EQ(run.output.find("1536x2048"), std::string::npos) << run.output;
+    // The phone held sideways shows the most width: ±4.8 fits there.
+    EXPECT_EQ(run.output.find("2532x1170"), std::string::npos) << run.output;
     // The five screens, and the level's record, made before the change.
     EXPECT_NE(run.output.find("0 errors, 6 warnings"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("the record of \"two-lanes\" is stale"), std::string::npos)

@@ -65,6 +65,49 @@ TEST(GameContent, APortalOnAnInactiveTrackIsAnError) {
     }
 }
 
+// The camera's framing is checked like any tuning: its members in range, nothing unknown; left
+// out, no level is framed.
+TEST(GameContent, TheCameraFrameIsValidated) {
+    nlohmann::json game;
+    std::ifstream(TP_FIXTURES_DIR "/game.json") >> game;
+    struct Case {
+        const char* name;
+        nlohmann::json frame;
+        const char* path;  // of the one error; none: fine
+    };
+    const std::vector<Case> cases{
+        {"as shipped", {{"margin", 16}, {"fill", 0.9}, {"maxZoom", 3}}, nullptr},
+        {"no maxZoom", {{"margin", 0}, {"fill", 1}}, nullptr},
+        {"fill above 1", {{"margin", 16}, {"fill", 1.2}}, "/camera/frame/fill"},
+        {"no fill", {{"margin", 16}}, "/camera/frame/fill"},
+        {"negative margin", {{"margin", -1}, {"fill", 0.9}}, "/camera/frame/margin"},
+        {"zooming out only",
+         {{"margin", 16}, {"fill", 0.9}, {"maxZoom", 0.5}},
+         "/camera/frame/maxZoom"},
+        {"misspelt", {{"margin", 16}, {"fill", 0.9}, {"maxzoom", 3}}, "/camera/frame/maxzoom"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json edited = game;
+        edited["camera"]["frame"] = c.frame;
+        ContentErrors errors;
+        const GameContent parsed =
+            ParseGameContent(edited, TP_FIXTURES_DIR, "content/game.json", errors);
+        if (!c.path) {
+            EXPECT_TRUE(errors.empty()) << errors.ToString();
+            ASSERT_TRUE(parsed.camera.frame.has_value());
+            EXPECT_EQ(parsed.camera.frame->fill, c.frame["fill"].get<float>());
+            EXPECT_EQ(parsed.camera.frame->maxZoom, c.frame.value("maxZoom", 3.0f));
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u) << errors.ToString();
+        EXPECT_EQ(errors.all()[0].path, c.path) << errors.ToString();
+    }
+    ContentErrors errors;
+    EXPECT_FALSE(ParseGameContent(game, TP_FIXTURES_DIR, "content/game.json", errors)
+                     .camera.frame.has_value());
+}
+
 // 100,000 finish bursts took the win frame 38 s, 3.8 GB and 16 million triangles.
 TEST(GameContent, FinishBurstsAndCelebrationPointsAreBounded) {
     nlohmann::json game;

@@ -47,6 +47,19 @@ TEST(Replay, JsonRoundTripKeepsEveryField) {
     EXPECT_EQ(back.presses[1].frame, 7);
     EXPECT_EQ(back.presses[0].point, glm::vec2(540.25f, 960.5f));
     EXPECT_EQ(back.presses[1].screen, glm::ivec2(1080, 2340));
+    // The authored view is the default and is not written; a framed match says so, and its
+    // replay is played framed.
+    EXPECT_FALSE(back.framed);
+    EXPECT_FALSE(ReplayToJson(r).contains("framed"));
+    Replay framed = r;
+    framed.framed = true;
+    ASSERT_EQ(ReplayFromJson(nlohmann::json::parse(ReplayToJson(framed).dump()), back), "");
+    EXPECT_TRUE(back.framed);
+    const ContentSet content = LoadFixtures();
+    back.contentHash = ContentHash(content, back.levelFile);
+    MatchOptions options;
+    ASSERT_EQ(ReplayMatchOptions(back, content, options), "");
+    EXPECT_TRUE(options.frame);
 }
 
 TEST(Replay, BadDocumentsAreRefusedWithTheReason) {
@@ -70,6 +83,7 @@ TEST(Replay, BadDocumentsAreRefusedWithTheReason) {
          "point"},
         {"index below 0", [](nlohmann::json& j) { j["level"]["index"] = -1; }, "index"},
         {"level not an object", [](nlohmann::json& j) { j["level"] = 3; }, "level"},
+        {"framed not a boolean", [](nlohmann::json& j) { j["framed"] = 1; }, "/framed"},
         // Read as strictly as content, with the same words.
         {"unknown member", [](nlohmann::json& j) { j["presses"][0]["fram"] = 2; },
          "/presses/0/fram: unknown member \"fram\" (did you mean \"frame\"?)"},

@@ -12,6 +12,7 @@
 #include "engine/spline/Spline.h"
 #include "engine/spline/SplineCurve.h"
 #include "game/GameContent.h"
+#include "support/Sweep.h"
 #include "track/LevelBuilder.h"
 #include "track/SplineContainer.h"
 
@@ -53,6 +54,33 @@ TEST(ScreenFit, EveryShippedLevelFitsEveryScreen) {
     for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
         for (const FitOverreach& o : CheckLevelFit(content, static_cast<int>(i)))
             ADD_FAILURE() << content.levelFiles[i].file << ": " << o.ToString();
+    }
+}
+
+// Framed as the game frames it, every shipped level spans at least 80 % of the free width or
+// height, whichever binds, and keeps the authored margin inside the free area, on every shape
+// check measures (a sample of the levels in the sanitizer build).
+TEST(ScreenFit, EveryShippedLevelFillsTheFreeAreaOfEveryShape) {
+    const ContentSet content = Shipped();
+    ASSERT_TRUE(content.game.camera.frame.has_value());
+    const std::vector<glm::ivec2> screens = CheckScreens();
+    ASSERT_EQ(screens.size(), 6u);
+    std::vector<std::unique_ptr<ScreenFit>> fits;
+    for (const glm::ivec2 screen : screens)
+        fits.push_back(std::make_unique<ScreenFit>(content, screen, ScreenFit::View::Framed));
+    const int first = content.levels.empty() ? -1 : content.levels.front();
+    for (const std::size_t i : test::SweepIndices(content.levelFiles.size(), 12)) {
+        const LevelFile& level = content.levelFiles[i];
+        for (const auto& fit : fits) {
+            SCOPED_TRACE(level.file + " on " + Shape(fit->screen()));
+            const FrameMeasure m = fit->Frame(level, static_cast<int>(i) == first);
+            EXPECT_GE(m.Fill(), 0.8f);
+            const float margin = content.game.camera.frame->margin * fit->canvasScale() - 0.5f;
+            EXPECT_GE(m.extent.min.x - m.free.min.x, margin);
+            EXPECT_GE(m.extent.min.y - m.free.min.y, margin);
+            EXPECT_GE(m.free.max().x - m.extent.max().x, margin);
+            EXPECT_GE(m.free.max().y - m.extent.max().y, margin);
+        }
     }
 }
 
