@@ -93,7 +93,7 @@ FrameSpace FrameSpaceOf(const Hud& built, const HudContent& hud) {
                              ScreenRectOf(built.coachSkip->gameObject()), false, true});
     if (built.levelMap && built.levelMap->openButton)
         obstacles.push_back({"into the level map's button",
-                             ScreenRectOf(built.levelMap->openButton->gameObject())});
+                             ScreenRectOf(built.levelMap->openButton->gameObject()), false, true});
     if (built.canvas->InColumn())
         obstacles.push_back({kColumnObstacle, built.canvas->ScreenRegion()});
 

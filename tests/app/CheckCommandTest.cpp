@@ -50,8 +50,9 @@ TEST(CheckCommand, WarnsOfATrackOutOfViewAndStillPasses) {
     for (auto& p : j["tracks"][0]["points"]) p[0] = p[0].get<double>() * 1.5;  // "top", to x ±4.8
     std::ofstream(level) << j.dump(2);
     // The level checked alone, as the shipped game.json frames it.
-    const test::ProgramRun framed = test::RunTrackpaint(
-        "check --content content content/levels/two-lanes.json", "cd '" + copy.folder.path().string() + "' &&");
+    const test::ProgramRun framed =
+        test::RunTrackpaint("check --content content content/levels/two-lanes.json",
+                            "cd '" + copy.folder.path().string() + "' &&");
     EXPECT_EQ(framed.exitCode, 0) << framed.output;
     EXPECT_EQ(framed.output.find(" reaches "), std::string::npos) << framed.output;
     // Shown smaller, its touch bands are narrower than a finger now.
