@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Copies the content a browser build packs (game.json, hud.json, sound.json, progress.json,
-daily.json, records.json, the levels, the fonts) into
+daily.json and the generator's recipe its levels are made from, records.json, the levels, the
+fonts) into
 OUT, with each font cut down to the glyphs the game can show: every text authored in the
 content, the texts the code writes ("Level ", "LEVEL ", digits, signs, "%") and both decimal
 separators. The full fonts are about 1.5 MB; the subsets a few tens of kilobytes."""
@@ -13,6 +14,9 @@ import sys
 # Texts the game writes itself: the level label and picker, percentages in either notation;
 # "?" stands in for any glyph a font lacks.
 CODE_TEXT = "Level LEVEL 0123456789 %.,-?"
+# The words the level generator names its levels with, beside its recipe's family titles: the
+# daily levels are made from seeds in the browser, so their names are in no file.
+GENERATOR_TEXT = "Star of by rung rungs bend bends with a bridge bridges portals"
 
 
 def strings(node):
@@ -38,6 +42,15 @@ def main():
     for name in ["sound.json", "progress.json", "daily.json", "records.json"]:
         if (content / name).exists():
             shutil.copy(content / name, out / name)
+    if (content / "daily.json").exists():
+        daily = json.loads((content / "daily.json").read_text(encoding="utf-8"))
+        if any("file" not in level for level in daily.get("levels", [])):
+            recipe = daily.get("recipe", "generator.json")
+            (out / recipe).parent.mkdir(parents=True, exist_ok=True)
+            shutil.copy(content / recipe, out / recipe)
+            text.update(GENERATOR_TEXT)
+            for family in json.loads((content / recipe).read_text(encoding="utf-8"))["families"]:
+                text.update(family.get("title", family["name"]))
     hud = json.loads((content / "hud.json").read_text(encoding="utf-8"))
     for s in strings(hud):
         text.update(s)

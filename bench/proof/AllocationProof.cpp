@@ -27,6 +27,7 @@
 #include "game/GameView.h"
 #include "game/MatchRunner.h"
 #include "game/ScriptedMatch.h"
+#include "platform/locale/LocalDate.h"
 #include "support/PlacingTaps.h"
 #include "support/StressLevels.h"
 
@@ -185,6 +186,23 @@ int main(int argc, char** argv) {
             taps.push_back(t);
         ParseTaps(taps, o.taps);
         cases.push_back({"map, then " + content.levelFileNames[static_cast<std::size_t>(file)], o});
+    }
+    // A daily level, made from its seed at the set-up: its frames allocate nothing either.
+    if (!content.daily.empty()) {
+        const DailyLevel& daily = content.daily.front();
+        MatchOptions o;
+        o.contentDir = TP_SOURCE_CONTENT_DIR;
+        o.daily = FormatDate(content.dailyEpoch);
+        ContentErrors made;
+        const LevelFile level = daily.FromSeed()
+                                    ? MakeDailyLevel(content, daily, made)
+                                    : content.levelFiles[static_cast<std::size_t>(daily.file)];
+        if (!made.empty()) {
+            std::fprintf(stderr, "%s", made.ToString().c_str());
+            return 2;
+        }
+        ParseTaps(test::PlacingTaps(level), o.taps);
+        cases.push_back({"daily " + *o.daily + (daily.FromSeed() ? ", " + daily.Id() : ""), o});
     }
     for (const test::StressLevel& level : test::StressLevels())
         cases.push_back({level.file.substr(level.file.rfind('/') + 1), test::StressMatch(level)});

@@ -130,6 +130,7 @@ void AddCheckCommand(CLI::App& app) {
                 WarnLevel(content, file, errors, FramedFingerWorldUnits(content, file));
             }
             WarnStaleRecords(content, content.records, errors);
+            CheckDailyLevels(content, errors);
         }
         if (errors.empty()) CheckHudGlyphs(*dir, content.hud, errors);
         if (errors.empty() && *difficulty) {

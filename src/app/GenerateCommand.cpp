@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "engine/math/FloatText.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/PngFile.h"
+#include "game/DailyLevels.h"
 #include "game/GameContent.h"
 #include "game/GameView.h"
 #include "game/LevelGenerator.h"
@@ -29,7 +31,42 @@ struct GenerateArgs {
     bool json = false;
     bool quiet = false;
     std::string records;  // merge the kept levels' records into this file
+    std::string daily;    // write the kept levels as this daily list's seeds
 };
+
+// A folder of its own under the system's temporary one; empty when none can be made.
+std::string MakeScratchFolder() {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "trackpaint-daily-XXXXXX").string();
+    if (ec || !::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+// The recipe as the daily list names it: relative to the content folder, which must hold it.
+std::string RecipeInContent(const GenerateOptions& o) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path recipe = fs::weakly_canonical(o.recipeFile, ec);
+    const fs::path content = fs::weakly_canonical(o.contentDir, ec);
+    const std::string rel = recipe.lexically_relative(content).generic_string();
+    if (ec || rel.empty() || rel.rfind("..", 0) == 0) return {};
+    return rel;
+}
+
+// The kept levels as seeds of the daily list `file`, which keeps its epoch and comment.
+std::string WriteDailyList(const GenerateArgs& args, const GenerateReport& r,
+                           const std::string& recipe) {
+    nlohmann::ordered_json previous;
+    if (std::ifstream in(args.daily, std::ios::binary); in) {
+        previous = nlohmann::ordered_json::parse(in, nullptr, false);
+        if (previous.is_discarded()) return args.daily + " is no JSON document";
+    }
+    std::ofstream out(args.daily, std::ios::binary);
+    out << GeneratedLevelText(DailyListJson(previous, recipe, args.options.seed, r.kept));
+    out.close();
+    return out ? std::string() : "cannot write " + args.daily;
+}
 
 void DrawBar(int candidates, int kept, int count, int budget) {
     constexpr int kWidth = 30;
@@ -96,6 +133,33 @@ std::string Rounded(float v) {
 int Generate(GenerateArgs args) {
     const bool bar = !args.quiet && isatty(fileno(stderr));
     if (bar) args.options.progress = DrawBar;
+    std::string dailyRecipe, scratch;
+    if (!args.daily.empty()) {
+        dailyRecipe = RecipeInContent(args.options);
+        if (dailyRecipe.empty()) {
+            std::cerr << "trackpaint generate: --daily: the recipe " << args.options.recipeFile
+                      << " is not inside the content folder " << args.options.contentDir
+                      << ", so the game could not make the levels again\n";
+            return 2;
+        }
+        // The daily list ships seeds: the level files are made outside the content folder (as
+        // the game makes them again: no schema hint) and removed afterwards.
+        scratch = MakeScratchFolder();
+        if (scratch.empty()) {
+            std::cerr << "trackpaint generate: cannot make a temporary folder\n";
+            return 2;
+        }
+        args.options.outDir = scratch;
+    } else if (args.options.outDir.empty()) {
+        std::cerr << "trackpaint generate: --out or --daily is required\n";
+        return 2;
+    }
+    // Removed on every way out, after the sheet is drawn from the files.
+    const std::unique_ptr<std::string, void (*)(std::string*)> removeScratch(
+        &scratch, [](std::string* folder) {
+            std::error_code ec;
+            if (!folder->empty()) std::filesystem::remove_all(*folder, ec);
+        });
     const GenerateReport r = GenerateLevels(args.options);
     if (bar) std::fprintf(stderr, "\r%*s\r", 90, "");
     if (!r.error.empty()) {
@@ -120,6 +184,11 @@ int Generate(GenerateArgs args) {
         }
     }
     const int kept = static_cast<int>(r.kept.size());
+    if (!args.daily.empty() && kept == args.options.count)
+        if (std::string e = WriteDailyList(args, r, dailyRecipe); !e.empty()) {
+            std::cerr << "trackpaint generate: --daily: " << e << "\n";
+            return 1;
+        }
     if (!args.sheet.empty() && kept > 0)
         if (std::string e = DrawSheet(args, r); !e.empty()) {
             std::cerr << "trackpaint generate: --sheet: " << e << "\n";
@@ -160,8 +229,8 @@ int Generate(GenerateArgs args) {
         std::cout << DumpJson(doc) << "\n";
     } else {
         for (const GeneratedLevel& k : r.kept)
-            std::cout << "kept " << k.file << ": \"" << k.name << "\", "
-                      << Rounded(k.record.expectedTries.value_or(0.0f))
+            std::cout << "kept " << (scratch.empty() ? k.file : k.record.id) << ": \"" << k.name
+                      << "\", " << Rounded(k.record.expectedTries.value_or(0.0f))
                       << " expected tries, best by " << Rounded(k.record.marginPercent)
                       << " points\n";
         std::cout << "made " << r.candidates << " candidates, kept " << kept << " of "
@@ -203,8 +272,8 @@ void AddGenerateCommand(CLI::App& app) {
     cmd->add_option("--count", args->options.count, "Levels to keep")
         ->required()
         ->check(CLI::PositiveNumber);
-    cmd->add_option("--out", args->options.outDir, "Folder the kept levels are written to")
-        ->required();
+    cmd->add_option("--out", args->options.outDir,
+                    "Folder the kept levels are written to (required without --daily)");
     cmd->add_option("--jobs", args->options.jobs, "Matches played at once (default: every core)")
         ->check(CLI::NonNegativeNumber);
     cmd->add_option("--family", args->options.family, "Make levels of this family only");
@@ -216,6 +285,11 @@ void AddGenerateCommand(CLI::App& app) {
                     "Merge the kept levels' records into this records file");
     cmd->add_option("--sheet", args->sheet,
                     "Draw the end of each kept level's best match on one PNG contact sheet");
+    cmd->add_option("--daily", args->daily,
+                    "Write the kept levels as the seeds of this daily list (content/daily.json), "
+                    "with their records, once --count are kept, and no level file. The recipe "
+                    "must be inside the content folder")
+        ->excludes("--out");
     cmd->add_flag("--json", args->json, "Print one JSON document");
     cmd->add_flag("--quiet", args->quiet, "No progress bar even on a terminal");
     cmd->callback([args] { SetExitCode(Generate(*args)); });

@@ -82,9 +82,7 @@ std::string WriteWinMap(const SolveReport& report, const WinMapRequest& request)
 
     WinMapOverlay overlay;
     overlay.scale = win_map::ScaleFor(report);
-    const int fileIndex = scene.FileIndexOf(controller.curLevelPrefab);
-    const LevelFile* file =
-        fileIndex >= 0 ? &content.levelFiles[static_cast<std::size_t>(fileIndex)] : nullptr;
+    const LevelFile* file = scene.LevelFileOf(controller.curLevelPrefab);
     float trackWidth = 0.32f;
     // Tracks farther from the camera first, so a bridge covers what runs below it.
     std::vector<std::pair<float, const TrackMap*>> order;

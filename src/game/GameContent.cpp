@@ -478,12 +478,8 @@ void CheckLevelAgainstGame(const GameContent& game, const LevelFile& level, Cont
 }
 
 namespace {
-// Parses a level file once (a file listed twice is one template) with every check that involves
-// it, and returns its index in set.levelFiles. `key` names it for FindFile.
-int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPath,
-             const std::string& shown, ContentErrors& errors) {
-    if (const int existing = set.FindFile(key); existing >= 0) return existing;
-    LevelFile level = ParseLevelFile(diskPath, shown, errors);
+// The checks of a level that involve the rest of the set.
+void CheckLevelInSet(const ContentSet& set, const LevelFile& level, ContentErrors& errors) {
     CheckLevelAgainstGame(set.game, level, errors);
     // The HUD shows one dot per point the player places.
     if (level.playerPointCount > set.hud.inGame.dots.count)
@@ -511,11 +507,27 @@ int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPat
                            level.tracks[static_cast<std::size_t>(t)].id + "\", which is inactive");
     }
     CheckGeometry(level, errors);
+}
+
+// Parses a level file once (a file listed twice is one template) with every check that involves
+// it, and returns its index in set.levelFiles. `key` names it for FindFile.
+int AddLevel(ContentSet& set, const std::string& key, const std::string& diskPath,
+             const std::string& shown, ContentErrors& errors) {
+    if (const int existing = set.FindFile(key); existing >= 0) return existing;
+    LevelFile level = ParseLevelFile(diskPath, shown, errors);
+    CheckLevelInSet(set, level, errors);
     set.levelFiles.push_back(std::move(level));
     set.levelFileNames.push_back(fs::path(key).lexically_normal().string());
     return static_cast<int>(set.levelFiles.size()) - 1;
 }
 }  // namespace
+
+LevelFile ReadLevelText(const ContentSet& set, const std::string& text, const std::string& shown,
+                        ContentErrors& errors) {
+    LevelFile level = ParseLevelJson(text, shown, errors);
+    CheckLevelInSet(set, level, errors);
+    return level;
+}
 
 int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors) {
     return AddLevel(set, fs::path(diskPath).lexically_normal().string(), diskPath,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,9 +131,12 @@ struct ContentSet {
     std::vector<int> randLevels;        // indices into levelFiles
     [[nodiscard]] int FindFile(const std::string& relative) const;
     std::vector<std::string> levelFileNames;  // relative names of levelFiles
-    // The daily levels (daily.json), their files among levelFiles.
+    // The daily levels (daily.json): level files among levelFiles, or made from seeds of
+    // dailyRecipe when played.
     std::vector<DailyLevel> daily;
-    int dailyEpoch = 0;  // days since 1970-01-01 of the list's first day
+    std::shared_ptr<const GeneratorRecipe> dailyRecipe;
+    std::string dailyFile;  // shown name of daily.json
+    int dailyEpoch = 0;     // days since 1970-01-01 of the list's first day
 };
 
 // The content directory: a given one, $TRACKPAINT_CONTENT, the installed one next to the
@@ -148,6 +152,10 @@ ContentSet LoadContent(const std::string& dir, ContentErrors& errors);
 ContentSet LoadGameAndHud(const std::string& dir, ContentErrors& errors);
 // Reads one extra level file (sim --level) into the set with the same checks.
 int AddLevelFile(ContentSet& set, const std::string& diskPath, ContentErrors& errors);
+// Reads a level from its JSON text with every check a level file of the set gets; usable only
+// when no error was added.
+LevelFile ReadLevelText(const ContentSet& set, const std::string& text, const std::string& shown,
+                        ContentErrors& errors);
 // A level named by its content-relative name ("levels/x.json") or by a disk path: the set's own
 // entry when it is one of the set's files, else the file added with AddLevelFile.
 int FindOrAddLevelFile(ContentSet& set, const std::string& nameOrPath, ContentErrors& errors);

@@ -117,16 +117,22 @@ Pool& MakePool(Engine& engine, GameObject& pools, const char* name, const Templa
 
 // Rings of the longest trail on any track of these levels at `resolution`: a whole closed loop
 // (the grid and both ends), as ShapeExtrusion::MaxRingCount counts it.
-std::size_t LongestTrailRings(const std::vector<LevelFile>& files, const std::vector<int>& playable,
-                              int resolution) {
+std::size_t TrailRingsOf(const LevelFile& file, int resolution) {
     resolution =
         std::clamp(resolution, ShapeExtrusion::kMinResolution, ShapeExtrusion::kMaxResolution);
     std::size_t most = 0;
+    for (const LevelFile::Track& t : file.tracks) {
+        const float length = SplineCurve(t.points, t.closed).Length();
+        most = std::max(most, PathInput::SegmentCount(length, resolution) + 2);
+    }
+    return most;
+}
+
+std::size_t LongestTrailRings(const std::vector<LevelFile>& files, const std::vector<int>& playable,
+                              int resolution) {
+    std::size_t most = 0;
     for (int i : playable)
-        for (const LevelFile::Track& t : files[static_cast<std::size_t>(i)].tracks) {
-            const float length = SplineCurve(t.points, t.closed).Length();
-            most = std::max(most, PathInput::SegmentCount(length, resolution) + 2);
-        }
+        most = std::max(most, TrailRingsOf(files[static_cast<std::size_t>(i)], resolution));
     return most;
 }
 
@@ -277,19 +283,21 @@ std::vector<int> SetPlayedLevels(ClickController& c, const ContentSet& content,
         for (int i : content.randLevels) c.randLevels.push_back(templateOf(i));
         playable.insert(playable.end(), content.randLevels.begin(), content.randLevels.end());
     }
-    for (const DailyLevel& d : content.daily) playable.push_back(d.file);
+    for (const DailyLevel& d : content.daily)
+        if (!d.FromSeed()) playable.push_back(d.file);
     return playable;
 }
 
 // Trail modules pass from track to track; each is given room for the longest trail once, so
-// none reallocates when it meets a longer track (memory stays flat over a long session).
-// Without drawing, trail meshes are never built.
-void PreallocateTrails(Engine& engine, const ContentSet& content, const std::vector<int>& playable,
-                       int resolution, const ScenePools& pools) {
-    if (!engine.drawn) return;
-    const std::size_t rings = LongestTrailRings(content.levelFiles, playable, resolution);
-    pools.extrusions.PreallocateEach(rings, ShapeInput::kDefaultPoints);
-    pools.volumeMeshes.PreallocateEach(rings, ShapeInput::kDefaultPoints);
+// none reallocates when it meets a longer track (memory stays flat over a long session). What
+// this returns gives them room for more rings (a daily level made later). Without drawing,
+// trail meshes are never built: nothing to give room to.
+std::function<void(std::size_t)> TrailRoom(Engine& engine, const ScenePools& pools) {
+    if (!engine.drawn) return {};
+    return [&extrusions = pools.extrusions, &volumes = pools.volumeMeshes](std::size_t rings) {
+        extrusions.PreallocateEach(rings, ShapeInput::kDefaultPoints);
+        volumes.PreallocateEach(rings, ShapeInput::kDefaultPoints);
+    };
 }
 
 // Sound cues, vibrations, the intro banner and the celebration, told by the controller.
@@ -403,7 +411,12 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
         BuildController(engine, game, *camera_, pools, meshSettings_, hud_, effects.finish);
     controller_ = &c;
     const std::vector<int> playable = SetPlayedLevels(c, content, options, levelTemplates_);
-    PreallocateTrails(engine, content, playable, meshSettings_.resolution, pools);
+    engine_ = &engine;
+    growTrails_ = TrailRoom(engine, pools);
+    if (growTrails_) {
+        trailRings_ = LongestTrailRings(content.levelFiles, playable, meshSettings_.resolution);
+        growTrails_(trailRings_);
+    }
     UiInput* input = hud_.input;
     c.pressTakenByHud = [input](glm::vec2) { return input && input->PressTakenThisFrame(); };
     GameFeedback& feedback = BuildFeedback(engine, content, c, hud_, effects);
@@ -465,7 +478,7 @@ void GameScene::ConnectProgress(Engine& engine, const SceneOptions& options,
     if (options.daily && options.onlyLevel < 0) {
         if (const DailyLevel* d = daily_->LevelOf(*options.daily)) {
             c.playPath = ClickController::PlayPath::Daily;
-            c.dailyLevel = LevelTemplate(d->file);
+            c.dailyLevel = DailyTemplate(*d);
             c.dailyDate = FormatDate(*options.daily);
             stars_->dailyBestMargin = d->marginPercent;
         }
@@ -530,9 +543,56 @@ int GameScene::Today() const {
 bool GameScene::PlayDaily(int day) {
     const DailyLevel* d = daily_->LevelOf(day);
     if (!d) return false;
+    const Template* level = DailyTemplate(*d);
+    if (!level) return false;
     stars_->dailyBestMargin = d->marginPercent;
-    controller_->PlayDailyLevel(LevelTemplate(d->file), FormatDate(day));
+    controller_->PlayDailyLevel(level, FormatDate(day));
     return true;
+}
+
+const Template* GameScene::DailyTemplate(const DailyLevel& level) {
+    if (!level.FromSeed()) return LevelTemplate(level.file);
+    for (const MadeDaily& m : madeDaily_)
+        if (m.level == &level) return m.made.get();
+    ContentErrors errors;
+    LevelFile file = MakeDailyLevel(content_, level, errors);
+    if (!errors.empty()) {
+        engine_->log().Warning("the daily level " + level.Id() +
+                               " cannot be made: " + errors.ToString());
+        return nullptr;
+    }
+    MadeDaily made;
+    made.level = &level;
+    made.file = std::make_shared<const LevelFile>(std::move(file));
+    made.made = MakeLevelTemplate(made.file, LevelLookOf(content_.game));
+    if (growTrails_) {
+        const std::size_t rings = TrailRingsOf(*made.file, meshSettings_.resolution);
+        if (rings > trailRings_) {
+            trailRings_ = rings;
+            growTrails_(trailRings_);
+        }
+    }
+    // The hint after losses comes from the level's record, as for the sequence's levels.
+    if (lossHelp_ && lossHelp_->hintMarker && level.record && !level.record->best.empty())
+        lossHelp_->spots.emplace_back(
+            made.made.get(),
+            LossHelp::Spot{level.record->best.front().track, level.record->best.front().distance});
+    madeDaily_.push_back(std::move(made));
+    return madeDaily_.back().made.get();
+}
+
+const LevelFile* GameScene::LevelFileOf(const Template* t) const {
+    if (const int i = FileIndexOf(t); i >= 0)
+        return &content_.levelFiles[static_cast<std::size_t>(i)];
+    for (const MadeDaily& m : madeDaily_)
+        if (t && m.made.get() == t) return m.file.get();
+    return nullptr;
+}
+
+const DailyLevel* GameScene::MadeDailyOf(const Template* t) const {
+    for (const MadeDaily& m : madeDaily_)
+        if (t && m.made.get() == t) return m.level;
+    return nullptr;
 }
 
 const Template* GameScene::LevelTemplate(int fileIndex) const {

@@ -100,6 +100,14 @@ public:
     // The level template made from levelFiles[i].
     [[nodiscard]] const Template* LevelTemplate(int fileIndex) const;
     [[nodiscard]] int FileIndexOf(const Template* t) const;
+    // The template of a daily level: its level file's, or, for one made from a seed, made when
+    // first asked for (null when it cannot be made; the log says why).
+    const Template* DailyTemplate(const DailyLevel& level);
+    // The level a template was made from: a level file of the content or a daily level made from
+    // a seed; null for none.
+    [[nodiscard]] const LevelFile* LevelFileOf(const Template* t) const;
+    // The daily level made from a seed that `t` was made from; null for any other template.
+    [[nodiscard]] const DailyLevel* MadeDailyOf(const Template* t) const;
 
 private:
     // The HUD and what its continue controls call on the controller.
@@ -128,6 +136,16 @@ private:
     std::unique_ptr<DailyCalendar> daily_;
     std::function<int()> today_;
     std::vector<std::string> mapKeys_;  // the record key of each level of the sequence
+    // Daily levels made from seeds, kept for the session once made.
+    struct MadeDaily {
+        const DailyLevel* level = nullptr;
+        std::shared_ptr<const LevelFile> file;
+        std::unique_ptr<Template> made;
+    };
+    std::vector<MadeDaily> madeDaily_;
+    Engine* engine_ = nullptr;
+    std::size_t trailRings_ = 0;                   // the trail modules' room
+    std::function<void(std::size_t)> growTrails_;  // gives every trail module room for more rings
 };
 
 }  // namespace tp

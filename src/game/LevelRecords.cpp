@@ -63,6 +63,43 @@ std::optional<float> ExpectedTries(float winShare) {
     return 1.0f / winShare;
 }
 
+LevelRecord ReadLevelRecord(const JsonNode& node, const std::string& id) {
+    node.KnownMembers({"hash", "best", "marginPercent", "winShare", "expectedTries"});
+    LevelRecord r;
+    r.id = id;
+    r.hash = node.String("hash");
+    if (node.Has("hash") && !IsHash(r.hash))
+        node.ErrorAt("hash", ContentErrorKind::OutOfRange,
+                     "a hash is 16 lowercase hex digits, found \"" + ShownValue(r.hash) + "\"");
+    for (const JsonNode& tap : node.Array("best", {.maxSize = 64})) {
+        if (!tap.IsObject()) {
+            tap.Error(ContentErrorKind::WrongType, "a press is {\"track\": ID, \"distance\": D}");
+            continue;
+        }
+        tap.KnownMembers({"track", "distance"});
+        RecordTap t;
+        t.track = tap.String("track");
+        t.distance = tap.Float("distance", {.min = 0.0f});
+        r.best.push_back(t);
+    }
+    r.marginPercent = node.Float("marginPercent", {.min = -100.0f, .max = 100.0f});
+    r.winShare = node.Float("winShare", {.min = 0.0f, .max = 1.0f});
+    if (auto tries = node.Member("expectedTries")) {
+        if (!tries->json().is_null()) {
+            r.expectedTries = tries->AsFloat();
+            if (r.expectedTries && *r.expectedTries < 1.0f)
+                tries->Error(ContentErrorKind::OutOfRange,
+                             "expected tries are at least 1, or null when nothing wins");
+        }
+        const std::optional<float> want = ExpectedTries(r.winShare);
+        if (want.has_value() != r.expectedTries.has_value())
+            tries->Error(ContentErrorKind::Inconsistent,
+                         want ? "expectedTries is null but winShare is above 0"
+                              : "expectedTries must be null when winShare is 0");
+    }
+    return r;
+}
+
 LevelRecords ParseLevelRecords(const nlohmann::json& json, const std::string& shown,
                                ContentErrors& errors) {
     LevelRecords out;
@@ -83,41 +120,7 @@ LevelRecords ParseLevelRecords(const nlohmann::json& json, const std::string& sh
                        "expectedTries");
             continue;
         }
-        node.KnownMembers({"hash", "best", "marginPercent", "winShare", "expectedTries"});
-        LevelRecord r;
-        r.id = id;
-        r.hash = node.String("hash");
-        if (node.Has("hash") && !IsHash(r.hash))
-            node.ErrorAt("hash", ContentErrorKind::OutOfRange,
-                         "a hash is 16 lowercase hex digits, found \"" + ShownValue(r.hash) + "\"");
-        for (const JsonNode& tap : node.Array("best", {.maxSize = 64})) {
-            if (!tap.IsObject()) {
-                tap.Error(ContentErrorKind::WrongType,
-                          "a press is {\"track\": ID, \"distance\": D}");
-                continue;
-            }
-            tap.KnownMembers({"track", "distance"});
-            RecordTap t;
-            t.track = tap.String("track");
-            t.distance = tap.Float("distance", {.min = 0.0f});
-            r.best.push_back(t);
-        }
-        r.marginPercent = node.Float("marginPercent", {.min = -100.0f, .max = 100.0f});
-        r.winShare = node.Float("winShare", {.min = 0.0f, .max = 1.0f});
-        if (auto tries = node.Member("expectedTries")) {
-            if (!tries->json().is_null()) {
-                r.expectedTries = tries->AsFloat();
-                if (r.expectedTries && *r.expectedTries < 1.0f)
-                    tries->Error(ContentErrorKind::OutOfRange,
-                                 "expected tries are at least 1, or null when nothing wins");
-            }
-            const std::optional<float> want = ExpectedTries(r.winShare);
-            if (want.has_value() != r.expectedTries.has_value())
-                tries->Error(ContentErrorKind::Inconsistent,
-                             want ? "expectedTries is null but winShare is above 0"
-                                  : "expectedTries must be null when winShare is 0");
-        }
-        out.levels.emplace(id, std::move(r));
+        out.levels.emplace(id, ReadLevelRecord(node, id));
     }
     return out;
 }
@@ -138,23 +141,25 @@ LevelRecords LoadLevelRecords(const std::string& contentDir, ContentErrors& erro
     return out;
 }
 
+nlohmann::ordered_json LevelRecordJson(const LevelRecord& r) {
+    nlohmann::ordered_json e;
+    e["hash"] = r.hash;
+    nlohmann::ordered_json best = nlohmann::ordered_json::array();
+    for (const RecordTap& t : r.best)
+        best.push_back({{"track", t.track}, {"distance", JsonFloat(t.distance)}});
+    e["best"] = best;
+    e["marginPercent"] = JsonFloat(r.marginPercent);
+    e["winShare"] = JsonFloat(r.winShare);
+    e["expectedTries"] =
+        r.expectedTries ? JsonFloat(*r.expectedTries) : nlohmann::ordered_json(nullptr);
+    return e;
+}
+
 std::string LevelRecordsText(const LevelRecords& records) {
     nlohmann::ordered_json doc;
     doc["$schema"] = "schema/records.schema.json";
     nlohmann::ordered_json levels = nlohmann::ordered_json::object();
-    for (const auto& [id, r] : records.levels) {
-        nlohmann::ordered_json e;
-        e["hash"] = r.hash;
-        nlohmann::ordered_json best = nlohmann::ordered_json::array();
-        for (const RecordTap& t : r.best)
-            best.push_back({{"track", t.track}, {"distance", JsonFloat(t.distance)}});
-        e["best"] = best;
-        e["marginPercent"] = JsonFloat(r.marginPercent);
-        e["winShare"] = JsonFloat(r.winShare);
-        e["expectedTries"] =
-            r.expectedTries ? JsonFloat(*r.expectedTries) : nlohmann::ordered_json(nullptr);
-        levels[id] = e;
-    }
+    for (const auto& [id, r] : records.levels) levels[id] = LevelRecordJson(r);
     doc["levels"] = levels;
     return DumpJson(doc) + "\n";
 }

@@ -11,6 +11,7 @@
 
 namespace tp {
 
+class JsonNode;
 struct ContentSet;
 struct SolveReport;
 
@@ -43,6 +44,12 @@ std::string LevelId(const std::string& levelFile);
 
 // The expected tries of a player who places at random: 1 / winShare, none when nothing wins.
 std::optional<float> ExpectedTries(float winShare);
+
+// One record object (hash, best, marginPercent, winShare, expectedTries), checked; problems go to
+// the node's errors.
+LevelRecord ReadLevelRecord(const JsonNode& node, const std::string& id);
+// The JSON of one record, as LevelRecordsText writes it.
+nlohmann::ordered_json LevelRecordJson(const LevelRecord& record);
 
 // content/records.json of the content directory; an absent file is no records and no error.
 LevelRecords LoadLevelRecords(const std::string& contentDir, ContentErrors& errors);

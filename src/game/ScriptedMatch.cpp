@@ -330,10 +330,11 @@ MatchReport ScriptedMatch::Report() const {
             path["kind"] = "daily";
             path["date"] = controller.dailyDate;
             const int fileIndex = scene_->FileIndexOf(played_);
+            const DailyLevel* made = scene_->MadeDailyOf(played_);
             path["id"] =
                 fileIndex >= 0
                     ? LevelIdOf(content_.levelFileNames[static_cast<std::size_t>(fileIndex)])
-                    : "";
+                    : (made ? made->Id() : "");
             path["streak"] = scene_->daily().Streak(scene_->Today());
         } else {
             path["kind"] = "sequence";

@@ -99,6 +99,11 @@ broken = [
     ("records", "a record without expectedTries",
      dict(records, levels={"x": {k: v for k, v in next(iter(records["levels"].values())).items()
                                  if k != "expectedTries"}})),
+    ("daily", "a seed without its record",
+     {"epoch": "2027-01-01", "levels": [{"family": "hub", "seed": 1, "candidate": 2}]}),
+    ("daily", "a negative candidate",
+     {"epoch": "2027-01-01", "levels": [{"family": "hub", "seed": 1, "candidate": -2,
+                                         "record": next(iter(records["levels"].values()))}]}),
 ]
 for name, what, doc in broken:
     if validators[name].is_valid(doc):

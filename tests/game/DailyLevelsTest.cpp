@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
+#include "engine/content/JsonWriter.h"
+#include "engine/math/FloatText.h"
 #include "engine/services/PreferenceStore.h"
 #include "game/GameContent.h"
+#include "game/LevelGenerator.h"
 #include "game/LevelStars.h"
 #include "game/MatchRunner.h"
 #include "platform/locale/LocalDate.h"
@@ -42,7 +46,11 @@ struct Calendar {
     DailyCalendar calendar{content, book};
     Calendar() {
         content.dailyEpoch = Day("2027-01-01");
-        for (int i = 0; i < 3; ++i) content.daily.push_back({i, std::nullopt});
+        for (int i = 0; i < 3; ++i) {
+            DailyLevel level;
+            level.file = i;
+            content.daily.push_back(level);
+        }
     }
     void Win(const char* date) { book.Record("stars.daily." + std::string(date), true, 50.0f, 2); }
 };
@@ -147,6 +155,164 @@ TEST(DailyLevels, ADateThatIsNoneOrContentWithoutDailyLevelsIsRefused) {
     MatchReport bad = RunMatch(o);
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.error.find("no date"), std::string::npos) << bad.error;
+}
+
+namespace fs = std::filesystem;
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The fixture content with the daily list generate --daily makes from the fixture's recipe: two
+// levels of seed 3, each with its record.
+struct SeedContent {
+    test::TempFolder folder;
+    std::vector<GeneratedLevel> kept;
+    SeedContent() {
+        fs::copy(TP_FIXTURES_DIR, folder.path(), fs::copy_options::recursive);
+        const test::TempFolder out;
+        GenerateOptions o;
+        o.contentDir = folder.path().string();
+        o.recipeFile = (folder / "generator/recipe.json").string();
+        o.seed = 3;
+        o.count = 2;
+        o.outDir = out.path().string();
+        o.jobs = 1;
+        const GenerateReport r = GenerateLevels(o);
+        EXPECT_EQ(r.error, "");
+        kept = r.kept;
+        std::ifstream in(folder / "daily.json");
+        const auto previous = nlohmann::ordered_json::parse(in);
+        WriteText(folder / "daily.json",
+                  GeneratedLevelText(DailyListJson(previous, "generator/recipe.json", 3, kept)));
+    }
+    nlohmann::ordered_json Play(const char* date, const LevelRecord& record) const {
+        MatchOptions o;
+        o.contentDir = folder.path().string();
+        o.prefsFile = (folder / "prefs.json").string();
+        o.daily = date;
+        std::vector<TapSpec> taps;
+        for (std::size_t i = 0; i < record.best.size(); ++i)
+            taps.push_back({true, record.best[i].track + ":" +
+                                      FormatFloat(record.best[i].distance) + "@" +
+                                      std::to_string(i + 2)});
+        EXPECT_EQ(ParseTaps(taps, o.taps), "");
+        const MatchReport r = RunMatch(o);
+        EXPECT_EQ(r.exitCode, 0) << r.error;
+        return r.document;
+    }
+};
+
+// Made again when played, each seed plays the level its record was made of: the record's best
+// placement wins by its margin (three stars); the date picks the entry, and a clock set back
+// plays its own date's level again with its stars kept.
+TEST(DailyLevels, SeedsFromGeneratePlayAsTheirRecordsSay) {
+    const SeedContent c;
+    ASSERT_EQ(c.kept.size(), 2u);
+    ContentErrors errors;
+    const ContentSet content = LoadContent(c.folder.path().string(), errors);
+    ASSERT_TRUE(errors.empty()) << errors.ToString();
+    ASSERT_EQ(content.daily.size(), 2u);
+    CheckDailyLevels(content, errors);
+    EXPECT_TRUE(errors.empty() && errors.warnings().empty()) << errors.Report();
+
+    const auto first = c.Play("2027-01-01", c.kept[0].record);
+    EXPECT_EQ(first["path"]["id"], c.kept[0].record.id);
+    EXPECT_EQ(first["level"]["name"], c.kept[0].name);
+    EXPECT_EQ(first["stars"]["earned"], 3);
+    EXPECT_EQ(first["stars"]["bestMargin"], JsonFloat(c.kept[0].record.marginPercent));
+    const auto next = c.Play("2027-01-02", c.kept[1].record);
+    EXPECT_EQ(next["path"]["id"], c.kept[1].record.id);
+    EXPECT_EQ(next["path"]["streak"], 2);
+    const auto back = c.Play("2026-12-31", c.kept[1].record);
+    EXPECT_EQ(back["path"]["id"], c.kept[1].record.id) << "before the epoch the list wraps";
+    const auto again = c.Play("2027-01-01", c.kept[0].record);
+    EXPECT_EQ(again["path"]["id"], c.kept[0].record.id);
+    EXPECT_EQ(again["stars"]["kept"], 3);
+    EXPECT_EQ(again["stars"]["newStar"], false);
+}
+
+// A change of the tuning the records were made under makes them stale, each named.
+TEST(DailyLevels, CheckNamesADailyLevelWhoseRecordIsStale) {
+    const SeedContent c;
+    std::ifstream in(c.folder / "game.json");
+    auto game = nlohmann::ordered_json::parse(in);
+    game["controller"]["startSpeed"] = 1.5;
+    WriteText(c.folder / "game.json", game.dump(2));
+    ContentErrors errors;
+    const ContentSet content = LoadContent(c.folder.path().string(), errors);
+    ASSERT_TRUE(errors.empty()) << errors.ToString();
+    CheckDailyLevels(content, errors);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(errors.warnings().size(), 2u) << errors.Report();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const ContentError& w = errors.warnings()[i];
+        EXPECT_EQ(w.path, "/levels/" + std::to_string(i) + "/record/hash");
+        EXPECT_NE(w.message.find("\"" + c.kept[i].record.id + "\" is stale"), std::string::npos)
+            << w.message;
+    }
+}
+
+TEST(DailyLevels, ACorruptEntryIsAnErrorNamingTheFileAndThePath) {
+    const test::TempFolder folder;
+    fs::copy(TP_FIXTURES_DIR, folder.path(), fs::copy_options::recursive);
+    const std::string record =
+        R"({"hash": "0123456789abcdef", "best": [{"track": "a", "distance": 1}],
+            "marginPercent": 20, "winShare": 0.5, "expectedTries": 2})";
+    const auto seed = [&](const std::string& family, const std::string& seedText,
+                          const std::string& candidate, const std::string& rec) {
+        return R"({"family": ")" + family + R"(", "seed": )" + seedText + R"(, "candidate": )" +
+               candidate + (rec.empty() ? "" : ", \"record\": " + rec) + "}";
+    };
+    const auto list = [](const std::string& levels,
+                         const std::string& recipe = "generator/recipe.json") {
+        return R"({"epoch": "2027-01-01", "recipe": ")" + recipe + R"(", "levels": [)" + levels +
+               "]}";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* path;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no record", list(seed("fork", "3", "0", "")), "/levels/0", "needs its solver record"},
+        {"a seed that is text", list(seed("fork", "\"x\"", "0", record)), "/levels/0/seed", ""},
+        {"a negative candidate", list(seed("fork", "3", "-1", record)), "/levels/0/candidate", ""},
+        {"a family the recipe lacks", list(seed("forks", "3", "0", record)), "/levels/0/family",
+         "no family \"forks\""},
+        {"a bad hash",
+         list(seed("fork", "3", "0", R"({"hash": "xyz", "best": [], "marginPercent": 1,
+                                           "winShare": 0.5, "expectedTries": 2})")),
+         "/levels/0/record/hash", "16 lowercase hex"},
+        {"a record without its margin",
+         list(seed("fork", "3", "0", R"({"hash": "0123456789abcdef", "best": [],
+                                           "winShare": 0.5, "expectedTries": 2})")),
+         "/levels/0/record/marginPercent", ""},
+        {"the same level twice",
+         list(seed("fork", "3", "0", record) + "," + seed("fork", "3", "0", record)), "/levels/1",
+         "the same level as /levels/0"},
+        {"an entry that is a number", list("7"), "/levels/0", "a daily level is an object"},
+        {"a recipe outside the content", list(seed("fork", "3", "0", record), "../recipe.json"),
+         "/recipe", "relative to the content directory"},
+    };
+    for (const Case& c : cases) {
+        WriteText(folder / "daily.json", c.text);
+        ContentErrors errors;
+        LoadContent(folder.path().string(), errors);
+        bool named = false;
+        for (const ContentError& e : errors.all())
+            named = named || (e.file.ends_with("daily.json") && e.path == c.path &&
+                              e.message.find(c.says) != std::string::npos);
+        EXPECT_TRUE(named) << c.what << ": " << errors.ToString();
+        // Played, it is the same clear error, never a crash.
+        MatchOptions o;
+        o.contentDir = folder.path().string();
+        o.daily = "2027-01-01";
+        const MatchReport r = RunMatch(o);
+        EXPECT_EQ(r.exitCode, 2) << c.what;
+        EXPECT_NE(r.error.find(c.path), std::string::npos) << c.what << ": " << r.error;
+    }
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
+#include "game/DailyLevels.h"
 #include "game/GameContent.h"
+#include "game/GeneratorRecipe.h"
+#include "support/Sweep.h"
 #include "support/TempFolder.h"
 
 namespace tp {
@@ -54,6 +58,45 @@ TEST(LevelGenerator, TheSameSeedMakesTheStoredFilesByteForByte) {
     std::size_t made = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(out.path())) ++made;
     EXPECT_EQ(made, r.kept.size()) << "a candidate's scratch file was left behind";
+}
+
+// A daily level made again from its seed is the file generate wrote for it, byte for byte, and
+// every shipped daily seed makes the level its record was made of, natively and as WebAssembly
+// (the records were made natively).
+TEST(LevelGenerator, DailySeedsMakeTheirLevelsAgainByteForByte) {
+    ContentErrors errors;
+    const ContentSet fixture = LoadGameAndHud(TP_FIXTURES_DIR, errors);
+    const GeneratorRecipe recipe =
+        LoadGeneratorRecipe(kRecipe.string(), "recipe.json", fixture.game, errors);
+    ASSERT_TRUE(errors.empty()) << errors.ToString();
+    for (const char* name : {"fork-3-0", "loop-3-1"}) {
+        const std::string id = name;
+        DailyLevel level;
+        level.family = id.substr(0, id.find('-'));
+        level.seed = 3;
+        level.candidate = std::stoi(id.substr(id.rfind('-') + 1));
+        EXPECT_EQ(DailyLevelText(recipe, level), Read(kGolden / (id + ".json"))) << id;
+    }
+
+    const ContentSet shipped = LoadContent(std::string(TP_SOURCE_DIR) + "/content", errors);
+    ASSERT_TRUE(errors.empty()) << errors.ToString();
+    ASSERT_GE(shipped.daily.size(), 365u);
+    const auto game = nlohmann::json::parse(Read(fs::path(TP_SOURCE_DIR) / "content/game.json"));
+    std::set<std::string> ids;
+    for (const DailyLevel& d : shipped.daily) {
+        ASSERT_TRUE(d.FromSeed() && d.record) << "entry " << d.entry;
+        EXPECT_TRUE(ids.insert(d.Id()).second) << d.Id() << " is listed twice";
+    }
+    for (const std::size_t i : test::SweepIndices(shipped.daily.size(), 8)) {
+        const DailyLevel& d = shipped.daily[i];
+        const LevelFile made = MakeDailyLevel(shipped, d, errors);
+        ASSERT_TRUE(errors.empty()) << errors.ToString();
+        EXPECT_FALSE(made.tracks.empty()) << d.Id();
+        EXPECT_EQ(
+            LevelMatchHash(game, nlohmann::json::parse(DailyLevelText(*shipped.dailyRecipe, d))),
+            d.record->hash)
+            << "daily entry " << i << " (" << d.Id() << ") no longer makes its level";
+    }
 }
 
 // Candidates are checked on several threads but decided in order.

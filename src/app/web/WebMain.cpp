@@ -97,7 +97,11 @@ WebGame* gGame = nullptr;
 
 // The hash of the level in play, as the solver's records name it; made once per level file.
 std::string WebGame::PlayedLevelHash() {
-    const int index = scene->FileIndexOf(scene->controller().curLevelPrefab);
+    const Template* played = scene->controller().curLevelPrefab;
+    // A daily level made from a seed is the one its record was made of.
+    if (const DailyLevel* made = scene->MadeDailyOf(played); made && made->record)
+        return made->record->hash;
+    const int index = scene->FileIndexOf(played);
     if (index < 0) return "0000000000000000";
     auto it = levelHashes.find(index);
     if (it == levelHashes.end()) {
@@ -201,9 +205,7 @@ nlohmann::ordered_json ScreenPoint(glm::vec3 world) {
 
 // The level being played, as the content describes it.
 const LevelFile* PlayedLevelFile() {
-    const int index = gGame->scene->FileIndexOf(gGame->scene->controller().curLevelPrefab);
-    if (index < 0) return nullptr;
-    return &gGame->content.levelFiles[static_cast<std::size_t>(index)];
+    return gGame->scene->LevelFileOf(gGame->scene->controller().curLevelPrefab);
 }
 
 nlohmann::ordered_json State() {

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Makes the shipped daily list, content/daily.json: the first COUNT levels the generator keeps
+# from content/generator.json and seed SEED, by the rules every made level is kept by, written as
+# seeds with their solver records (the game makes each level again when it is played); no level
+# file is left behind. The list's epoch and comment stay. Then checks the content.
+#   scripts/daily.sh [--jobs J] [--count N]
+# About 8 CPU-seconds per kept level (docs/progress.md has the figures).
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+JOBS=6
+# The daily levels' own seed, apart from the sequence's runs (seeds 1 and 2).
+SEED=2027
+COUNT=365
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --jobs) JOBS="$2"; shift 2 ;;
+    --count) COUNT="$2"; shift 2 ;;
+    *) echo "usage: scripts/daily.sh [--jobs J] [--count N]" >&2; exit 2 ;;
+  esac
+done
+
+tp_ensure_packages "${TP_PACKAGES[@]}"
+cd "$ROOT"
+if [ ! -f build/release/CMakeCache.txt ]; then cmake --preset release; fi
+cmake --build --preset release -j "$(tp_jobs)" --target trackpaint
+BIN="$ROOT/build/release/src/app/trackpaint"
+
+"$BIN" generate --recipe content/generator.json --content "$ROOT/content" --seed "$SEED" \
+  --count "$COUNT" --daily content/daily.json --jobs "$JOBS"
+"$BIN" check --content "$ROOT/content" > /dev/null
