@@ -25,7 +25,7 @@ bool InsideContent(const std::string& name) {
     return !fs::path(name).is_absolute() && name.find("..") == std::string::npos;
 }
 
-void ReadFileEntry(const JsonNode& entry, ContentSet& set, ContentErrors& errors) {
+void ReadFileEntry(const JsonNode& entry, int index, ContentSet& set, ContentErrors& errors) {
     entry.KnownMembers({"file", "marginPercent"});
     const std::string file = entry.String("file");
     if (file.empty()) return;
@@ -35,7 +35,7 @@ void ReadFileEntry(const JsonNode& entry, ContentSet& set, ContentErrors& errors
         return;
     }
     DailyLevel level;
-    level.entry = static_cast<int>(set.daily.size());
+    level.entry = index;
     level.file = FindOrAddLevelFile(set, file, errors);
     if (entry.Has("marginPercent"))
         level.marginPercent =
@@ -43,10 +43,10 @@ void ReadFileEntry(const JsonNode& entry, ContentSet& set, ContentErrors& errors
     set.daily.push_back(level);
 }
 
-void ReadSeedEntry(const JsonNode& entry, ContentSet& set) {
+void ReadSeedEntry(const JsonNode& entry, int index, ContentSet& set) {
     entry.KnownMembers({"family", "seed", "candidate", "record"});
     DailyLevel level;
-    level.entry = static_cast<int>(set.daily.size());
+    level.entry = index;
     level.family = entry.String("family");
     level.seed = entry.Int("seed", {.min = 0});
     level.candidate = entry.Int("candidate", {.min = 0});
@@ -121,7 +121,9 @@ void ReadDailyLevels(const std::string& dir, ContentSet& set, ContentErrors& err
                 set.dailyRecipe = std::make_shared<const GeneratorRecipe>(std::move(made));
         }
     }
-    for (const JsonNode& entry : entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const JsonNode& entry = entries[i];
+        const int index = static_cast<int>(i);
         if (!entry.IsObject()) {
             entry.Error(ContentErrorKind::WrongType,
                         "a daily level is an object with a family, seed, candidate and record, "
@@ -129,9 +131,9 @@ void ReadDailyLevels(const std::string& dir, ContentSet& set, ContentErrors& err
             continue;
         }
         if (entry.Has("file"))
-            ReadFileEntry(entry, set, errors);
+            ReadFileEntry(entry, index, set, errors);
         else
-            ReadSeedEntry(entry, set);
+            ReadSeedEntry(entry, index, set);
     }
 }
 
