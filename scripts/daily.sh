@@ -9,8 +9,10 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 JOBS=6
-# The daily levels' own seed, apart from the sequence's runs (seeds 1 and 2).
-SEED=2027
+# The daily levels' own seeds, apart from the sequence's runs (seeds 1 and 2): the first run keeps
+# what its candidate budget allows, each next seed adds levels that copy none kept before, until
+# the list holds COUNT.
+FIRST_SEED=2027
 COUNT=365
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -26,6 +28,18 @@ if [ ! -f build/release/CMakeCache.txt ]; then cmake --preset release; fi
 cmake --build --preset release -j "$(tp_jobs)" --target trackpaint
 BIN="$ROOT/build/release/src/app/trackpaint"
 
-"$BIN" generate --recipe content/generator.json --content "$ROOT/content" --seed "$SEED" \
-  --count "$COUNT" --daily content/daily.json --jobs "$JOBS"
+listed() { python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["levels"]))' content/daily.json; }
+seed=$FIRST_SEED
+append=()
+have=0
+while [ "$have" -lt "$COUNT" ]; do
+  # Exit code 1: the budget ran out first; what was kept is in the list all the same.
+  rc=0
+  "$BIN" generate --recipe content/generator.json --content "$ROOT/content" --seed "$seed" \
+    --count $((COUNT - have)) --daily content/daily.json "${append[@]}" --jobs "$JOBS" --quiet || rc=$?
+  [ "$rc" -le 1 ] || exit "$rc"
+  have=$(listed)
+  append=(--append)
+  seed=$((seed + 1))
+done
 "$BIN" check --content "$ROOT/content" > /dev/null

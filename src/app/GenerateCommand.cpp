@@ -32,6 +32,7 @@ struct GenerateArgs {
     bool quiet = false;
     std::string records;  // merge the kept levels' records into this file
     std::string daily;    // write the kept levels as this daily list's seeds
+    bool append = false;  // after the daily list's levels, copying none of them
 };
 
 // A folder of its own under the system's temporary one; empty when none can be made.
@@ -63,7 +64,8 @@ std::string WriteDailyList(const GenerateArgs& args, const GenerateReport& r,
         if (previous.is_discarded()) return args.daily + " is no JSON document";
     }
     std::ofstream out(args.daily, std::ios::binary);
-    out << GeneratedLevelText(DailyListJson(previous, recipe, args.options.seed, r.kept));
+    out << GeneratedLevelText(
+        DailyListJson(previous, recipe, args.options.seed, r.kept, args.append));
     out.close();
     return out ? std::string() : "cannot write " + args.daily;
 }
@@ -142,6 +144,19 @@ int Generate(GenerateArgs args) {
                       << ", so the game could not make the levels again\n";
             return 2;
         }
+        if (args.append) {
+            // The list's levels, made again, are levels a kept one must not copy.
+            ContentErrors errors;
+            ContentSet set = LoadGameAndHud(args.options.contentDir, errors);
+            ReadDailyList(args.options.contentDir, args.daily, args.daily, set, errors);
+            for (const DailyLevel& d : set.daily)
+                if (d.FromSeed())
+                    args.options.againstLevels.push_back(MakeDailyLevel(set, d, errors));
+            if (!errors.empty()) {
+                std::cerr << "trackpaint generate: --append: " << errors.ToString();
+                return 2;
+            }
+        }
         // The daily list ships seeds: the level files are made outside the content folder (as
         // the game makes them again: no schema hint) and removed afterwards.
         scratch = MakeScratchFolder();
@@ -184,7 +199,8 @@ int Generate(GenerateArgs args) {
         }
     }
     const int kept = static_cast<int>(r.kept.size());
-    if (!args.daily.empty() && kept == args.options.count)
+    // What was kept is written even when the budget ran out first: another seed can add to it.
+    if (!args.daily.empty() && kept > 0)
         if (std::string e = WriteDailyList(args, r, dailyRecipe); !e.empty()) {
             std::cerr << "trackpaint generate: --daily: " << e << "\n";
             return 1;
@@ -287,9 +303,13 @@ void AddGenerateCommand(CLI::App& app) {
                     "Draw the end of each kept level's best match on one PNG contact sheet");
     cmd->add_option("--daily", args->daily,
                     "Write the kept levels as the seeds of this daily list (content/daily.json), "
-                    "with their records, once --count are kept, and no level file. The recipe "
-                    "must be inside the content folder")
+                    "with their records (also when the budget runs out first), and no level "
+                    "file. The recipe must be inside the content folder")
         ->excludes("--out");
+    cmd->add_flag("--append", args->append,
+                  "With --daily: add the kept levels after the list's own, none a near-copy of "
+                  "them")
+        ->needs("--daily");
     cmd->add_flag("--json", args->json, "Print one JSON document");
     cmd->add_flag("--quiet", args->quiet, "No progress bar even on a terminal");
     cmd->callback([args] { SetExitCode(Generate(*args)); });

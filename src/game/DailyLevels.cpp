@@ -87,9 +87,13 @@ void ReadDailyLevels(const std::string& dir, ContentSet& set, ContentErrors& err
     const fs::path path = fs::path(dir) / "daily.json";
     std::error_code ec;
     if (dir.empty() || !fs::exists(path, ec)) return;
-    const std::string shown = ShownContentFile(dir, "daily.json");
+    ReadDailyList(dir, path.string(), ShownContentFile(dir, "daily.json"), set, errors);
+}
+
+void ReadDailyList(const std::string& dir, const std::string& diskPath, const std::string& shown,
+                   ContentSet& set, ContentErrors& errors) {
     set.dailyFile = shown;
-    const auto json = ReadJsonFile(path.string(), shown, errors);
+    const auto json = ReadJsonFile(diskPath, shown, errors);
     if (!json) return;
     JsonNode root(*json, shown, errors);
     if (!root.IsObject()) {
@@ -193,7 +197,7 @@ void CheckDailyLevels(const ContentSet& set, ContentErrors& errors) {
 
 nlohmann::ordered_json DailyListJson(const nlohmann::ordered_json& previous,
                                      const std::string& recipe, int seed,
-                                     const std::vector<GeneratedLevel>& kept) {
+                                     const std::vector<GeneratedLevel>& kept, bool append) {
     const auto before = [&](const char* key, nlohmann::ordered_json fallback) {
         return previous.is_object() && previous.contains(key) ? previous[key] : fallback;
     };
@@ -203,6 +207,9 @@ nlohmann::ordered_json DailyListJson(const nlohmann::ordered_json& previous,
     doc["epoch"] = before("epoch", "2027-01-01");
     if (recipe != kDefaultRecipe) doc["recipe"] = recipe;
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    if (append && previous.is_object() && previous.contains("levels") &&
+        previous["levels"].is_array())
+        list = previous["levels"];
     for (const GeneratedLevel& level : kept) {
         nlohmann::ordered_json e;
         e["family"] = level.family;

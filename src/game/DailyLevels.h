@@ -43,6 +43,9 @@ struct DailyLevel {
 // same local date. No file: no daily level. Level files are added to `set` like any level; the
 // levels made from seeds are only made when played (MakeDailyLevel).
 void ReadDailyLevels(const std::string& dir, ContentSet& set, ContentErrors& errors);
+// The same for a daily list at `diskPath`, its names relative to the content directory `dir`.
+void ReadDailyList(const std::string& dir, const std::string& diskPath, const std::string& shown,
+                   ContentSet& set, ContentErrors& errors);
 
 // The text of a daily level made from a seed, byte for byte as generate writes it outside the
 // content folder; empty when its family is not in the recipe.
@@ -55,11 +58,12 @@ LevelFile MakeDailyLevel(const ContentSet& set, const DailyLevel& level, Content
 void CheckDailyLevels(const ContentSet& set, ContentErrors& errors);
 
 // The daily list of generate --daily: the levels a run of `seed` kept, in order, with their
-// records, under `previous` (the list's document so far, or null), whose other members stay.
-// `recipe` is the run's recipe, relative to the content directory.
+// records, under `previous` (the list's document so far, or null), whose other members stay;
+// with `append`, after the levels it lists. `recipe` is the run's recipe, relative to the
+// content directory.
 nlohmann::ordered_json DailyListJson(const nlohmann::ordered_json& previous,
                                      const std::string& recipe, int seed,
-                                     const std::vector<GeneratedLevel>& kept);
+                                     const std::vector<GeneratedLevel>& kept, bool append = false);
 
 // The daily level of each date, and the days won. Dates are days since 1970-01-01.
 class DailyCalendar {

@@ -807,6 +807,7 @@ GenerateReport GenerateLevels(const GenerateOptions& options) {
                 shapes.push_back(ShapeOf(against.levelFiles[static_cast<std::size_t>(i)]));
         }
     }
+    for (const LevelFile& level : options.againstLevels) shapes.push_back(ShapeOf(level));
     const nlohmann::json gameJson = [&] {
         std::ifstream in(fs::path(options.contentDir) / "game.json");
         return nlohmann::json::parse(in, nullptr, false);

@@ -11,11 +11,11 @@
 
 #include "game/GeneratorRecipe.h"
 #include "game/LevelRecords.h"
+#include "track/LevelFile.h"
 
 namespace tp {
 
 struct ContentSet;
-struct LevelFile;
 
 // A level candidate's draws: the same recipe, family, seed and candidate index make the same
 // level, on every platform (our own generator of random numbers and our own maths).
@@ -47,6 +47,8 @@ struct GenerateOptions {
     std::string family;  // empty: every family, drawn by weight
     // Levels a kept one must not copy besides those kept in the run (content-relative names).
     std::vector<std::string> against;
+    // Levels already read that a kept one must not copy either (a daily list's levels).
+    std::vector<LevelFile> againstLevels;
     // Called after every candidate, from the calling thread.
     std::function<void(int candidates, int kept, int count, int budget)> progress;
 };

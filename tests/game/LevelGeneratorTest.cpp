@@ -99,6 +99,24 @@ TEST(LevelGenerator, DailySeedsMakeTheirLevelsAgainByteForByte) {
     }
 }
 
+// Levels given to copy none of (a daily list's, made again) are refused like those kept before.
+TEST(LevelGenerator, ARunCopiesNoneOfTheLevelsItIsGiven) {
+    test::TempFolder first, second;
+    const GenerateReport before = GenerateLevels(Options(first.path()));
+    ASSERT_EQ(before.error, "");
+    ASSERT_EQ(before.kept.size(), 2u);
+    GenerateOptions o = Options(second.path());
+    ContentErrors errors;
+    for (const GeneratedLevel& k : before.kept)
+        o.againstLevels.push_back(ParseLevelFile(k.file, k.file, errors));
+    ASSERT_TRUE(errors.empty()) << errors.ToString();
+    const GenerateReport after = GenerateLevels(o);
+    ASSERT_EQ(after.error, "");
+    EXPECT_GE(after.rejected.at("a near-copy of a level kept before"), 2);
+    for (const GeneratedLevel& k : after.kept)
+        for (const GeneratedLevel& b : before.kept) EXPECT_NE(k.record.id, b.record.id);
+}
+
 // Candidates are checked on several threads but decided in order.
 TEST(LevelGenerator, AnyNumberOfJobsMakesTheSameRun) {
     test::TempFolder one, four;
