@@ -11,7 +11,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 JOBS=6
 # The daily levels' own seeds, apart from the sequence's runs (seeds 1 and 2): the first run keeps
 # what its candidate budget allows, each next seed adds levels that copy none kept before, until
-# the list holds COUNT.
+# the list holds at least COUNT. The N-th seed after the first asks for N times the levels
+# missing: its budget grows with that, as fewer of each next seed's candidates are kept.
 FIRST_SEED=2027
 COUNT=365
 while [ $# -gt 0 ]; do
@@ -35,8 +36,9 @@ have=0
 while [ "$have" -lt "$COUNT" ]; do
   # Exit code 1: the budget ran out first; what was kept is in the list all the same.
   rc=0
+  ask=$(((COUNT - have) * (seed == FIRST_SEED ? 1 : seed - FIRST_SEED)))
   "$BIN" generate --recipe content/generator.json --content "$ROOT/content" --seed "$seed" \
-    --count $((COUNT - have)) --daily content/daily.json "${append[@]}" --jobs "$JOBS" --quiet || rc=$?
+    --count "$ask" --daily content/daily.json "${append[@]}" --jobs "$JOBS" --quiet || rc=$?
   [ "$rc" -le 1 ] || exit "$rc"
   have=$(listed)
   append=(--append)

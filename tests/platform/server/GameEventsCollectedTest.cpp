@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 
+#include "engine/math/FloatText.h"
 #include "engine/services/AnalyticsClient.h"
 #include "game/GameContent.h"
 #include "game/MatchRunner.h"
@@ -109,8 +110,16 @@ TEST(GameEventsCollected, ReplaysAndDailyLevelsAreAccepted) {
         o.analyticsFile = file;
         o.tail = 20;
         if (daily) {
-            o.daily = "2027-01-01";  // the first of the daily list
-            ASSERT_EQ(ParseTaps({{true, "b:1.65@2"}}, o.taps), "");
+            o.daily = "2027-01-01";  // the first of the daily list, played as its record says
+            ContentErrors errors;
+            const ContentSet content = LoadContent(TP_SOURCE_CONTENT_DIR, errors);
+            ASSERT_TRUE(errors.empty() && !content.daily.empty() && content.daily[0].record)
+                << errors.ToString();
+            std::vector<TapSpec> taps;
+            for (const RecordTap& t : content.daily[0].record->best)
+                taps.push_back({true, t.track + ":" + FormatFloat(t.distance) + "@" +
+                                          std::to_string(taps.size() + 2)});
+            ASSERT_EQ(ParseTaps(taps, o.taps), "");
         } else {
             o.levelIndex = 3;
             o.mapLevel = "two-taps";
