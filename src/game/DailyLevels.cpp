@@ -54,9 +54,9 @@ void ReadSeedEntry(const JsonNode& entry, int index, ContentSet& set) {
     if (recipe && !level.family.empty() && !recipe->FindFamily(level.family)) {
         std::string names;
         for (const auto& f : recipe->families) names += (names.empty() ? "" : ", ") + f.name;
-        entry.ErrorAt(
-            "family", ContentErrorKind::UnknownReference,
-            recipe->file + " has no family \"" + level.family + "\" (families: " + names + ")");
+        entry.ErrorAt("family", ContentErrorKind::UnknownReference,
+                      recipe->file + " has no family \"" + ShownValue(level.family) +
+                          "\" (families: " + names + ")");
     }
     if (const auto record = entry.Object("record", {.required = false})) {
         level.record = ReadLevelRecord(*record, level.Id());
@@ -159,13 +159,13 @@ LevelFile MakeDailyLevel(const ContentSet& set, const DailyLevel& level, Content
     const std::string path = "/levels/" + std::to_string(level.entry);
     if (!level.FromSeed() || !set.dailyRecipe) {
         errors.Add(ContentErrorKind::Missing, set.dailyFile, path,
-                   "no recipe to make the daily level \"" + level.Id() + "\" from");
+                   "no recipe to make the daily level \"" + ShownValue(level.Id()) + "\" from");
         return {};
     }
     const std::string text = DailyLevelText(*set.dailyRecipe, level);
     if (text.empty()) {
         errors.Add(ContentErrorKind::UnknownReference, set.dailyFile, path + "/family",
-                   set.dailyRecipe->file + " has no family \"" + level.family + "\"");
+                   set.dailyRecipe->file + " has no family \"" + ShownValue(level.family) + "\"");
         return {};
     }
     return ReadLevelText(set, text, EntryName(set, level), errors);
@@ -187,7 +187,7 @@ void CheckDailyLevels(const ContentSet& set, ContentErrors& errors) {
         if (hash != level.record->hash)
             errors.Warn(ContentErrorKind::Inconsistent, set.dailyFile,
                         "/levels/" + std::to_string(level.entry) + "/record/hash",
-                        "the record of the daily level \"" + level.Id() +
+                        "the record of the daily level \"" + ShownValue(level.Id()) +
                             "\" is stale: the recipe, the generator or the tuning, mesh settings "
                             "or pools of " +
                             set.game.file + " changed since it was made (hash " +
