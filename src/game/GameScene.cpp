@@ -445,14 +445,15 @@ GameScene::GameScene(Engine& engine, const ContentSet& content, const SceneOptio
 
 void GameScene::FrameLevel() {
     const ClickController& c = *controller_;
-    const int file = FileIndexOf(c.curLevelPrefab);
-    if (!frameLevels_ || file < 0) {
+    // A level file of the content or a daily level made from its seed.
+    const LevelFile* level = LevelFileOf(c.curLevelPrefab);
+    if (!frameLevels_ || !level) {
         FrameCamera(*camera_, content_.game, frameSpace_, {}, false, 0.0f);
         return;
     }
-    if (file != framedFile_) {
-        framePoints_ = FramePointsOf(content_.levelFiles[static_cast<std::size_t>(file)]);
-        framedFile_ = file;
+    if (level != framedLevel_) {
+        framePoints_ = FramePointsOf(*level);
+        framedLevel_ = level;
     }
     // The first level's hint shows while its points are placed (the counter the HUD is told).
     const bool firstLevel =

@@ -124,9 +124,9 @@ private:
     ClickController* controller_ = nullptr;
     Camera* camera_ = nullptr;
     bool frameLevels_ = true;
-    FrameSpace frameSpace_;                // where levels may lie on the current screen
-    std::vector<FramePoint> framePoints_;  // of the live level
-    int framedFile_ = -1;                  // the level file framePoints_ are of
+    FrameSpace frameSpace_;                   // where levels may lie on the current screen
+    std::vector<FramePoint> framePoints_;     // of the live level
+    const LevelFile* framedLevel_ = nullptr;  // the level framePoints_ are of
     UiManager* ui_ = nullptr;
     GameFeedback* feedback_ = nullptr;
     LossHelp* lossHelp_ = nullptr;
