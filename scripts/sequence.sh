@@ -8,10 +8,11 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 JOBS=8
-# Levels kept from each seed: the shipped set is the first SEED1 of seed 1 and the first SEED2
-# of seed 2 (a run keeps the same first levels whatever its --count).
+# Levels kept from each seed: the shipped set is the first SEED1 of seed 1, the first SEED2 of
+# seed 2 and the first SEED3 of seed 3 (a run keeps the same first levels whatever its --count).
 SEED1=160
 SEED2=120
+SEED3=240
 while [ $# -gt 0 ]; do
   case "$1" in
     --jobs) JOBS="$2"; shift 2 ;;
@@ -38,7 +39,7 @@ open(path, "w").write(text)
 PY
 rm -rf content/levels/gen
 "$BIN" records --content "$ROOT/content" --jobs "$JOBS" --stale --quiet
-for run in "1 $SEED1" "2 $SEED2"; do
+for run in "1 $SEED1" "2 $SEED2" "3 $SEED3"; do
   set -- $run
   "$BIN" generate --recipe content/generator.json --seed "$1" --count "$2" --out content/levels/gen \
     --jobs "$JOBS" --records content/records.json --against "${AUTHORED[@]}"

@@ -30,6 +30,17 @@ def strings(node):
             yield from strings(value)
 
 
+def played_levels(content):
+    game = json.loads((content / "game.json").read_text(encoding="utf-8"))
+    names = set(game.get("levels", [])) | set(game.get("randLevels", []))
+    daily = content / "daily.json"
+    if daily.exists():
+        for entry in json.loads(daily.read_text(encoding="utf-8")).get("levels", []):
+            if isinstance(entry, dict) and isinstance(entry.get("file"), str):
+                names.add(entry["file"])
+    return names
+
+
 def main():
     content, out = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
     if out.exists():
@@ -57,9 +68,10 @@ def main():
     if (content / "progress.json").exists():
         for s in strings(json.loads((content / "progress.json").read_text(encoding="utf-8"))):
             text.update(s)
-    # Levels, made ones in their folder too, without the spacing: hundreds of them are a good part
-    # of the first download. The level records hash a file's JSON, not its spacing.
-    for level in sorted((content / "levels").rglob("*.json")):
+    # The levels the game can play (the lists of game.json and the daily file names), without the
+    # spacing: hundreds of them are a good part of the first download, and the made levels left
+    # out of the lists stay at home. The level records hash a file's JSON, not its spacing.
+    for level in sorted(content / name for name in played_levels(content)):
         doc = json.loads(level.read_text(encoding="utf-8"))
         target = out / level.relative_to(content)
         target.parent.mkdir(parents=True, exist_ok=True)

@@ -32,8 +32,8 @@ std::string Tries(float v) {
 
 constexpr float kHardestOfTheFirstHundred = 12.0f;
 constexpr float kTeachingTries = 3.0f;
-constexpr float kGrowth = 1.2f;  // of a chapter's first level over the one before's  // at least a
-                                 // third of the placements win
+constexpr float kGrowth = 1.15f;  // of a chapter's first level over the one before's  // at least a
+                                  // third of the placements win
 
 }  // namespace
 
