@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         o.contentDir = TP_SOURCE_CONTENT_DIR;
         o.levelFile = std::string(TP_SOURCE_CONTENT_DIR) + "/" + content.levelFileNames[i];
         o.tail = 30;
-        ParseTaps(test::PlacingTaps(content.levelFiles[i]), o.taps);
+        ParseTaps(test::PlacingTaps(content.levelFiles[i], &content.records), o.taps);
         cases.emplace_back(content.levelFileNames[i], o);
     }
     for (const test::StressLevel& level : test::StressLevels())

@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
         MatchOptions o;
         o.contentDir = TP_SOURCE_CONTENT_DIR;
         o.levelFile = std::string(TP_SOURCE_CONTENT_DIR) + "/" + content.levelFileNames[i];
-        ParseTaps(test::PlacingTaps(content.levelFiles[i]), o.taps);
+        ParseTaps(test::PlacingTaps(content.levelFiles[i], &content.records), o.taps);
         cases.push_back({content.levelFileNames[i], o});
     }
     // The sequence's fourth level with the level map opened (its button, bottom right) and closed
@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
         o.contentDir = TP_SOURCE_CONTENT_DIR;
         o.levelIndex = index;
         std::vector<TapSpec> taps{{false, "982,108@2"}, {false, "962,1820@8"}};
-        for (const TapSpec& t :
-             test::PlacingTaps(content.levelFiles[static_cast<std::size_t>(file)]))
+        for (const TapSpec& t : test::PlacingTaps(
+                 content.levelFiles[static_cast<std::size_t>(file)], &content.records))
             taps.push_back(t);
         ParseTaps(taps, o.taps);
         cases.push_back({"map, then " + content.levelFileNames[static_cast<std::size_t>(file)], o});

@@ -527,6 +527,9 @@ LevelMap& MakeLevelMap(Engine& e, Transform* parent, const HudLevelMap& d, int l
     map.lockedColor = d.lockedColor;
     map.dragSlop = d.dragSlop;
     map.Init();
+    // Opening the map wakes every cell at once: room for all of them, so that frame allocates
+    // nothing however long the sequence is.
+    e.ReserveActivations(0, panel.GetComponentsInChildren<Component>(true).size());
     return map;
 }
 

@@ -50,7 +50,7 @@ TEST(GameView, EveryContentLevelStaysWithinTheDrawBudget) {
         options.contentDir = TP_SOURCE_CONTENT_DIR;
         options.levelIndex = static_cast<int>(i);
         options.tail = 30;
-        ASSERT_EQ(ParseTaps(PlacingTaps(level), options.taps), "");
+        ASSERT_EQ(ParseTaps(PlacingTaps(level, &content.records), options.taps), "");
         options.drawn = true;  // the frames are drawn
         ScriptedMatch match(options);
         ASSERT_TRUE(match.Start());

@@ -65,7 +65,7 @@ TEST(VisualsOff, EveryShippedLevelPlaysAlikeDrawnOrNot) {
         o.contentDir = TP_SOURCE_CONTENT_DIR;
         o.levelFile = std::string(TP_SOURCE_CONTENT_DIR) + "/" + content.levelFileNames[i];
         o.tail = 20;
-        ASSERT_EQ(ParseTaps(test::PlacingTaps(level), o.taps), "");
+        ASSERT_EQ(ParseTaps(test::PlacingTaps(level, &content.records), o.taps), "");
         ExpectSamePlay(o, level.file);
     }
 }

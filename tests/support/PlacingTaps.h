@@ -3,16 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "game/LevelRecords.h"
 #include "game/MatchRunner.h"
 #include "track/LevelFile.h"
 
 namespace tp::test {
 
-// Taps that place every player point of a level: its tutorial spots first, then spots spread
-// over its tracks (some may be refused; later ones make up for them).
-inline std::vector<TapSpec> PlacingTaps(const LevelFile& level) {
+// Taps that place every player point of a level: its tutorial spots first, then its record's best
+// placement (when `records` holds one), then spots spread over its tracks (some may be refused;
+// later ones make up for them).
+inline std::vector<TapSpec> PlacingTaps(const LevelFile& level,
+                                        const LevelRecords* records = nullptr) {
     std::vector<TapSpec> taps;
     int frame = 10;
+    if (const LevelRecord* record = records ? records->Find(LevelId(level.file)) : nullptr)
+        for (const RecordTap& t : record->best)
+            taps.push_back({true, t.track + ":" + std::to_string(t.distance) + "@" +
+                                      std::to_string(frame += 5)});
     if (level.tutorialPoints)
         for (const auto& t : *level.tutorialPoints)
             if (t.place.track)

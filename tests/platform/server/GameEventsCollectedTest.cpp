@@ -37,7 +37,7 @@ TEST(GameEventsCollected, EveryEventTheGameSendsIsAccepted) {
         o.tail = 20;
         const LevelFile& level = content.levelFiles[static_cast<std::size_t>(
             content.levels[static_cast<std::size_t>(index)])];
-        ASSERT_EQ(ParseTaps(test::PlacingTaps(level), o.taps), "");
+        ASSERT_EQ(ParseTaps(test::PlacingTaps(level, &content.records), o.taps), "");
         ASSERT_EQ(RunMatch(o).exitCode, 0);
         std::ifstream in(file);
         for (std::string line; std::getline(in, line);) {
