@@ -3,7 +3,7 @@
 # content/generator.json and seed 1), the records of every level, the order of game.json's
 # levels and randLevels (trackpaint order), then docs/levels.md (scripts/levels.sh).
 #   scripts/sequence.sh [--jobs J]
-# About 25 minutes on 8 busy cores (docs/generator.md has the figures).
+# About 95 CPU minutes: 38 minutes on 8 jobs of a busy 13-core machine (docs/generator.md has the figures).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
