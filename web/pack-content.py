@@ -50,9 +50,17 @@ def main():
     text = set(CODE_TEXT)
     for name in ["game.json", "hud.json"]:
         shutil.copy(content / name, out / name)
-    for name in ["sound.json", "progress.json", "daily.json", "records.json"]:
+    for name in ["sound.json", "progress.json", "daily.json"]:
         if (content / name).exists():
             shutil.copy(content / name, out / name)
+    # The records of the levels packed, without the spacing: those of the levels left at home are
+    # of no use to the game.
+    if (content / "records.json").exists():
+        records = json.loads((content / "records.json").read_text(encoding="utf-8"))
+        played = {pathlib.PurePosixPath(name).stem for name in played_levels(content)}
+        records["levels"] = {k: v for k, v in records.get("levels", {}).items() if k in played}
+        (out / "records.json").write_text(
+            json.dumps(records, separators=(",", ":"), ensure_ascii=False), encoding="utf-8")
     if (content / "daily.json").exists():
         daily = json.loads((content / "daily.json").read_text(encoding="utf-8"))
         if any("file" not in level for level in daily.get("levels", [])):
