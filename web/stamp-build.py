@@ -56,7 +56,11 @@ for name in files:
     digest.update(name.encode() + b"\0" + (site / name).read_bytes())
 digest.update(b"collect\0" + collect.encode())
 build = digest.hexdigest()[:16]
-stamp("sw.js", {"__BUILD__": build, "__FILES__": json.dumps(["./"] + sorted(files + [SETTING]))})
+# The launcher's large icons are fetched when the game is installed, never to play it: the worker
+# leaves them out, which keeps them out of every first visit.
+LAUNCHER_ONLY = {"icon-512.png", "icon-maskable-512.png"}
+cached = [name for name in files if name not in LAUNCHER_ONLY]
+stamp("sw.js", {"__BUILD__": build, "__FILES__": json.dumps(["./"] + sorted(cached + [SETTING]))})
 setting = {"build": build}
 if collect:
     setting["collect"] = collect

@@ -1,6 +1,7 @@
-// Precaches every file of one build under a cache named after that build, and serves the game
-// from it, so after one visit it starts and plays with no network. A new build installs its own
-// cache whole, then the old one is deleted: a page never mixes files of two builds.
+// Precaches the files of one build (all but the launcher's large icons) under a cache named
+// after that build, and serves the game from it, so after one visit it starts and plays with no
+// network. A new build installs its own cache whole, then the old one is deleted: a page never
+// mixes files of two builds.
 // web/stamp-build.py fills in the build id and the file list. The new build takes over as soon
 // as it is cached; a page that has started keeps playing the build it loaded (the page starts
 // the new one at its next start).
