@@ -4,12 +4,12 @@
 # seeds with their solver records (the game makes each level again when it is played); no level
 # file is left behind. The list's epoch and comment stay. Then checks the content.
 #   scripts/daily.sh [--jobs J] [--count N]
-# About 8 CPU-seconds per kept level (docs/progress.md has the figures).
+# About 19 CPU-seconds per kept level (docs/progress.md has the figures).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 JOBS=6
-# The daily levels' own seeds, apart from the sequence's runs (seeds 1 and 2): the first run keeps
+# The daily levels' own seeds, apart from the sequence's runs (seeds 1 to 3): the first run keeps
 # what its candidate budget allows, each next seed adds levels that copy none kept before, until
 # the list holds at least COUNT. The N-th seed after the first asks for N times the levels
 # missing: its budget grows with that, as fewer of each next seed's candidates are kept.
@@ -24,9 +24,7 @@ while [ $# -gt 0 ]; do
 done
 
 tp_ensure_packages "${TP_PACKAGES[@]}"
-cd "$ROOT"
-if [ ! -f build/release/CMakeCache.txt ]; then cmake --preset release; fi
-cmake --build --preset release -j "$(tp_jobs)" --target trackpaint
+tp_build release trackpaint
 BIN="$ROOT/build/release/src/app/trackpaint"
 
 listed() { python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["levels"]))' content/daily.json; }

@@ -24,9 +24,7 @@ while [ $# -gt 0 ]; do
 done
 
 tp_ensure_packages "${TP_PACKAGES[@]}"
-cd "$ROOT"
-if [ ! -f build/release/CMakeCache.txt ]; then cmake --preset release; fi
-cmake --build --preset release -j "$(tp_jobs)" --target trackpaint
+tp_build release trackpaint
 BIN="$ROOT/build/release/src/app/trackpaint"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT

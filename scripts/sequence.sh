@@ -21,9 +21,7 @@ while [ $# -gt 0 ]; do
 done
 
 tp_ensure_packages "${TP_PACKAGES[@]}"
-cd "$ROOT"
-if [ ! -f build/release/CMakeCache.txt ]; then cmake --preset release; fi
-cmake --build --preset release -j "$(tp_jobs)" --target trackpaint
+tp_build release trackpaint
 BIN="$ROOT/build/release/src/app/trackpaint"
 
 # The lists name only authored levels while the made ones are made again.
