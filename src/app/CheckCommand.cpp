@@ -118,6 +118,10 @@ void AddCheckCommand(CLI::App& app) {
             for (const HudSizeWarning& w : HudSizeWarnings(content.hud, content.game.levelPicker))
                 errors.Warn(ContentErrorKind::OutOfRange, content.hud.file, "",
                             w.widget + " is " + w.message);
+            for (const HudSizeWarning& w :
+                 HudOverlapWarnings(content.hud, content.game.levelPicker))
+                errors.Warn(ContentErrorKind::OutOfRange, content.hud.file, "",
+                            w.widget + " is " + w.message);
             for (std::size_t i = 0; i < content.levelFiles.size(); ++i) {
                 const LevelFile& file = content.levelFiles[i];
                 std::cout << LevelLine(file) << "\n";

@@ -13,6 +13,9 @@
 #include "engine/ui/Text.h"
 #include "hud/DebugLevelPanel.h"
 #include "hud/HudBuilder.h"
+#include "hud/LevelMap.h"
+#include "hud/UiManager.h"
+#include "hud/WinPanel.h"
 
 namespace tp {
 
@@ -57,7 +60,79 @@ struct Smallest {
     std::string message;
 };
 
+// A part of the screen that covers what lies under it while it shows: a result panel, the open
+// map or level picker. Null for the in-game screen.
+const Transform* CoverOf(const Transform& t, const std::vector<const Transform*>& covers) {
+    for (const Transform* at = &t; at != nullptr; at = at->parent())
+        if (std::find(covers.begin(), covers.end(), at) != covers.end()) return at;
+    return nullptr;
+}
+
+// Overlapping by a positive area: controls that only touch leave each finger its own.
+bool Overlap(const UiRect& a, const UiRect& b) {
+    return a.min.x < b.max().x - kSlack && b.min.x < a.max().x - kSlack &&
+           a.min.y < b.max().y - kSlack && b.min.y < a.max().y - kSlack;
+}
+
 }  // namespace
+
+std::vector<HudSizeWarning> HudOverlapWarnings(const HudContent& hud, bool levelPicker,
+                                               const std::vector<BrowserShape>& shapes) {
+    std::vector<HudSizeWarning> out;
+    std::vector<std::pair<std::string, std::string>> named;
+    for (const BrowserShape& shape : shapes) {
+        Engine engine;
+        HudOptions options;
+        options.levelPicker = levelPicker;
+        options.decimalSeparator = ".";
+        options.mapLevels = std::max(hud.progress.map.chapterSize, 1);
+        options.mapDaily = true;
+        options.screenSize = glm::vec2(static_cast<float>(shape.width) * shape.pixelRatio,
+                                       static_cast<float>(shape.height) * shape.pixelRatio);
+        const Hud built = BuildHud(engine, hud, options);
+        const Transform* picker = built.levelPanel ? &built.levelPanel->transform() : nullptr;
+        for (std::size_t i = 0; i < built.root->transform().childCount(); ++i) {
+            Transform& part = *built.root->transform().GetChild(i);
+            if (!levelPicker && &part == picker) continue;
+            ShowAll(part);
+        }
+        std::vector<const Transform*> covers;
+        covers.push_back(&built.uiManager->winPanel->transform());
+        covers.push_back(&built.uiManager->LosePanel->transform());
+        for (const Transform* menu : {built.levelMap ? &built.levelMap->transform()
+                                                     : static_cast<const Transform*>(nullptr),
+                                      picker}) {
+            for (std::size_t i = 0; menu != nullptr && i < menu->childCount(); ++i)
+                if (menu->GetChild(i)->gameObject().name() == "Panel")
+                    covers.push_back(menu->GetChild(i));
+        }
+        struct Shown {
+            std::string path;
+            const Transform* cover;
+            UiRect rect;
+        };
+        std::vector<Shown> controls;
+        const auto visit = [&](auto&& self, const Transform& t) -> void {
+            if (!levelPicker && &t == picker) return;
+            const auto* rect = t.gameObject().GetComponent<RectTransform>();
+            if (rect != nullptr && t.gameObject().GetComponent<Button>() != nullptr)
+                controls.push_back({PathOf(t), CoverOf(t, covers), rect->ScreenRect()});
+            for (std::size_t i = 0; i < t.childCount(); ++i) self(self, *t.GetChild(i));
+        };
+        visit(visit, built.root->transform());
+        for (std::size_t a = 0; a < controls.size(); ++a)
+            for (std::size_t b = a + 1; b < controls.size(); ++b) {
+                if (controls[a].cover != controls[b].cover) continue;
+                if (!Overlap(controls[a].rect, controls[b].rect)) continue;
+                const std::pair<std::string, std::string> pair{controls[a].path, controls[b].path};
+                if (std::find(named.begin(), named.end(), pair) != named.end()) continue;
+                named.push_back(pair);
+                out.push_back(
+                    {pair.first, "overlapping " + pair.second + " on " + ShapeText(shape)});
+            }
+    }
+    return out;
+}
 
 std::vector<HudSizeWarning> HudSizeWarnings(const HudContent& hud, bool levelPicker,
                                             const std::vector<BrowserShape>& shapes) {

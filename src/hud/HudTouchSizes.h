@@ -43,6 +43,15 @@ struct HudSizeWarning {
     const std::vector<BrowserShape>& shapes = {std::begin(kBrowserShapes),
                                                std::end(kBrowserShapes)});
 
+// Every two HUD controls that show at the same time and overlap on any of `shapes`, each pair
+// named once, on the first shape where they meet: `widget` is one, the message names the other.
+// Controls on the screen under a result panel or an open map are not compared with the
+// panel's own.
+[[nodiscard]] std::vector<HudSizeWarning> HudOverlapWarnings(
+    const HudContent& hud, bool levelPicker,
+    const std::vector<BrowserShape>& shapes = {std::begin(kBrowserShapes),
+                                               std::end(kBrowserShapes)});
+
 // A control or text of the HUD as it shows now, screen pixels: a control's size, a text's em.
 struct HudShownSize {
     std::string widget;

@@ -82,5 +82,52 @@ TEST(HudTouchSizes, TheLevelPickerCountsOnlyWhenShown) {
     EXPECT_NE(Find(HudSizeWarnings(hud, true), "Hud/LevelPicker/OpenButton"), "");
 }
 
+TEST(HudTouchSizes, TheShippedHudsControlsNeverOverlap) {
+    for (const HudSizeWarning& w : HudOverlapWarnings(hudtest::ShippedHud(), false))
+        ADD_FAILURE() << w.widget << " is " << w.message;
+}
+
+// Controls that show together and overlap are named as a pair, on the first shape where they
+// meet; a panel's controls are not compared with the screen it covers.
+TEST(HudTouchSizes, OverlappingControlsAreNamedInPairs) {
+    const auto rect = [](glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+        HudRect r;
+        r.anchorMin = r.anchorMax = r.pivot = anchor;
+        r.position = position;
+        r.size = size;
+        return r;
+    };
+    const struct {
+        const char* moved;
+        HudRect to;
+        const char* widget;
+        const char* message;  // "": no overlap of `widget`
+    } cases[] = {
+        // The coach's skip control in the map button's corner.
+        {"coach skip", rect({1, 0}, {-24, 24}, {280, 136}), "Hud/CoachSkip",
+         "overlapping Hud/MapButton on 360x640@2"},
+        // Beside it, edge to edge: no finger lands on both.
+        {"coach skip", rect({1, 0}, {-168, 40}, {200, 136}), "Hud/CoachSkip", ""},
+        // The loss panel's skip control over its own retry control.
+        {"lose skip", rect({0.5f, 0}, {0, 150}, {420, 132}), "Hud/LosePanel/Body/NextButton",
+         "overlapping Hud/LosePanel/Body/SkipButton on 360x640@2"},
+        // The panel's retry control where the map button lies under the panel.
+        {"lose next", rect({1, 0}, {0, 0}, {300, 200}), "Hud/MapButton", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.moved) + " " + c.widget);
+        HudContent hud = hudtest::ShippedHud();
+        ASSERT_TRUE(hud.inGame.coach && hud.lose.skipButton);
+        const std::string moved = c.moved;
+        if (moved == "coach skip") hud.inGame.coach->skipButton.rect = c.to;
+        if (moved == "lose skip") hud.lose.skipButton->rect = c.to;
+        if (moved == "lose next") hud.lose.nextButton.rect = c.to;
+        const auto warnings = HudOverlapWarnings(hud, false);
+        EXPECT_EQ(Find(warnings, c.widget), c.message);
+        if (*c.message == 0)
+            for (const HudSizeWarning& w : warnings) ADD_FAILURE() << w.widget << " " << w.message;
+    }
+}
+
 }  // namespace
 }  // namespace tp
