@@ -74,6 +74,27 @@ bool Overlap(const UiRect& a, const UiRect& b) {
            a.min.y < b.max().y - kSlack && b.min.y < a.max().y - kSlack;
 }
 
+// The HUD as one shape shows it, every part shown at once (the level picker only when asked
+// for), with one whole chapter on the map and its daily level: every control and text it has.
+Hud BuildShownHud(Engine& engine, const HudContent& hud, bool levelPicker,
+                  const BrowserShape& shape) {
+    HudOptions options;
+    options.levelPicker = levelPicker;
+    options.decimalSeparator = ".";
+    options.mapLevels = std::max(hud.progress.map.chapterSize, 1);
+    options.mapDaily = true;
+    options.screenSize = glm::vec2(static_cast<float>(shape.width) * shape.pixelRatio,
+                                   static_cast<float>(shape.height) * shape.pixelRatio);
+    Hud built = BuildHud(engine, hud, options);
+    const Transform* picker = built.levelPanel ? &built.levelPanel->transform() : nullptr;
+    for (std::size_t i = 0; i < built.root->transform().childCount(); ++i) {
+        Transform& part = *built.root->transform().GetChild(i);
+        if (!levelPicker && &part == picker) continue;
+        ShowAll(part);
+    }
+    return built;
+}
+
 }  // namespace
 
 std::vector<HudSizeWarning> HudOverlapWarnings(const HudContent& hud, bool levelPicker,
@@ -82,20 +103,8 @@ std::vector<HudSizeWarning> HudOverlapWarnings(const HudContent& hud, bool level
     std::vector<std::pair<std::string, std::string>> named;
     for (const BrowserShape& shape : shapes) {
         Engine engine;
-        HudOptions options;
-        options.levelPicker = levelPicker;
-        options.decimalSeparator = ".";
-        options.mapLevels = std::max(hud.progress.map.chapterSize, 1);
-        options.mapDaily = true;
-        options.screenSize = glm::vec2(static_cast<float>(shape.width) * shape.pixelRatio,
-                                       static_cast<float>(shape.height) * shape.pixelRatio);
-        const Hud built = BuildHud(engine, hud, options);
+        const Hud built = BuildShownHud(engine, hud, levelPicker, shape);
         const Transform* picker = built.levelPanel ? &built.levelPanel->transform() : nullptr;
-        for (std::size_t i = 0; i < built.root->transform().childCount(); ++i) {
-            Transform& part = *built.root->transform().GetChild(i);
-            if (!levelPicker && &part == picker) continue;
-            ShowAll(part);
-        }
         std::vector<const Transform*> covers;
         covers.push_back(&built.uiManager->winPanel->transform());
         covers.push_back(&built.uiManager->LosePanel->transform());
@@ -150,20 +159,7 @@ std::vector<HudSizeWarning> HudSizeWarnings(const HudContent& hud, bool levelPic
     };
     for (const BrowserShape& shape : shapes) {
         Engine engine;
-        HudOptions options;
-        options.levelPicker = levelPicker;
-        options.decimalSeparator = ".";
-        // One whole chapter on the map, with its daily level: every control and text it has.
-        options.mapLevels = std::max(hud.progress.map.chapterSize, 1);
-        options.mapDaily = true;
-        options.screenSize = glm::vec2(static_cast<float>(shape.width) * shape.pixelRatio,
-                                       static_cast<float>(shape.height) * shape.pixelRatio);
-        const Hud built = BuildHud(engine, hud, options);
-        for (std::size_t i = 0; i < built.root->transform().childCount(); ++i) {
-            Transform& part = *built.root->transform().GetChild(i);
-            if (!levelPicker && &part == &built.levelPanel->transform()) continue;
-            ShowAll(part);
-        }
+        const Hud built = BuildShownHud(engine, hud, levelPicker, shape);
         const std::string where = " on " + ShapeText(shape);
         const auto visit = [&](auto&& self, Transform& t) -> void {
             if (!levelPicker && &t == &built.levelPanel->transform()) return;

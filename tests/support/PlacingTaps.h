@@ -9,17 +9,24 @@
 
 namespace tp::test {
 
-// Taps that place every player point of a level: its tutorial spots first, then its record's best
-// placement (when `records` holds one), then spots spread over its tracks (some may be refused;
-// later ones make up for them).
+// A record's best placement as taps by track, `step` frames apart after `frame` (left at the
+// last tap's frame).
+inline void AppendBestTaps(const LevelRecord& record, int& frame, int step,
+                           std::vector<TapSpec>& taps) {
+    for (const RecordTap& t : record.best)
+        taps.push_back({true, t.track + ":" + std::to_string(t.distance) + "@" +
+                                  std::to_string(frame += step)});
+}
+
+// Taps that place every player point of a level: its record's best placement first (when
+// `records` holds one), then its tutorial spots, then spots spread over its tracks (some may be
+// refused; later ones make up for them).
 inline std::vector<TapSpec> PlacingTaps(const LevelFile& level,
                                         const LevelRecords* records = nullptr) {
     std::vector<TapSpec> taps;
     int frame = 10;
     if (const LevelRecord* record = records ? records->Find(LevelId(level.file)) : nullptr)
-        for (const RecordTap& t : record->best)
-            taps.push_back({true, t.track + ":" + std::to_string(t.distance) + "@" +
-                                      std::to_string(frame += 5)});
+        AppendBestTaps(*record, frame, 5, taps);
     if (level.tutorialPoints)
         for (const auto& t : *level.tutorialPoints)
             if (t.place.track)

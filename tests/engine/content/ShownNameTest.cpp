@@ -30,7 +30,7 @@ TEST(ShownName, AContentFileKeepsTheFolderAsGiven) {
 }
 
 TEST(ShownName, AnyOtherFileIsNamedExactlyAsGiven) {
-    for (const char* path : {"/tmp/x/level.json", "./a/../b.json", "levels//x.json", "x"})
+    for (const char* path : {"/srv/x/level.json", "./a/../b.json", "levels//x.json", "x"})
         EXPECT_EQ(ShownFile(path), path);
 }
 

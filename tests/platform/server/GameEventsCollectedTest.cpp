@@ -4,8 +4,10 @@
 #include <fstream>
 #include <regex>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "engine/math/FloatText.h"
 #include "engine/services/AnalyticsClient.h"
 #include "game/GameContent.h"
 #include "game/MatchRunner.h"
@@ -17,6 +19,26 @@
 
 namespace tp {
 namespace {
+
+// Each line of an events file with what the collector reads of it in its envelope (the event
+// ids count on from `event`); a line it refuses fails the test.
+std::vector<std::pair<std::string, CollectedEvent>> Collected(const std::string& file, int& event) {
+    std::vector<std::pair<std::string, CollectedEvent>> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        char id[33];
+        std::snprintf(id, sizeof id, "%032x", ++event);
+        CollectedEvent e;
+        EXPECT_EQ(
+            ParseCollectBody(CollectEnvelopeJson(std::string(32, 'a'), id, std::string(16, 'b'),
+                                                 std::string(16, 'c'), line),
+                             e),
+            "")
+            << line;
+        out.emplace_back(std::move(line), std::move(e));
+    }
+    return out;
+}
 
 // Every event line the game writes, put in its envelope, is one the collector takes: an event or
 // parameter the game starts to send must be added to the shared table first.
@@ -39,17 +61,7 @@ TEST(GameEventsCollected, EveryEventTheGameSendsIsAccepted) {
             content.levels[static_cast<std::size_t>(index)])];
         ASSERT_EQ(ParseTaps(test::PlacingTaps(level, &content.records), o.taps), "");
         ASSERT_EQ(RunMatch(o).exitCode, 0);
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) {
-            char id[33];
-            std::snprintf(id, sizeof id, "%032x", ++event);
-            CollectedEvent e;
-            EXPECT_EQ(
-                ParseCollectBody(CollectEnvelopeJson(std::string(32, 'a'), id, std::string(16, 'b'),
-                                                     std::string(16, 'c'), line),
-                                 e),
-                "")
-                << line;
+        for (const auto& [line, e] : Collected(file, event)) {
             names.insert(e.name);
             if (e.win) wins.insert(*e.win ? "won" : "lost");
             EXPECT_EQ(e.level, index) << line;
@@ -116,9 +128,8 @@ TEST(GameEventsCollected, ReplaysAndDailyLevelsAreAccepted) {
             ASSERT_TRUE(errors.empty() && !content.daily.empty() && content.daily[0].record)
                 << errors.ToString();
             std::vector<TapSpec> taps;
-            for (const RecordTap& t : content.daily[0].record->best)
-                taps.push_back({true, t.track + ":" + FormatFloat(t.distance) + "@" +
-                                          std::to_string(taps.size() + 2)});
+            int frame = 1;
+            test::AppendBestTaps(*content.daily[0].record, frame, 1, taps);
             ASSERT_EQ(ParseTaps(taps, o.taps), "");
         } else {
             o.levelIndex = 3;
@@ -126,17 +137,7 @@ TEST(GameEventsCollected, ReplaysAndDailyLevelsAreAccepted) {
             ASSERT_EQ(ParseTaps({{true, "ring:5@2"}, {true, "ring:13.5@3"}}, o.taps), "");
         }
         ASSERT_EQ(RunMatch(o).exitCode, 0);
-        std::ifstream in(file);
-        for (std::string line; std::getline(in, line);) {
-            char id[33];
-            std::snprintf(id, sizeof id, "%032x", ++event);
-            CollectedEvent e;
-            EXPECT_EQ(
-                ParseCollectBody(CollectEnvelopeJson(std::string(32, 'a'), id, std::string(16, 'b'),
-                                                     std::string(16, 'c'), line),
-                                 e),
-                "")
-                << line;
+        for (const auto& [line, e] : Collected(file, event)) {
             names.insert(e.name);
             EXPECT_EQ(e.level, daily ? 0 : 1) << line;
         }
